@@ -1,0 +1,95 @@
+#include "app/Form1.h"
+
+#include <QFile>
+
+#include "app/MenuTable.h"
+#include "app/Program.h"
+#include "picture/Save.h"
+#include "platform/Codec.h"
+
+namespace zolvik {
+
+namespace {
+
+// Centres a window on the screen (load handlers of Form5 and Form7).
+void centre(Program& p, FormId id) {
+    const TwipsRect r = p.ui.geometry(id);
+    p.ui.setGeometry(id, {p.ui.screenWidth() / 2 - r.width / 2,
+                          p.ui.screenHeight() / 2 - r.height / 2, r.width, r.height});
+}
+
+QString saveQuestion(const Program& p) {
+    return QStringLiteral("Salvare i cambiamenti del file ") +
+           (p.m.SavedPath.isEmpty() ? QStringLiteral("elaborato?")
+                                    : p.m.SavedPath + QStringLiteral("?"));
+}
+
+}  // namespace
+
+void Form1_Load(Program& p) {
+    const TwipsRect r = p.roster.geometry(FormId::Form1);
+    p.roster.setGeometry(FormId::Form1,
+                         {p.ui.screenWidth() / 2 - r.width / 2,
+                          p.ui.screenHeight() / 2 - r.height / 2 - 3200, r.width, r.height});
+    p.m.StartDir = p.workingDir;
+    p.roster.show(FormId::Form1);
+    p.roster.showModal(FormId::Form6);
+    p.roster.unload(FormId::Form6);
+    Disabil(p);
+}
+
+void Form1_Unload(Program& p) {
+    // The save question comes first: when its Yes does not lead to a save,
+    // quitting is abandoned and the history files must still be there.
+    if (p.m.Modified == 1) {
+        const MsgAnswer answer = p.ui.messageBox(saveQuestion(p), MsgButtons::YesNo,
+                                                 MsgIcon::Exclamation, QStringLiteral("Avviso!"));
+        if (answer == MsgAnswer::Yes) {
+            bool saved;
+            if (!p.m.SavedPath.isEmpty()) {
+                QString error;
+                saved = saveBitmap(p.canvas, p.m.SavedPath, &error);
+                if (!saved)
+                    p.ui.messageBox(error, MsgButtons::Ok, MsgIcon::Exclamation,
+                                    QStringLiteral("Attenzione!"));
+                else
+                    p.m.Modified = 0;
+            } else {
+                saved = SalvaFile(p);
+            }
+            if (!saved) return;  // abandon: the picture stays, Modified stays 1
+        }
+    }
+    QFile::remove(p.paths.backupFile());
+    QFile::remove(p.paths.redoFile());
+    p.endProgram();
+}
+
+void Esci_Click(Program& p, std::int16_t) {
+    p.roster.unload(FormId::Form1);
+}
+
+void Inf_Click(Program& p, std::int16_t) {
+    p.roster.showModal(FormId::Form5);
+}
+
+void Inter_Click(Program& p, std::int16_t) {
+    p.roster.showModal(FormId::Form7);
+}
+
+void registerAppForms(Program& p) {
+    Roster::Handlers form1;
+    form1.load = [&p] { applyDesignMenuStates(p); };
+    form1.unload = [&p] {
+        Form1_Unload(p);
+        return p.ended();
+    };
+    p.roster.setHandlers(FormId::Form1, std::move(form1));
+    for (FormId id : {FormId::Form5, FormId::Form6, FormId::Form7}) {
+        Roster::Handlers centred;
+        centred.load = [&p, id] { centre(p, id); };
+        p.roster.setHandlers(id, std::move(centred));
+    }
+}
+
+}  // namespace zolvik

@@ -1,0 +1,90 @@
+#include "app/Program.h"
+
+#include <QDir>
+
+#include "app/Form1.h"
+#include "app/MenuTable.h"
+#include "effects/tone/ParamWindow.h"
+#include "palette/Palette.h"
+#include "picture/ZoomView.h"
+#include "pipeline/RunFrame.h"
+
+namespace zolvik {
+
+Program::Program(WindowSide& ui, Clock& clock, Paths paths, bool interactive)
+    : ui(ui),
+      clock(clock),
+      paths(std::move(paths)),
+      interactive(interactive),
+      roster(ui),
+      workingDir(QDir::currentPath()) {
+    registerAppForms(*this);
+    registerPictureForms(*this);
+    registerPipelineForms(*this);
+    registerPaletteForms(*this);
+    registerToneForms(*this);
+}
+
+Program::~Program() {
+    if (!ended_) paths.removeRunFolder();
+}
+
+void Program::endProgram() {
+    if (ended_) return;
+    ended_ = true;
+    paths.removeRunFolder();
+    if (onEnd) onEnd();
+}
+
+void Program::menuClicked(int index) {
+    if (ended_ || index < 1 || index > kMenuCount || !ui.menuEnabled(index)) return;
+    const MenuEntry& entry = menuEntry(index);
+    if (entry.handler) entry.handler(*this, static_cast<std::int16_t>(index));
+}
+
+void Program::paletteClicked(int button) {
+    if (ended_ || !ui.paletteEnabled(button)) return;
+    Palette_Click(*this, button);
+}
+
+void Program::zoomClicked(bool zoomIn) {
+    if (ended_) return;
+    if (zoomIn)
+        Command1_Click(*this);
+    else
+        Command2_Click(*this);
+}
+
+void Program::closeRequested(FormId id) {
+    if (ended_) return;
+    roster.unload(id);
+}
+
+void Program::backgroundClicked(FormId id) {
+    if (ended_) return;
+    roster.raise(id);
+}
+
+void Program::splashPictureClicked() {
+    roster.unload(FormId::Form6);
+}
+
+void Program::okClicked(FormId id) {
+    if (id == FormId::Form11)
+        Form11_OK(*this);
+    else
+        roster.unload(id);
+}
+
+void Program::cancelClicked(FormId id) {
+    if (id == FormId::Form11)
+        Form11_Annulla(*this);
+    else
+        roster.unload(id);
+}
+
+void Program::sliderChanged(int value) {
+    Form11_SliderChange(*this, value);
+}
+
+}  // namespace zolvik

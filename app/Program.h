@@ -1,0 +1,74 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+
+#include "app/Modulo1.h"
+#include "app/Roster.h"
+#include "platform/Canvas.h"
+#include "platform/Clock.h"
+#include "platform/Paths.h"
+#include "platform/Random.h"
+#include "platform/WindowSide.h"
+
+namespace zolvik {
+
+// One running program: the working state, the canvas, the random source,
+// the window roster and the files it keeps. Every procedure of the logic
+// takes it as its first argument. It is also the receiver of the windows'
+// user actions (WindowEvents).
+class Program final : public WindowEvents {
+  public:
+    // `interactive` is false for zolvik-batch: there the history and
+    // zoom-view steps (backup, "elabor.tmp") do nothing.
+    Program(WindowSide& ui, Clock& clock, Paths paths, bool interactive = true);
+    ~Program() override;
+    Program(const Program&) = delete;
+    Program& operator=(const Program&) = delete;
+
+    WindowSide& ui;
+    Clock& clock;
+    Paths paths;
+    const bool interactive;
+    Modulo1 m;
+    Canvas canvas;  // Picture1 of Form2
+    RandomSource rnd;
+    Roster roster;
+
+    // The working directory as the logic uses it: relative file names
+    // ("elab.ser", "elabor.tmp") are taken from here. It starts as the
+    // process's working directory and becomes the run folder at the first
+    // open command.
+    QString workingDir;
+    QString workFile(const QString& name) const { return workingDir + QLatin1Char('/') + name; }
+    QString dumpFile() const { return workFile(QStringLiteral("elab.ser")); }
+    QString zoomFile() const { return workFile(QStringLiteral("elabor.tmp")); }
+
+    // Kept by Avanza between calls.
+    QString ProgressBase;
+
+    // Re-seeds the random source from the clock (Randomize Timer).
+    void reseed() { rnd.reseed(clock.secondsSinceMidnight()); }
+
+    // Ending the program at once: no close handler runs any more; the run
+    // folder is removed. `onEnd` lets the window side leave its event loop.
+    void endProgram();
+    bool ended() const { return ended_; }
+    std::function<void()> onEnd;
+
+    // --- WindowEvents -----------------------------------------------------
+    void menuClicked(int index) override;
+    void paletteClicked(int button) override;
+    void zoomClicked(bool zoomIn) override;
+    void closeRequested(FormId id) override;
+    void backgroundClicked(FormId id) override;
+    void splashPictureClicked() override;
+    void okClicked(FormId id) override;
+    void cancelClicked(FormId id) override;
+    void sliderChanged(int value) override;
+
+  private:
+    bool ended_ = false;
+};
+
+}  // namespace zolvik

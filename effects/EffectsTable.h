@@ -1,0 +1,51 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+namespace zolvik {
+
+class EffectRun;
+
+// The copy of the canvas an effect takes at step 8 of the run frame.
+enum class Copy {
+    None,        // no copy; the body reads the live canvas
+    Cattura,     // the full pixel dump "elab.ser"
+    CatturaMez,  // the dump at odd coordinates only
+    CattuVett,   // PixelArray
+    // The effect takes its own copy (its own dump loops, grid passes, a
+    // sampling, an even-size step) before the progress window is shown: its
+    // body calls EffectRun::showProgress() itself at the point where the
+    // progress window appears.
+    Own,
+};
+
+// One effect: everything the menu, the palette, zolvik-batch and the tests
+// need to know about it, and its body (the loops of step 12 of the frame).
+struct EffectDef {
+    const char* procedure;    // "Specchio_Click"
+    const char* displayName;  // EffectName, "Specchio"
+    std::int16_t menuIndex;   // Index of its menu entry; 0 = none (palette only)
+    int paletteButton;        // n of SSCommand<n>; 0 = not on the palette
+    int paramSlot;            // Valori slot of a parameterised effect; 0 = none
+    Copy copy;
+    // Departures from the run frame, as data:
+    bool pixelScale;     // the pixel-scale step runs
+    bool readsDump;      // opens "elab.ser" for reading (steps 11, 13, 14)
+    bool reseedAtStart;  // re-seeds the random source at the frame start
+    bool captionAtEnd;   // step 16: the canvas caption names the effect
+    void (*body)(EffectRun&);
+};
+
+// The 46 effects, in table order.
+std::span<const EffectDef> effectsTable();
+
+// Look-ups; nullptr when there is no such effect.
+const EffectDef* effectByProcedure(std::string_view procedure);
+const EffectDef* effectByMenuIndex(int index);
+const EffectDef* effectByPaletteButton(int button);
+// Display name, matched without regard to case.
+const EffectDef* effectByDisplayName(std::string_view name);
+
+}  // namespace zolvik

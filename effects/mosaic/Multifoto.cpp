@@ -1,0 +1,12 @@
+#include "effects/mosaic/Mosaic.h"
+
+#include "pipeline/EffectRun.h"
+
+namespace zolvik::effects {
+
+// Placeholders until these effects are built.
+void Multifoto_Click(EffectRun& r) {
+    r.showProgress();
+}
+
+}  // namespace zolvik::effects

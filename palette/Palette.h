@@ -1,0 +1,16 @@
+#pragma once
+
+namespace zolvik {
+
+class Program;
+
+// SSCommand<button>_Click of the tool palette Form10.
+void Palette_Click(Program& p, int button);
+// The zoom buttons: Command1 (+0.3) and Command2 (-0.3).
+void Command1_Click(Program& p);
+void Command2_Click(Program& p);
+
+// The handlers of Form10.
+void registerPaletteForms(Program& p);
+
+}  // namespace zolvik

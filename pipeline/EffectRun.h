@@ -1,0 +1,73 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include "app/Program.h"
+#include "effects/EffectsTable.h"
+#include "pipeline/PixelDump.h"
+
+namespace zolvik {
+
+// What an effect's body works with while the run frame holds it: the
+// canvas, the working state, the copies of the picture, the random source
+// and the progress update. Bodies are plain loops over these.
+class EffectRun {
+  public:
+    EffectRun(Program& p, const EffectDef& def) : program(p), canvas(p.canvas), m(p.m), def(def) {}
+
+    Program& program;
+    Canvas& canvas;
+    Modulo1& m;
+    const EffectDef& def;
+
+    // W and H: ImgWidth and ImgHeight as they are now (the even-size step of
+    // the double photos lowers them during the run).
+    int W() const { return m.ImgWidth; }
+    int H() const { return m.ImgHeight; }
+
+    // Avanza with the outer loop's counter.
+    void avanza(double row);
+    // Steps 9 to 11 of the frame: show the progress window, caption it
+    // "Elab. " & EffectName, and open "elab.ser" for reading when the effect
+    // reads the dump. The frame calls it, except for Copy::Own effects,
+    // whose bodies call it where the progress window appears.
+    void showProgress();
+    bool progressShown() const { return progressShown_; }
+
+    // Rnd, and Randomize Timer.
+    double rnd() { return program.rnd.next(); }
+    float rndFloat() { return program.rnd.nextFloat(); }
+    void reseed() { program.reseed(); }
+
+    // Valori(ParamIndex): the parameter of a parameterised effect (0 when
+    // there is none).
+    double value() const;
+
+    // PixelArray and PixelArray2, sized for the canvas.
+    PixelGrid& pixelArray();
+    PixelGrid& pixelArray2();
+
+    // The copy procedures, over the current W and H.
+    void cattura();     // full dump to "elab.ser"
+    void catturaMez();  // odd coordinates only
+    void cattuVett();   // PixelArray
+
+    // An effect's own dump: beginDump() creates "elab.ser"; write values in
+    // loop order; endDump() closes it.
+    DumpWriter& beginDump();
+    void endDump();
+
+    // The next value of "elab.ser" (opened by showProgress()).
+    Color readDump() { return reader_->next(); }
+
+    // Called by the frame at step 13.
+    void closeDump();
+
+  private:
+    std::optional<DumpWriter> writer_;
+    std::optional<DumpReader> reader_;
+    bool progressShown_ = false;
+};
+
+}  // namespace zolvik

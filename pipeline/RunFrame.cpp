@@ -1,0 +1,191 @@
+#include "pipeline/RunFrame.h"
+
+#include <QFile>
+#include <cmath>
+#include <cstdio>
+
+#include "app/Program.h"
+#include "effects/EffectsTable.h"
+#include "picture/ZoomView.h"
+#include "pipeline/EffectRun.h"
+#include "platform/Codec.h"
+
+namespace zolvik {
+
+namespace {
+
+constexpr int kMenuSalva = 3;
+constexpr int kMenuUndo = 58;
+constexpr int kMenuOrig = 59;
+constexpr int kMenuRedo = 60;
+constexpr int kPaletteUndo = 15;
+constexpr int kPaletteOrig = 16;
+constexpr int kPaletteRedo = 17;
+
+// Everything an effect may change before it fails, so a failure can put it
+// all back: the working state (the pixel grids are scratch space), the
+// canvas, and the menu, palette and caption states the frame touches.
+struct Snapshot {
+    static constexpr int kMenus[4] = {kMenuSalva, kMenuUndo, kMenuOrig, kMenuRedo};
+    static constexpr int kButtons[3] = {kPaletteUndo, kPaletteOrig, kPaletteRedo};
+
+    WorkingState state;
+    std::vector<Color> pixels;
+    bool menuEnabled[4];
+    bool checked[kMenuCount + 1];
+    bool paletteEnabled[3];
+    MousePointer palettePointer = MousePointer::Default;
+    QString canvasCaption;
+
+    explicit Snapshot(Program& p) : state(p.m), pixels(p.canvas.pixels()) {
+        for (int i = 0; i < 4; ++i) menuEnabled[i] = p.ui.menuEnabled(kMenus[i]);
+        for (int i = 1; i <= kMenuCount; ++i) checked[i] = p.ui.menuChecked(i);
+        for (int i = 0; i < 3; ++i) paletteEnabled[i] = p.ui.paletteEnabled(kButtons[i]);
+        if (p.ui.isLoaded(FormId::Form10)) palettePointer = p.ui.mousePointer(FormId::Form10);
+        if (p.ui.isLoaded(FormId::Form2)) canvasCaption = p.ui.caption(FormId::Form2);
+    }
+
+    void restorePicture(Program& p) const {
+        static_cast<WorkingState&>(p.m) = state;
+        p.canvas.pixels() = pixels;
+    }
+    void restoreWindows(Program& p) const {
+        static_cast<WorkingState&>(p.m) = state;
+        for (int i = 0; i < 4; ++i) p.ui.setMenuEnabled(kMenus[i], menuEnabled[i]);
+        for (int i = 1; i <= kMenuCount; ++i) p.ui.setMenuChecked(i, checked[i]);
+        for (int i = 0; i < 3; ++i) p.ui.setPaletteEnabled(kButtons[i], paletteEnabled[i]);
+        if (p.ui.isLoaded(FormId::Form10)) p.ui.setMousePointer(FormId::Form10, palettePointer);
+        if (p.ui.isLoaded(FormId::Form2)) p.ui.setCaption(FormId::Form2, canvasCaption);
+    }
+};
+
+}  // namespace
+
+void Abil(Program& p) {
+    Modulo1& m = p.m;
+    if (m.EffectCount < 32767) ++m.EffectCount;
+    m.SavedEffectCount = m.EffectCount;
+    p.ui.setMenuEnabled(kMenuSalva, true);
+    if (m.EffectCount > 1) p.ui.setMenuEnabled(kMenuUndo, true);
+    p.ui.setMenuEnabled(kMenuOrig, true);
+    p.ui.setMenuEnabled(kMenuRedo, false);
+    p.roster.setMousePointer(FormId::Form10, MousePointer::Hourglass);
+    m.AfterOriginal = 0;
+    m.AfterUndo = 0;
+}
+
+void Avanza(Program& p, double row) {
+    Modulo1& m = p.m;
+    int position = 400;
+    if (m.ImgHeight > 0) {
+        const double v = std::floor(row * 400.0 / m.ImgHeight);
+        position = v > 400.0 ? 400 : v < 0.0 ? 0 : static_cast<int>(v);
+    }
+    p.roster.refer(FormId::Form4);
+    const bool moved = p.ui.progressValue() != position;
+    p.ui.setProgressValue(position);
+    const int percentage = p.ui.progressValue() / 4;
+    if (m.ProgressCaptured == 0) {
+        p.ProgressBase = p.ui.caption(FormId::Form4);
+        m.ProgressCaptured = 1;
+    }
+    const QString caption =
+        p.ProgressBase + QStringLiteral("  (") + QString::number(percentage) + QStringLiteral("%)");
+    if (p.ui.caption(FormId::Form4) != caption) p.ui.setCaption(FormId::Form4, caption);
+    if (moved) p.ui.repaintNow();
+}
+
+void runEffect(Program& p, const EffectDef& effect, std::optional<std::int16_t> index) {
+    Modulo1& m = p.m;
+    const Snapshot before(p);
+    const QString pendingBackup = p.paths.backupFile() + QStringLiteral(".new");
+    EffectRun run(p, effect);
+    try {
+        Abil(p);
+        if (effect.reseedAtStart) p.reseed();
+        if (index && effect.menuIndex != 0) {
+            if (m.LastMenuId != 0) p.ui.setMenuChecked(m.LastMenuId + 1, false);
+            p.ui.setMenuChecked(*index, true);
+            m.LastMenuId = static_cast<std::int16_t>(*index - 1);
+        }
+        if (effect.pixelScale) p.canvas.setPixelScale();
+        m.EffectName = QString::fromUtf8(effect.displayName);
+        m.BackupPath = p.paths.backupFile();
+        // The backup is written beside temp.bml and takes its place only when
+        // the effect has succeeded, so a failed effect leaves the history as
+        // it was.
+        if (p.interactive) {
+            QString error;
+            if (!saveBitmap(p.canvas, pendingBackup, &error))
+                throw EffectFailure(error.toStdString());
+        }
+        switch (effect.copy) {
+            case Copy::Cattura:
+                run.cattura();
+                break;
+            case Copy::CatturaMez:
+                run.catturaMez();
+                break;
+            case Copy::CattuVett:
+                run.cattuVett();
+                break;
+            case Copy::None:
+            case Copy::Own:
+                break;
+        }
+        if (effect.copy != Copy::Own) run.showProgress();
+        effect.body(run);
+        run.showProgress();  // an Own body that never showed it still gets the window
+        run.closeDump();
+        QFile::remove(p.dumpFile());
+        if (p.interactive && std::rename(QFile::encodeName(pendingBackup).constData(),
+                                         QFile::encodeName(p.paths.backupFile()).constData()) != 0)
+            throw EffectFailure(
+                QStringLiteral("Impossibile scrivere il file di ripristino temp.bml.")
+                    .toStdString());
+        p.roster.unload(FormId::Form4);
+        if (effect.captionAtEnd)
+            p.roster.setCaption(FormId::Form2,
+                                m.EffectName + QStringLiteral("   ") + QString::number(m.ImgWidth) +
+                                    QStringLiteral("x") + QString::number(m.ImgHeight));
+        m.Modified = 1;
+    } catch (const EffectFailure& failure) {
+        run.closeDump();
+        QFile::remove(p.dumpFile());
+        QFile::remove(pendingBackup);
+        before.restorePicture(p);
+        p.roster.unload(FormId::Form4);  // refreshes the zoom view with the old picture
+        before.restoreWindows(p);
+        p.ui.messageBox(QString::fromStdString(failure.what()), MsgButtons::Ok,
+                        MsgIcon::Exclamation, QStringLiteral("Attenzione!"));
+    }
+}
+
+void runMenuEffect(Program& p, std::int16_t index) {
+    if (const EffectDef* e = effectByMenuIndex(index)) runEffect(p, *e, index);
+}
+
+void runProcedure(Program& p, std::string_view procedure) {
+    const EffectDef* e = effectByProcedure(procedure);
+    if (!e) return;
+    if (e->menuIndex != 0)
+        runEffect(p, *e, e->menuIndex);
+    else
+        runEffect(p, *e, std::nullopt);
+}
+
+void registerPipelineForms(Program& p) {
+    Roster::Handlers form4;
+    form4.unload = [&p] {
+        p.m.ProgressCaptured = 0;
+        if (p.interactive) Mostra(p);
+        if (p.m.EffectCount > 1) p.roster.ui().setPaletteEnabled(kPaletteUndo, true);
+        p.roster.ui().setPaletteEnabled(kPaletteOrig, true);
+        p.roster.ui().setPaletteEnabled(kPaletteRedo, false);
+        p.roster.setMousePointer(FormId::Form10, MousePointer::Default);
+        return true;
+    };
+    p.roster.setHandlers(FormId::Form4, std::move(form4));
+}
+
+}  // namespace zolvik

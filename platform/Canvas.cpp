@@ -1,0 +1,42 @@
+#include "platform/Canvas.h"
+
+#include <climits>
+#include <cstdint>
+
+namespace zolvik {
+
+std::int32_t roundHalfEven(double v) {
+    const double r = std::nearbyint(v);
+    // Values beyond the 32-bit range (or NaN) cannot come from a whole colour
+    // number; clamp instead of invoking undefined behaviour.
+    if (!(r >= -2147483648.0)) return INT32_MIN;
+    if (r > 2147483647.0) return INT32_MAX;
+    return static_cast<std::int32_t>(r);
+}
+
+void Canvas::loadPicture(const QImage& picture) {
+    const QImage rgb = picture.convertToFormat(QImage::Format_RGB32);
+    width_ = rgb.width();
+    height_ = rgb.height();
+    background_.resize(static_cast<std::size_t>(width_) * height_);
+    for (int y = 0; y < height_; ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(rgb.constScanLine(y));
+        Color* out = background_.data() + static_cast<std::size_t>(y) * width_;
+        for (int x = 0; x < width_; ++x)
+            out[x] = packColor(qRed(line[x]), qGreen(line[x]), qBlue(line[x]));
+    }
+    current_ = background_;
+}
+
+QImage Canvas::currentImage() const {
+    QImage img(width_, height_, QImage::Format_RGB32);
+    for (int y = 0; y < height_; ++y) {
+        auto* line = reinterpret_cast<QRgb*>(img.scanLine(y));
+        const Color* in = current_.data() + static_cast<std::size_t>(y) * width_;
+        for (int x = 0; x < width_; ++x)
+            line[x] = qRgb(redOf(in[x]), greenOf(in[x]), blueOf(in[x]));
+    }
+    return img;
+}
+
+}  // namespace zolvik

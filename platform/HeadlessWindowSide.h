@@ -1,0 +1,134 @@
+#pragma once
+
+#include <array>
+#include <deque>
+#include <functional>
+#include <vector>
+
+#include "platform/WindowSide.h"
+
+namespace zolvik {
+
+// A window side without windows: it records every state the logic sets
+// (captions, geometry, menu and palette states, progress, zoom image) and
+// answers message boxes and file dialogs from scripts. It serves
+// zolvik-batch and the tests, and is the state store of the Qt side too.
+class HeadlessWindowSide : public WindowSide {
+  public:
+    struct FormState {
+        bool loaded = false;
+        bool visible = false;
+        QString caption;
+        TwipsRect geometry;
+        MousePointer pointer = MousePointer::Default;
+    };
+    struct MenuState {
+        bool enabled = true;
+        bool checked = false;
+        bool visible = true;
+    };
+    struct Message {
+        QString text;
+        MsgButtons buttons;
+        MsgIcon icon;
+        QString title;
+        MsgAnswer answer;
+    };
+    struct DialogCall {
+        bool save;
+        FileDialogRequest request;
+        std::optional<QString> answer;
+    };
+
+    HeadlessWindowSide();
+
+    void setEvents(WindowEvents* events) { events_ = events; }
+    WindowEvents* events() const { return events_; }
+
+    // --- scripts -----------------------------------------------------------
+    // Answers for the next message boxes, in order. When none is queued the
+    // box answers No (Yes/No) or Ok.
+    std::deque<MsgAnswer> messageAnswers;
+    // Answers for the next file dialogs, in order (nullopt = Cancel). When
+    // none is queued the dialog is cancelled.
+    std::deque<std::optional<QString>> dialogAnswers;
+    // Runs in place of the user while a window is shown modally. When it is
+    // not set, or leaves the window loaded, the window is closed as if by
+    // its close button.
+    std::function<void(FormId)> onShowModal;
+    // Called for every message box (zolvik-batch prints it).
+    std::function<void(const Message&)> onMessage;
+    // Called whenever the progress bar value changes.
+    std::function<void(int)> onProgress;
+
+    // --- records -------------------------------------------------------------
+    std::vector<Message> messages;
+    std::vector<DialogCall> dialogs;
+    std::vector<FormId> modalShows;
+    int repaints = 0;
+    QImage zoomImage;
+    bool zoomStretch = false;
+    double zoomWidth = 0, zoomHeight = 0;
+    double screenW = 1920 * 15.0, screenH = 1080 * 15.0;
+
+    const FormState& form(FormId id) const { return forms_[formIndex(id)]; }
+
+    // --- WindowSide ------------------------------------------------------------
+    bool isLoaded(FormId id) const override { return form(id).loaded; }
+    void create(FormId id) override;
+    void destroy(FormId id) override;
+    void show(FormId id) override;
+    void showModal(FormId id) override;
+    bool isVisible(FormId id) const override { return form(id).visible; }
+    void raise(FormId) override {}
+    void setCaption(FormId id, const QString& caption) override;
+    QString caption(FormId id) const override { return form(id).caption; }
+    void setGeometry(FormId id, const TwipsRect& r) override;
+    TwipsRect geometry(FormId id) const override { return form(id).geometry; }
+    void setMousePointer(FormId id, MousePointer p) override;
+    MousePointer mousePointer(FormId id) const override { return form(id).pointer; }
+    double screenWidth() const override { return screenW; }
+    double screenHeight() const override { return screenH; }
+
+    void setMenuEnabled(int index, bool on) override { menus_.at(index).enabled = on; }
+    bool menuEnabled(int index) const override { return menus_.at(index).enabled; }
+    void setMenuChecked(int index, bool on) override { menus_.at(index).checked = on; }
+    bool menuChecked(int index) const override { return menus_.at(index).checked; }
+    void setMenuVisible(int index, bool on) override { menus_.at(index).visible = on; }
+    bool menuVisible(int index) const override { return menus_.at(index).visible; }
+
+    void setPaletteEnabled(int button, bool on) override { palette_.at(button) = on; }
+    bool paletteEnabled(int button) const override { return palette_.at(button); }
+
+    void setProgressValue(int value) override;
+    int progressValue() const override { return progress_; }
+
+    void setZoomImage(const QImage& picture, bool stretch, double widthTwips,
+                      double heightTwips) override;
+
+    void setParamSlider(int value) override { slider_ = value; }
+    int paramSlider() const override { return slider_; }
+    void setParamLabel(const QString& text) override { label_ = text; }
+    QString paramLabel() const override { return label_; }
+
+    MsgAnswer messageBox(const QString& text, MsgButtons buttons, MsgIcon icon,
+                         const QString& title) override;
+    std::optional<QString> openFileDialog(const FileDialogRequest& request) override;
+    std::optional<QString> saveFileDialog(const FileDialogRequest& request) override;
+
+    void repaintNow() override { ++repaints; }
+
+  protected:
+    FormState& formState(FormId id) { return forms_[formIndex(id)]; }
+
+  private:
+    WindowEvents* events_ = nullptr;
+    std::array<FormState, kFormCount + 1> forms_{};
+    std::array<MenuState, kMenuCount + 1> menus_{};
+    std::array<bool, kPaletteButtonCount + 1> palette_{};
+    int progress_ = 0;
+    int slider_ = 0;
+    QString label_;
+};
+
+}  // namespace zolvik

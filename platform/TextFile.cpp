@@ -1,0 +1,99 @@
+#include "platform/TextFile.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <charconv>
+#include <cmath>
+#include <string>
+
+namespace zolvik {
+
+bool writeCrlfLines(const QString& path, const QStringList& lines, QString* error) {
+    QByteArray bytes;
+    for (const QString& line : lines) {
+        bytes += line.toUtf8();
+        bytes += "\r\n";
+    }
+    QSaveFile file(path);
+    file.setDirectWriteFallback(false);
+    bool ok = file.open(QIODevice::WriteOnly);
+    if (ok) ok = file.write(bytes) == bytes.size();
+    if (ok)
+        ok = file.commit();
+    else
+        file.cancelWriting();
+    if (!ok && error)
+        *error = QStringLiteral("Impossibile scrivere il file %1: %2")
+                     .arg(QFileInfo(path).fileName(), file.errorString());
+    return ok;
+}
+
+QString quoted(const QString& s) {
+    return QLatin1Char('"') + s + QLatin1Char('"');
+}
+
+std::optional<QStringList> readFields(const QString& path, int count) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
+    const QString text = QString::fromUtf8(file.readAll());
+    QStringList fields;
+    qsizetype i = 0;
+    const qsizetype n = text.size();
+    while (fields.size() < count && i < n) {
+        // Leading spaces are skipped.
+        while (i < n && text[i] == QLatin1Char(' ')) ++i;
+        QString field;
+        if (i < n && text[i] == QLatin1Char('"')) {
+            ++i;
+            while (i < n && text[i] != QLatin1Char('"')) field += text[i++];
+            if (i < n) ++i;  // closing quote
+            while (i < n && text[i] != QLatin1Char(',') && text[i] != QLatin1Char('\r') &&
+                   text[i] != QLatin1Char('\n'))
+                ++i;
+        } else {
+            while (i < n && text[i] != QLatin1Char(',') && text[i] != QLatin1Char('\r') &&
+                   text[i] != QLatin1Char('\n'))
+                field += text[i++];
+        }
+        // The separator: a comma, or a line end (CR LF, CR or LF).
+        if (i < n && text[i] == QLatin1Char(',')) {
+            ++i;
+        } else if (i < n && text[i] == QLatin1Char('\r')) {
+            ++i;
+            if (i < n && text[i] == QLatin1Char('\n')) ++i;
+        } else if (i < n && text[i] == QLatin1Char('\n')) {
+            ++i;
+        }
+        fields << field;
+    }
+    return fields;
+}
+
+double numericPrefix(const QString& text) {
+    const std::string s = text.toStdString();
+    std::size_t i = 0;
+    while (i < s.size() && (s[i] == ' ' || s[i] == '\t')) ++i;
+    std::size_t start = i;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
+    std::size_t digits = 0;
+    while (i < s.size() && s[i] >= '0' && s[i] <= '9') ++i, ++digits;
+    if (i < s.size() && s[i] == '.') {
+        ++i;
+        while (i < s.size() && s[i] >= '0' && s[i] <= '9') ++i, ++digits;
+    }
+    if (digits == 0) return 0.0;
+    double v = 0.0;
+    const char* first = s.data() + start;
+    if (*first == '+') ++first;
+    std::from_chars(first, s.data() + i, v);
+    return v;
+}
+
+QString plainDecimal(double v) {
+    if (std::isfinite(v) && v == std::trunc(v) && std::fabs(v) < 1e15)
+        return QString::number(static_cast<long long>(v));
+    return QString::number(v, 'g', 15);
+}
+
+}  // namespace zolvik

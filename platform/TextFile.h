@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace zolvik {
+
+// Sequential text files as the program keeps them: one record per line,
+// lines ended by CR LF, strings in double quotes, fields up to a comma or
+// the end of a line.
+
+// Writes the lines, each followed by CR LF, atomically (a failure never
+// leaves a truncated file). Returns false on failure.
+bool writeCrlfLines(const QString& path, const QStringList& lines, QString* error = nullptr);
+
+// A string as written to a text file: in double quotes.
+QString quoted(const QString& s);
+
+// Reads up to `count` fields in file order (fields end at a comma or a line
+// end; surrounding double quotes are dropped; a quoted field may hold
+// commas). Missing fields are not returned. nullopt when the file cannot be
+// opened.
+std::optional<QStringList> readFields(const QString& path, int count);
+
+// The numeric-prefix rule: the decimal number at the start of the text
+// (after any spaces), or 0 when the text does not start with one. "37" -> 37,
+// "12.5" -> 12.5, "" -> 0, "4x" -> 4.
+double numericPrefix(const QString& text);
+
+// A number in plain decimal with "." for fractions and no trailing zeros:
+// whole numbers without a decimal point (12.5 -> "12.5", 37 -> "37").
+QString plainDecimal(double v);
+
+}  // namespace zolvik

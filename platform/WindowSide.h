@@ -1,0 +1,142 @@
+#pragma once
+
+#include <QImage>
+#include <QString>
+#include <optional>
+
+#include "platform/Twips.h"
+
+namespace zolvik {
+
+// The program's windows. Each is a single instance, created the first time
+// code refers to it and destroyed by an unload.
+enum class FormId : int {
+    Form1 = 1,  // main window: menu bar only
+    Form2,      // canvas window (exists, never shown)
+    Form3,      // host of the common file dialog
+    Form4,      // progress window
+    Form5,      // information
+    Form6,      // splash
+    Form7,      // about
+    Form8,      // "Parametri" (nothing opens it)
+    Form9,      // zoom view
+    Form10,     // tool palette "Strumenti"
+    Form11,     // effect-parameter window
+};
+inline constexpr int kFormCount = 11;
+inline constexpr int formIndex(FormId id) {
+    return static_cast<int>(id);
+}
+
+inline constexpr int kMenuCount = 62;           // menu entries, Index 1..62
+inline constexpr int kPaletteButtonCount = 26;  // SSCommand1..SSCommand26
+
+enum class MsgButtons { Ok, YesNo };
+enum class MsgIcon { None, Question, Exclamation, Critical, Information };
+enum class MsgAnswer { Ok, Yes, No };
+
+enum class MousePointer { Default, Hourglass };
+
+struct FileDialogRequest {
+    QString initialDir;  // folder the dialog starts in
+    QString fileName;    // preselected name (may be a full path)
+    QString filter;      // e.g. "(*.Bmp) (*.Jpg) (*.Gif) |*.bmp;*.jpg;*.gif|"
+    QString defaultExt;  // without dot, e.g. "bmp"
+};
+
+// What the logic needs from windows: the one interface between the logic
+// and the window side. The Qt Widgets side implements it for the program; a
+// headless implementation serves zolvik-batch and the tests.
+//
+// Menu entries are addressed by their Index (1..62), palette buttons by
+// their number n of SSCommand<n> (1..26). Positions and sizes are in twips.
+class WindowSide {
+  public:
+    virtual ~WindowSide() = default;
+
+    // --- windows ---------------------------------------------------------
+    virtual bool isLoaded(FormId id) const = 0;
+    // Creates the window without showing it (the logic runs its load
+    // handler right after).
+    virtual void create(FormId id) = 0;
+    // Destroys the window (the logic has run its unload handler already).
+    virtual void destroy(FormId id) = 0;
+    virtual void show(FormId id) = 0;  // modeless
+    // Modal show: returns when the window has been unloaded.
+    virtual void showModal(FormId id) = 0;
+    virtual bool isVisible(FormId id) const = 0;
+    // Bring forward and activate.
+    virtual void raise(FormId id) = 0;
+    virtual void setCaption(FormId id, const QString& caption) = 0;
+    virtual QString caption(FormId id) const = 0;
+    virtual void setGeometry(FormId id, const TwipsRect& r) = 0;
+    virtual TwipsRect geometry(FormId id) const = 0;
+    virtual void setMousePointer(FormId id, MousePointer p) = 0;
+    virtual MousePointer mousePointer(FormId id) const = 0;
+    virtual double screenWidth() const = 0;  // twips
+    virtual double screenHeight() const = 0;
+
+    // --- menus (Form1) -----------------------------------------------------
+    virtual void setMenuEnabled(int index, bool on) = 0;
+    virtual bool menuEnabled(int index) const = 0;
+    virtual void setMenuChecked(int index, bool on) = 0;
+    virtual bool menuChecked(int index) const = 0;
+    virtual void setMenuVisible(int index, bool on) = 0;
+    virtual bool menuVisible(int index) const = 0;
+
+    // --- palette buttons (Form10) -------------------------------------------
+    virtual void setPaletteEnabled(int button, bool on) = 0;
+    virtual bool paletteEnabled(int button) const = 0;
+
+    // --- progress window (Form4): ProgressBar1, range 0..400 ----------------
+    virtual void setProgressValue(int value) = 0;
+    virtual int progressValue() const = 0;
+
+    // --- zoom view (Form9): Image1 ------------------------------------------
+    // Shows `picture`; with `stretch` off at its natural size, with it on
+    // scaled to widthTwips x heightTwips.
+    virtual void setZoomImage(const QImage& picture, bool stretch, double widthTwips,
+                              double heightTwips) = 0;
+
+    // --- parameter window (Form11) ------------------------------------------
+    virtual void setParamSlider(int value) = 0;
+    virtual int paramSlider() const = 0;
+    virtual void setParamLabel(const QString& text) = 0;
+    virtual QString paramLabel() const = 0;
+
+    // --- message boxes and the common file dialog ---------------------------
+    virtual MsgAnswer messageBox(const QString& text, MsgButtons buttons, MsgIcon icon,
+                                 const QString& title) = 0;
+    // nullopt when the dialog is cancelled; otherwise the chosen full path.
+    virtual std::optional<QString> openFileDialog(const FileDialogRequest& request) = 0;
+    virtual std::optional<QString> saveFileDialog(const FileDialogRequest& request) = 0;
+
+    // --- while an effect runs ----------------------------------------------
+    // Repaint the windows without handling user input (called only when the
+    // progress bar moves).
+    virtual void repaintNow() = 0;
+};
+
+// What the windows tell the logic: user actions. Implemented by the logic
+// (Program); the Qt side and test scripts call it.
+class WindowEvents {
+  public:
+    virtual ~WindowEvents() = default;
+    virtual void menuClicked(int index) = 0;
+    virtual void paletteClicked(int button) = 0;
+    virtual void zoomClicked(bool zoomIn) = 0;  // palette Command1 (+) / Command2 (-)
+    // The user closes a window (title-bar close, Alt+F4): runs its unload.
+    virtual void closeRequested(FormId id) = 0;
+    // A click on a window's own area (Form1, Picture1 of Form2, Form10).
+    virtual void backgroundClicked(FormId id) = 0;
+    // The picture of the splash Form6.
+    virtual void splashPictureClicked() = 0;
+    // Command1 of Form5 ("OK"), Form7 ("Ok"), Form11 ("OK"); Command2 of
+    // Form11 ("Annulla").
+    virtual void okClicked(FormId id) = 0;
+    virtual void cancelClicked(FormId id) = 0;
+    // Slider1 of Form11 changed its value.
+    virtual void sliderChanged(int value) = 0;
+};
+
+}  // namespace zolvik

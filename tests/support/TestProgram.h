@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QDir>
+#include <QImage>
+#include <QTemporaryDir>
+#include <memory>
+#include <vector>
+
+#include "app/Program.h"
+#include "platform/HeadlessWindowSide.h"
+
+namespace zolvik::test {
+
+// A program on the headless window side, with its own run and data folders
+// and a clock that reads a fixed time.
+struct TestProgram {
+    QTemporaryDir dataDir;
+    FixedClock clock{0.0};
+    HeadlessWindowSide ui;
+    std::unique_ptr<Program> program;
+
+    TestProgram() {
+        program = std::make_unique<Program>(ui, clock, Paths::create(dataDir.path()));
+        ui.setEvents(program.get());
+        program->workingDir = program->paths.runFolder();
+    }
+    Program& p() { return *program; }
+
+    // Puts a picture of w x h pixels with the given colours (row-major) on
+    // the canvas, as if it had just been opened.
+    void loadPixels(int w, int h, const std::vector<Color>& colours);
+    // The canvas as row-major colours.
+    std::vector<Color> pixels() const { return program->canvas.pixels(); }
+};
+
+// A picture of w x h pixels whose pixel (x, y) is f(x, y).
+template <class F>
+std::vector<Color> makePixels(int w, int h, F f) {
+    std::vector<Color> out;
+    out.reserve(static_cast<std::size_t>(w) * h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) out.push_back(f(x, y));
+    return out;
+}
+
+QImage imageFromPixels(int w, int h, const std::vector<Color>& colours);
+
+}  // namespace zolvik::test
