@@ -1,7 +1,18 @@
-// Placeholder until the command-line front end is built.
-#include <cstdio>
+// zolvik-batch: Zolvik's effects from the command line, without windows.
+#include <unistd.h>
 
-int main() {
-    std::puts("zolvik-batch: not built yet");
-    return 0;
+#include <QCoreApplication>
+#include <iostream>
+
+#include "batch/Batch.h"
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    // The same name as the windowed program, so both find one "valori.tip"
+    // in the per-user data folder.
+    QCoreApplication::setApplicationName(QStringLiteral("zolvik"));
+    QStringList args = QCoreApplication::arguments();
+    args.removeFirst();
+    zolvik::batch::Io io{std::cout, std::cerr, isatty(STDERR_FILENO) == 1, QString()};
+    return zolvik::batch::run(args, io);
 }

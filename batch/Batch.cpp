@@ -1,0 +1,441 @@
+#include "batch/Batch.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImageWriter>
+#include <QSaveFile>
+#include <QSet>
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <ostream>
+
+#include "app/Program.h"
+#include "effects/EffectsTable.h"
+#include "picture/StoredValues.h"
+#include "pipeline/RunFrame.h"
+#include "platform/Clock.h"
+#include "platform/Codec.h"
+#include "platform/HeadlessWindowSide.h"
+#include "platform/Paths.h"
+
+namespace zolvik::batch {
+
+namespace {
+
+constexpr int kBarWidth = 30;
+constexpr int kBarMaximum = 400;  // ProgressBar1 runs from 0 to 400
+
+std::ostream& operator<<(std::ostream& os, const QString& s) {
+    return os << s.toStdString();
+}
+
+void complain(Io& io, const QString& line) {
+    io.err << "zolvik-batch: " << line << '\n';
+    io.err.flush();
+}
+
+QString quoted(const QString& s) {
+    return QLatin1Char('\'') + s + QLatin1Char('\'');
+}
+
+QString effectNames() {
+    QStringList names;
+    for (const EffectDef& e : effectsTable()) names << QString::fromUtf8(e.displayName);
+    return names.join(QStringLiteral(", "));
+}
+
+// The progress bar on a terminal: one line, redrawn in place whenever the
+// progress window's bar moves, ended when the effect is done.
+class ProgressLine {
+  public:
+    ProgressLine(std::ostream& err, QString prefix) : err_(err), prefix_(std::move(prefix)) {}
+
+    void draw(const QString& effect, int value) {
+        value = std::clamp(value, 0, kBarMaximum);
+        const int filled = value * kBarWidth / kBarMaximum;
+        const int percentage = value / 4;
+        // The bar has 400 steps; redraw only when the line would change.
+        if (drawn_ && effect == effect_ && percentage == percentage_ && filled == filled_) return;
+        percentage_ = percentage;
+        filled_ = filled;
+        QString line = QStringLiteral("\r") + prefix_ + effect + QStringLiteral(" [") +
+                       QString(filled, QLatin1Char('#')) +
+                       QString(kBarWidth - filled, QLatin1Char('.')) + QStringLiteral("] ") +
+                       QStringLiteral("%1%").arg(percentage, 3);
+        err_ << line;
+        err_.flush();
+        drawn_ = true;
+        effect_ = effect;
+    }
+    // The effect has finished: show it complete and end the line.
+    void complete() {
+        if (!drawn_) return;
+        draw(effect_, kBarMaximum);
+        abandon();
+    }
+    // The effect has stopped: end the line as it is.
+    void abandon() {
+        if (!drawn_) return;
+        err_ << '\n';
+        err_.flush();
+        drawn_ = false;
+    }
+
+  private:
+    std::ostream& err_;
+    QString prefix_;
+    QString effect_;
+    int percentage_ = -1;
+    int filled_ = -1;
+    bool drawn_ = false;
+};
+
+// Writes the canvas atomically: a temporary file beside OUTPUT takes its
+// place only when everything has been written, so a failure leaves no
+// OUTPUT behind (and an existing one as it was).
+bool writeOutput(const Canvas& canvas, const QString& path, QString& error) {
+    const QString ending = QFileInfo(path).suffix().toLower();
+    const char* format = nullptr;
+    if (ending == QLatin1String("png")) format = "png";
+    if (ending == QLatin1String("jpg") || ending == QLatin1String("jpeg")) format = "jpeg";
+
+    QSaveFile file(path);
+    file.setDirectWriteFallback(false);
+    if (!file.open(QIODevice::WriteOnly)) {
+        error = file.errorString();
+        return false;
+    }
+    bool ok;
+    if (format) {
+        QImageWriter writer(&file, format);
+        ok = writer.write(canvas.currentImage());
+        if (!ok) error = writer.errorString();
+    } else {
+        const QByteArray bytes = encodeBitmap(canvas);
+        ok = file.write(bytes) == bytes.size();
+        if (!ok) error = file.errorString();
+    }
+    if (!ok) {
+        file.cancelWriting();
+        return false;
+    }
+    if (!file.commit()) {
+        error = file.errorString();
+        return false;
+    }
+    return true;
+}
+
+// Opens INPUT, applies the effects in order through the program's run frame
+// and writes OUTPUT. Every picture gets a program of its own: its own run
+// folder, working state and random source, so the result for one INPUT
+// does not depend on the others.
+bool processPicture(const Options& o, const QString& input, const QString& output,
+                    const QString& label, Io& io) {
+    const QString who = label.isEmpty() ? QString() : label + QStringLiteral(": ");
+
+    {
+        QFile probe(input);
+        if (!probe.open(QIODevice::ReadOnly)) {
+            complain(io, QStringLiteral("cannot read %1: %2").arg(input, probe.errorString()));
+            return false;
+        }
+    }
+    const DecodeResult picture = decodePicture(input);
+    if (!picture.ok()) {
+        complain(io, QStringLiteral("cannot decode %1: %2").arg(input, picture.error));
+        return false;
+    }
+
+    HeadlessWindowSide ui;
+    FixedClock stoppedClock(0.0);
+    SystemClock systemClock;
+    Clock& clock = o.seed ? static_cast<Clock&>(stoppedClock) : systemClock;
+    Program p(ui, clock, Paths::create(io.dataFolder), /*interactive=*/false);
+    ui.setEvents(&p);
+    if (!p.paths.isValid()) {
+        complain(io, QStringLiteral("cannot make a private run folder"));
+        return false;
+    }
+    // Relative files of the effects ("elab.ser") live in the private run
+    // folder, so processes running side by side never share them.
+    p.workingDir = p.paths.runFolder();
+    if (o.seed) p.rnd.setState(*o.seed);
+
+    // The picture as opening leaves it: background picture and current
+    // image of the canvas, its size in the working state.
+    Modulo1& m = p.m;
+    p.canvas.setPixelScale();
+    p.canvas.loadPicture(picture.image);
+    m.ImgWidth = static_cast<std::int16_t>(p.canvas.width());
+    m.ImgHeight = static_cast<std::int16_t>(p.canvas.height());
+    m.OriginalPath = input;
+    m.PictureName = QFileInfo(input).fileName();
+    m.ZoomFactor = 1;
+    m.EffectCount = 0;
+    m.Modified = 0;
+
+    // The parameters: the stored values, with --value in the slot of every
+    // parameterised effect of the chain. Nothing is written back.
+    LeggiValori(p);
+    if (m.Valori.size() < 6) m.Valori.resize(6, 0.0);
+    if (o.value)
+        for (const EffectDef* e : o.effects)
+            if (e->paramSlot > 0) m.Valori[static_cast<std::size_t>(e->paramSlot)] = *o.value;
+
+    // The frame reports a failed effect in a message box.
+    ProgressLine progress(io.err, who);
+    bool failed = false;
+    ui.onMessage = [&](const HeadlessWindowSide::Message& msg) {
+        progress.abandon();
+        complain(io, who + msg.text);
+        failed = true;
+    };
+    if (io.progressTerminal && !o.quiet)
+        ui.onProgress = [&](int value) { progress.draw(m.EffectName, value); };
+
+    for (const EffectDef* e : o.effects) {
+        m.ParamIndex = static_cast<std::int16_t>(e->paramSlot);
+        runEffect(p, *e, e->menuIndex ? std::optional<std::int16_t>(e->menuIndex) : std::nullopt);
+        if (failed) return false;
+        progress.complete();
+    }
+
+    QString error;
+    if (!writeOutput(p.canvas, output, error)) {
+        complain(io, QStringLiteral("cannot write %1: %2").arg(output, error));
+        return false;
+    }
+    return true;
+}
+
+// Takes the value of an option given as "--name VALUE", "--name=VALUE" or
+// "-x VALUE". Returns false when it is missing.
+bool takeValue(const QStringList& args, qsizetype& i, const QString& inlineValue, bool hasInline,
+               QString& value) {
+    if (hasInline) {
+        value = inlineValue;
+        return true;
+    }
+    if (i + 1 >= args.size()) return false;
+    value = args[++i];
+    return true;
+}
+
+// The same text for every path naming one file.
+QString fileKey(const QString& path) {
+    const QFileInfo info(path);
+    const QString canonical = info.canonicalFilePath();
+    return canonical.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : canonical;
+}
+
+}  // namespace
+
+QString outputPathFor(const QString& dir, const QString& input) {
+    const QFileInfo info(input);
+    QString name = info.completeBaseName();
+    if (name.isEmpty()) name = info.fileName();  // ".hidden" keeps its whole name
+    return QDir(dir).filePath(name + QStringLiteral(".bmp"));
+}
+
+QString helpText() {
+    return QStringLiteral(
+        "Usage: zolvik-batch [-e NAME]... [--value V] [--seed N] [-q] INPUT OUTPUT\n"
+        "       zolvik-batch [-e NAME]... [--value V] [--seed N] [-q] --out-dir DIR INPUT...\n"
+        "       zolvik-batch --list | --help | --version\n"
+        "\n"
+        "Applies Zolvik's effects to a BMP, JPEG or GIF picture without windows.\n"
+        "\n"
+        "  -e, --effect NAME  apply the effect NAME (as --list shows it, in any case);\n"
+        "                     repeat to apply several in order\n"
+        "      --value V      parameter of the parameterised effects (default: the value\n"
+        "                     stored by the program, 0 when there is none)\n"
+        "      --seed N       start the random source at N and stop the clock at 0.0,\n"
+        "                     so random effects give the same picture every time\n"
+        "  -q, --quiet        no progress bar\n"
+        "      --out-dir DIR  write DIR/<name of INPUT>.bmp for each INPUT\n"
+        "      --list         list the effect names in table order\n"
+        "  -h, --help         show this help\n"
+        "      --version      show the version\n"
+        "\n"
+        "OUTPUT is a 24-bit Windows bitmap of the whole picture, written atomically;\n"
+        "names ending in .png or .jpg are written in those formats instead.\n"
+        "Exit status: 0 done, 1 a picture could not be read, processed or written,\n"
+        "2 bad command line or unknown effect.\n");
+}
+
+ParseResult parseCommandLine(const QStringList& args) {
+    ParseResult r;
+    Options& o = r.options;
+    auto fail = [&r](const QString& error) {
+        r.ok = false;
+        r.error = error;
+        return r;
+    };
+    std::optional<QString> info;  // --list, --help or --version
+    QStringList positional;
+    bool optionsEnded = false;
+
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        const QString& arg = args[i];
+        if (optionsEnded || arg == QLatin1String("-") || !arg.startsWith(QLatin1Char('-'))) {
+            positional << arg;
+            continue;
+        }
+        if (arg == QLatin1String("--")) {
+            optionsEnded = true;
+            continue;
+        }
+        QString name = arg;
+        QString inlineValue;
+        bool hasInline = false;
+        if (arg.startsWith(QLatin1String("--"))) {
+            const qsizetype eq = arg.indexOf(QLatin1Char('='));
+            if (eq > 0) {
+                name = arg.left(eq);
+                inlineValue = arg.mid(eq + 1);
+                hasInline = true;
+            }
+        }
+        auto needsValue = [&](QString& value) {
+            return takeValue(args, i, inlineValue, hasInline, value);
+        };
+
+        if (name == QLatin1String("-e") || name == QLatin1String("--effect")) {
+            QString effect;
+            if (!needsValue(effect))
+                return fail(QStringLiteral("%1 needs an effect name").arg(name));
+            const QByteArray utf8 = effect.toUtf8();
+            const EffectDef* def =
+                effectByDisplayName(std::string_view(utf8.constData(), utf8.size()));
+            if (!def)
+                return fail(QStringLiteral("unknown effect %1; the effects are: %2")
+                                .arg(quoted(effect), effectNames()));
+            o.effects.push_back(def);
+        } else if (name == QLatin1String("--value")) {
+            QString text;
+            if (!needsValue(text)) return fail(QStringLiteral("--value needs a number"));
+            if (o.value) return fail(QStringLiteral("--value is given twice"));
+            bool ok = false;
+            const double v = text.toDouble(&ok);
+            if (!ok || !std::isfinite(v))
+                return fail(QStringLiteral("--value needs a number, not %1").arg(quoted(text)));
+            o.value = v;
+        } else if (name == QLatin1String("--seed")) {
+            QString text;
+            if (!needsValue(text)) return fail(QStringLiteral("--seed needs a whole number"));
+            if (o.seed) return fail(QStringLiteral("--seed is given twice"));
+            bool ok = false;
+            const qulonglong n = text.toULongLong(&ok, 10);
+            if (!ok || text.trimmed() != text || text.startsWith(QLatin1Char('+')))
+                return fail(QStringLiteral("--seed needs a whole number from 0 to %1, not %2")
+                                .arg(QString::number(std::numeric_limits<std::uint64_t>::max()),
+                                     quoted(text)));
+            o.seed = n;
+        } else if (name == QLatin1String("--out-dir")) {
+            QString dir;
+            if (!needsValue(dir)) return fail(QStringLiteral("--out-dir needs a folder"));
+            if (o.outDir) return fail(QStringLiteral("--out-dir is given twice"));
+            if (dir.isEmpty()) return fail(QStringLiteral("--out-dir needs a folder"));
+            o.outDir = dir;
+        } else if (!hasInline && (arg == QLatin1String("-q") || arg == QLatin1String("--quiet"))) {
+            o.quiet = true;
+        } else if (!hasInline &&
+                   (arg == QLatin1String("--list") || arg == QLatin1String("--help") ||
+                    arg == QLatin1String("-h") || arg == QLatin1String("--version"))) {
+            if (args.size() != 1)
+                return fail(QStringLiteral("%1 takes no other arguments").arg(arg));
+            info = arg;
+        } else {
+            return fail(QStringLiteral("unknown option %1 (see --help)").arg(quoted(arg)));
+        }
+    }
+
+    if (info) {
+        o.action = *info == QLatin1String("--list")      ? Options::Action::List
+                   : *info == QLatin1String("--version") ? Options::Action::Version
+                                                         : Options::Action::Help;
+        return r;
+    }
+    if (o.outDir) {
+        if (positional.isEmpty())
+            return fail(QStringLiteral("--out-dir needs at least one INPUT (see --help)"));
+        o.inputs = positional;
+        return r;
+    }
+    if (positional.isEmpty()) return fail(QStringLiteral("missing INPUT and OUTPUT (see --help)"));
+    if (positional.size() == 1) return fail(QStringLiteral("missing OUTPUT (see --help)"));
+    if (positional.size() > 2)
+        return fail(QStringLiteral("too many arguments from %1 on; several INPUTs need --out-dir")
+                        .arg(quoted(positional[2])));
+    o.inputs = {positional[0]};
+    o.output = positional[1];
+    return r;
+}
+
+int run(const QStringList& args, Io& io) {
+    const ParseResult parsed = parseCommandLine(args);
+    if (!parsed.ok) {
+        complain(io, parsed.error);
+        return kExitUsage;
+    }
+    const Options& o = parsed.options;
+    switch (o.action) {
+        case Options::Action::List:
+            for (const EffectDef& e : effectsTable()) io.out << e.displayName << '\n';
+            io.out.flush();
+            return kExitOk;
+        case Options::Action::Help:
+            io.out << helpText();
+            io.out.flush();
+            return kExitOk;
+        case Options::Action::Version:
+            io.out << "zolvik-batch " << kVersion << '\n';
+            io.out.flush();
+            return kExitOk;
+        case Options::Action::Run:
+            break;
+    }
+
+    if (!o.outDir)
+        return processPicture(o, o.inputs[0], o.output, QString(), io) ? kExitOk : kExitFailed;
+
+    if (!QFileInfo(*o.outDir).isDir()) {
+        complain(io, QStringLiteral("cannot write to %1: not a folder").arg(*o.outDir));
+        return kExitFailed;
+    }
+    // Every INPUT is tried; a failure is reported and the next one follows.
+    bool allDone = true;
+    QSet<QString> inputs;
+    for (const QString& input : o.inputs) inputs.insert(fileKey(input));
+    QSet<QString> written;
+    for (const QString& input : o.inputs) {
+        const QString output = outputPathFor(*o.outDir, input);
+        const QString key = fileKey(output);
+        if (inputs.contains(key)) {
+            // The name is made up from the INPUT's, so replacing a picture of
+            // the list would be an accident (--out-dir . over *.bmp).
+            complain(io, QStringLiteral("%1: %2 is one of the INPUTs; choose another --out-dir")
+                             .arg(input, output));
+            allDone = false;
+            continue;
+        }
+        if (written.contains(key)) {
+            // Two INPUTs with one name in different endings or folders: the
+            // second would silently replace the first one's result.
+            complain(io, QStringLiteral("%1: %2 was already written for an earlier INPUT")
+                             .arg(input, output));
+            allDone = false;
+            continue;
+        }
+        if (processPicture(o, input, output, QFileInfo(input).fileName(), io))
+            written.insert(key);
+        else
+            allDone = false;
+    }
+    return allDone ? kExitOk : kExitFailed;
+}
+
+}  // namespace zolvik::batch

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <iosfwd>
+#include <optional>
+#include <vector>
+
+namespace zolvik {
+
+struct EffectDef;
+
+namespace batch {
+
+inline constexpr const char* kVersion = "2.3";
+
+// Exit codes of zolvik-batch.
+inline constexpr int kExitOk = 0;
+inline constexpr int kExitFailed = 1;  // a picture could not be read, processed or written
+inline constexpr int kExitUsage = 2;   // bad command line or unknown effect
+
+// What the command line asks for.
+struct Options {
+    enum class Action { Run, List, Help, Version };
+    Action action = Action::Run;
+    std::vector<const EffectDef*> effects;  // in the order given
+    std::optional<double> value;            // --value
+    std::optional<std::uint64_t> seed;      // --seed
+    bool quiet = false;                     // -q
+    std::optional<QString> outDir;          // --out-dir: several INPUTs
+    QStringList inputs;                     // one without --out-dir
+    QString output;                         // OUTPUT without --out-dir
+};
+
+struct ParseResult {
+    Options options;
+    bool ok = true;
+    QString error;  // one line, without the "zolvik-batch: " prefix
+};
+
+// Parses the arguments after the program name. Never touches any file.
+ParseResult parseCommandLine(const QStringList& args);
+
+// Where the front end writes and what it knows about its surroundings.
+struct Io {
+    std::ostream& out;
+    std::ostream& err;
+    // stderr is a terminal: the progress bar is drawn there (unless -q).
+    bool progressTerminal = false;
+    // Folder of "valori.tip"; empty for the per-user data folder.
+    QString dataFolder;
+};
+
+// The whole command: parses, runs every INPUT and returns the exit code.
+int run(const QStringList& args, Io& io);
+
+// DIR/<name of INPUT without its ending>.bmp, for --out-dir.
+QString outputPathFor(const QString& dir, const QString& input);
+
+// The usage text of --help.
+QString helpText();
+
+}  // namespace batch
+}  // namespace zolvik
