@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <new>
 #include <ostream>
 
 #include "app/Program.h"
@@ -132,6 +133,23 @@ bool writeOutput(const Canvas& canvas, const QString& path, QString& error) {
 // and writes OUTPUT. Every picture gets a program of its own: its own run
 // folder, working state and random source, so the result for one INPUT
 // does not depend on the others.
+bool processPicture(const Options& o, const QString& input, const QString& output,
+                    const QString& label, Io& io);
+
+// The same, with anything unforeseen (memory running out on a huge picture)
+// reported as a failure of this INPUT rather than ending the whole run.
+bool processPictureSafely(const Options& o, const QString& input, const QString& output,
+                          const QString& label, Io& io) {
+    try {
+        return processPicture(o, input, output, label, io);
+    } catch (const std::bad_alloc&) {
+        complain(io, QStringLiteral("%1: not enough memory").arg(input));
+    } catch (const std::exception& e) {
+        complain(io, QStringLiteral("%1: %2").arg(input, QString::fromLocal8Bit(e.what())));
+    }
+    return false;
+}
+
 bool processPicture(const Options& o, const QString& input, const QString& output,
                     const QString& label, Io& io) {
     const QString who = label.isEmpty() ? QString() : label + QStringLiteral(": ");
@@ -400,7 +418,8 @@ int run(const QStringList& args, Io& io) {
     }
 
     if (!o.outDir)
-        return processPicture(o, o.inputs[0], o.output, QString(), io) ? kExitOk : kExitFailed;
+        return processPictureSafely(o, o.inputs[0], o.output, QString(), io) ? kExitOk
+                                                                             : kExitFailed;
 
     if (!QFileInfo(*o.outDir).isDir()) {
         complain(io, QStringLiteral("cannot write to %1: not a folder").arg(*o.outDir));
@@ -430,7 +449,7 @@ int run(const QStringList& args, Io& io) {
             allDone = false;
             continue;
         }
-        if (processPicture(o, input, output, QFileInfo(input).fileName(), io))
+        if (processPictureSafely(o, input, output, QFileInfo(input).fileName(), io))
             written.insert(key);
         else
             allDone = false;
