@@ -9,6 +9,7 @@
 
 #include "batch/Batch.h"
 #include "effects/EffectsTable.h"
+#include "picture/StoredValues.h"
 #include "pipeline/RunFrame.h"
 #include "platform/Canvas.h"
 #include "platform/Codec.h"
@@ -453,6 +454,13 @@ TEST_F(BatchTest, ValueOverridesTheStoredValueWhichStaysUntouched) {
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(storedBytes);
     }
+    auto storedValue = [this](int slot) {
+        HeadlessWindowSide ui;
+        FixedClock clock;
+        Program p(ui, clock, Paths::create(dataDir.path()));
+        LeggiValori(p);
+        return p.m.Valori.at(static_cast<std::size_t>(slot));
+    };
     for (const EffectDef& e : effectsTable()) {
         if (!e.paramSlot) continue;
         SCOPED_TRACE(e.displayName);
@@ -464,12 +472,10 @@ TEST_F(BatchTest, ValueOverridesTheStoredValueWhichStaysUntouched) {
         const Outcome fromFile =
             run({"-e", e.displayName, "--seed", "3", input, path("stored.bmp")});
         ASSERT_EQ(fromFile.code, 0) << fromFile.err;
-        const auto got = readPicture(path("stored.bmp"))->pixels;
-        // What the program runs with the stored value; the value-less
-        // placeholder reader sees 0 instead.
-        const auto withStored = runInProgram(w, h, pixels, {&e}, 3, 1000.0 * e.paramSlot);
-        const auto withZero = runInProgram(w, h, pixels, {&e}, 3, 0);
-        EXPECT_TRUE(got == withStored || got == withZero);
+        // What the program's own reader makes of the file is what the
+        // effect runs with.
+        EXPECT_EQ(readPicture(path("stored.bmp"))->pixels,
+                  runInProgram(w, h, pixels, {&e}, 3, storedValue(e.paramSlot)));
     }
     EXPECT_EQ(fileBytes(stored), storedBytes);
 }
