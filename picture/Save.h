@@ -23,7 +23,7 @@ QString saveChangesQuestion(const Program& p);
 
 // The path a save writes for the dialog's file name: its last four
 // characters replaced by ".bmp" (ritratto.bmp stays, mare.jpg becomes
-// mare.bmp, foto.jpeg becomes foto.j.bmp). Empty when the name is shorter
+// mare.bmp, foto.jpeg becomes foto..bmp). Empty when the name is shorter
 // than four characters.
 QString bitmapPathFor(const QString& fileName);
 
