@@ -406,5 +406,35 @@ INSTANTIATE_TEST_SUITE_P(
                       MixCase{"MixVert", 1, 3, {"a0", "a1", "a2"}},
                       MixCase{"MixOriz", 3, 1, {"a0 b0 c0"}}));
 
+// --- All of them ----------------------------------------------------------------
+
+// On random pictures, sometimes after a size-lowering effect: every pixel of
+// the result comes from the picture of this run. Each run's picture carries
+// its own tag in the blue channel, so a -1 (painted white, blue 255) or a
+// grid cell left over from an earlier run (another tag, or 0) shows up.
+TEST(MosaicEffects, PaintOnlyPixelsOfTheirOwnPicture) {
+    const char* procedures[] = {"Vertdop_Click",  "Orizdop_Click",   "Multifoto_Click",
+                                "Orizstep_Click", "Vertstep_Click",  "MultiFotoStep",
+                                "MixVert",        "MixOriz",         "MixMultif",
+                                "MiniRnd_Click",  "MulStepRnd_Click"};
+    const char* lowering[] = {"Vertdop_Click", "Orizdop_Click", "Multifoto_Click"};
+    std::mt19937 gen(3);
+    std::uniform_int_distribution<int> side(1, 90), low(0, 0xFFFF), pick(0, 5);
+    for (const char* procedure : procedures) {
+        TestProgram t;
+        for (int tag = 1; tag <= 25; ++tag) {
+            const int w = side(gen), h = side(gen);
+            t.loadPixels(w, h, makePixels(w, h, [&](int, int) { return (tag << 16) | low(gen); }));
+            t.p().rnd.setState(gen());
+            const int before = pick(gen);
+            if (before < 3) runProcedure(t.p(), lowering[before]);
+            runProcedure(t.p(), procedure);
+            ASSERT_TRUE(t.ui.messages.empty());
+            for (const Color c : t.pixels())
+                ASSERT_EQ(c >> 16, tag) << procedure << " on " << w << "x" << h;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace zolvik
