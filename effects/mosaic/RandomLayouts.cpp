@@ -1,6 +1,8 @@
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 
+#include "effects/mosaic/CanvasRows.h"
 #include "effects/mosaic/Mosaic.h"
 #include "pipeline/EffectRun.h"
 
@@ -58,9 +60,13 @@ void MiniRnd_Click(EffectRun& r) {
     for (int k = 1; k <= N; ++k) {
         const int x0 = miniRndCorner(W, r.rndFloat());
         const int y0 = miniRndCorner(H, r.rndFloat());
-        for (int j = 0; j < b && y0 + j <= H - 1; ++j)
-            for (int i = 0; i < a && x0 + i <= W - 1; ++i)
-                r.canvas.setPixel(x0 + i, y0 + j, grid.at(i, j));
+        // Row j of the copy covers columns x0 .. x0 + a - 1, cut at W - 1.
+        const int length = std::min(a, W - x0);
+        for (int j = 0; j < b && y0 + j <= H - 1 && length > 0; ++j) {
+            const Color* in = grid.row(j);
+            Color* out = canvasRow(r.canvas, y0 + j) + x0;
+            for (int i = 0; i < length; ++i) out[i] = paintable(in[i]);
+        }
     }
 }
 
@@ -109,13 +115,16 @@ void MulStepRnd_Click(EffectRun& r) {
     const int QY = intOf(2 * r.rnd()) + 2;
     const std::vector<int> columns = deformSamples(W, PX, QX);
     const std::vector<int> rows = deformSamples(H, PY, QY);
-    PixelGrid& grid = r.pixelArray();
-    for (std::size_t dy = 0; dy < rows.size(); ++dy)
-        for (std::size_t dx = 0; dx < columns.size(); ++dx)
-            grid.at(static_cast<int>(dx), static_cast<int>(dy)) =
-                r.canvas.readPixel(columns[dx], rows[dy]);
     const int NX = static_cast<int>(columns.size());
     const int NY = static_cast<int>(rows.size());
+    PixelGrid& grid = r.pixelArray();
+    // Every sampled index is a pixel of the canvas (at least 0, below W and H,
+    // or 0 on an axis the even-size step brought down to 0).
+    for (int dy = 0; dy < NY; ++dy) {
+        const Color* in = canvasRow(r.canvas, rows[static_cast<std::size_t>(dy)]);
+        Color* out = grid.row(dy);
+        for (int dx = 0; dx < NX; ++dx) out[dx] = in[columns[static_cast<std::size_t>(dx)]];
+    }
     const double GX = (W - 1) - NX;
     const double GY = (H - 1) - NY;
     if (GX <= 0 || GY <= 0) return;
@@ -124,10 +133,13 @@ void MulStepRnd_Click(EffectRun& r) {
     r.showProgress();
     const std::vector<int> us = deformReadIndices(W, FX, NX);
     const std::vector<int> vs = deformReadIndices(H, FY, NY);
-    for (std::size_t y = 0; y < vs.size(); ++y) {
-        r.avanza(static_cast<double>(y));
-        for (std::size_t x = 0; x < us.size(); ++x)
-            r.canvas.setPixel(static_cast<int>(x), static_cast<int>(y), grid.at(us[x], vs[y]));
+    const int* u = us.data();
+    const int length = static_cast<int>(us.size());          // at most W
+    for (int y = 0; y < static_cast<int>(vs.size()); ++y) {  // at most H rows
+        r.avanza(y);
+        const Color* in = grid.row(vs[static_cast<std::size_t>(y)]);
+        Color* out = canvasRow(r.canvas, y);
+        for (int x = 0; x < length; ++x) out[x] = paintable(in[u[x]]);
     }
 }
 
