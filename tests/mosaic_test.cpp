@@ -343,6 +343,29 @@ TEST(MultiStep, ThroughTheFrame) {
     }
 }
 
+// The grids grow with the picture: no effect refuses a side beyond 1500.
+TEST(MultiStep, BeyondFifteenHundred) {
+    {
+        TestProgram t;
+        t.loadPixels(1700, 2, coordinatePicture(1700, 2));
+        runMenuEffect(t.p(), 39);
+        const auto s = multiStepSources(1700, kColumnDivisor);
+        EXPECT_EQ(t.pixels(), makePixels(1700, 2, [&](int x, int y) {
+                      return xy(s[static_cast<std::size_t>(x)], y);
+                  }));
+        EXPECT_GE(t.p().m.PixelArray.columns(), 1701);
+    }
+    {
+        TestProgram t;
+        t.loadPixels(3, 1600, coordinatePicture(3, 1600));
+        runMenuEffect(t.p(), 40);
+        const auto s = multiStepSources(1600, kRowDivisor);
+        EXPECT_EQ(t.pixels(), makePixels(3, 1600, [&](int x, int y) {
+                      return xy(x, s[static_cast<std::size_t>(y)]);
+                  }));
+    }
+}
+
 // Below 6 rows (columns) the frame runs and no pixel changes.
 TEST(MultiStep, TooSmallLeavesThePicture) {
     struct Case {
