@@ -49,13 +49,16 @@ void MiniRnd_Click(EffectRun& r) {
     const std::vector<int> xs = miniRndSamples(W, SX);
     const std::vector<int> ys = miniRndSamples(H, SY);
     int b = 0;
+    const int columns = static_cast<int>(xs.size());
+    // Row y, columns 0, SX, 2 SX, ... (all below W - 1) into grid row b.
     for (const int y : ys) {
         r.avanza(y);
-        int a = 0;
-        for (const int x : xs) grid.at(a++, b) = r.canvas.readPixel(x, y);
+        const Color* in = canvasRow(r.canvas, y);
+        Color* out = grid.row(b);
+        for (int i = 0; i < columns; ++i) out[i] = in[i * SX];
         ++b;
     }
-    const int a = ys.empty() ? 0 : static_cast<int>(xs.size());
+    const int a = ys.empty() ? 0 : columns;
     const int N = intOf(r.rnd() * 25) + 15 + SX + SY;
     for (int k = 1; k <= N; ++k) {
         const int x0 = miniRndCorner(W, r.rndFloat());
