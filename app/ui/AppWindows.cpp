@@ -118,7 +118,9 @@ class TitlePictureBox final : public QWidget {
   protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
-        p.fillRect(rect(), palette().window());
+        // The box is a little larger than the picture: the rest is the
+        // picture's own night colour.
+        p.fillRect(rect(), QColor(16, 10, 36));
         p.drawImage(0, 0, picture_);
     }
     void mousePressEvent(QMouseEvent* e) override {
