@@ -57,7 +57,12 @@ TEST(TextFile, PlainDecimalWritesNumbersAsTheyAre) {
     EXPECT_EQ(plainDecimal(12.5), QStringLiteral("12.5"));
     EXPECT_EQ(plainDecimal(0), QStringLiteral("0"));
     EXPECT_EQ(plainDecimal(-0.25), QStringLiteral("-0.25"));
-    EXPECT_EQ(numericPrefix(plainDecimal(0.1)), 0.1);
+    // No exponent, which the numeric-prefix rule would cut off: whatever is
+    // written reads back as the same number.
+    EXPECT_EQ(plainDecimal(1e20), QStringLiteral("100000000000000000000"));
+    EXPECT_EQ(plainDecimal(0.0000001), QStringLiteral("0.0000001"));
+    for (double v : {0.1, 1e20, 1e-7, 123456.789012345678, -2.5e-5, 1.0 / 3})
+        EXPECT_EQ(numericPrefix(plainDecimal(v)), v) << v;
 }
 
 }  // namespace
