@@ -78,6 +78,14 @@ TEST(Canvas, ClearGoesBackToTheLoadedPictureNotToBlank) {
     EXPECT_EQ(c.currentImage().pixel(0, 0) & 0xFFFFFF, 0x050000u);  // current image, RGB order
 }
 
+TEST(Canvas, LoadingNothingKeepsThePicture) {
+    Canvas c = fourByThree();
+    const auto before = c.pixels();
+    EXPECT_FALSE(c.loadPicture(QImage()));
+    EXPECT_EQ(c.width(), 4);
+    EXPECT_EQ(c.pixels(), before);
+}
+
 TEST(Canvas, MeasuresThePicturePlusItsBorder) {
     const Canvas c = fourByThree();
     EXPECT_EQ(c.controlWidth(), 8);
