@@ -18,12 +18,6 @@ void centre(Program& p, FormId id) {
                           p.ui.screenHeight() / 2 - r.height / 2, r.width, r.height});
 }
 
-QString saveQuestion(const Program& p) {
-    return QStringLiteral("Salvare i cambiamenti del file ") +
-           (p.m.SavedPath.isEmpty() ? QStringLiteral("elaborato?")
-                                    : p.m.SavedPath + QStringLiteral("?"));
-}
-
 // Deletes both history files and ends the program at once.
 void quit(Program& p) {
     QFile::remove(p.paths.backupFile());
@@ -50,7 +44,7 @@ void Form1_Unload(Program& p) {
     // Yes does not lead to a save, quitting is abandoned (the picture stays,
     // Modified stays 1) and Annulla / Ripristina must still work.
     if (p.m.Modified == 1) {
-        const MsgAnswer answer = p.ui.messageBox(saveQuestion(p), MsgButtons::YesNo,
+        const MsgAnswer answer = p.ui.messageBox(saveChangesQuestion(p), MsgButtons::YesNo,
                                                  MsgIcon::Exclamation, QStringLiteral("Avviso!"));
         if (answer == MsgAnswer::No) return quit(p);
         if (!p.m.SavedPath.isEmpty()) {

@@ -216,6 +216,23 @@ TEST_F(Quitting, YesWithTheSaveDialogCancelledKeepsEverything) {
     EXPECT_TRUE(t.p().ended());
 }
 
+// Yes with nothing saved yet: the save dialog, then the canvas window's
+// close (which asks nothing more, the picture being saved), then the end.
+TEST_F(Quitting, YesNeverSavedSavesThroughTheDialogThenEnds) {
+    QTemporaryDir dir;
+    t.p().roster.refer(FormId::Form2);  // the picture's windows are open
+    t.p().m.Modified = 1;
+    t.ui.messageAnswers = {MsgAnswer::Yes};
+    t.ui.dialogAnswers = {dir.filePath(QStringLiteral("risultato"))};
+    quit();
+    ASSERT_EQ(t.ui.dialogs.size(), 1u);
+    EXPECT_TRUE(t.ui.dialogs[0].save);
+    EXPECT_EQ(t.ui.messages.size(), 1u);
+    EXPECT_TRUE(t.p().ended());
+    EXPECT_FALSE(t.ui.isLoaded(FormId::Form2));
+    EXPECT_TRUE(decodePicture(dir.filePath(QStringLiteral("risultato.bmp"))).ok());
+}
+
 TEST_F(Quitting, YesAfterASaveOverwritesThatFileSilently) {
     QTemporaryDir dir;
     const QString saved = dir.filePath(QStringLiteral("Specchio.bmp"));
