@@ -59,6 +59,20 @@ TEST(MenuStates, RotationTitleIsNeverVisibleAndNothingIsChecked) {
     EXPECT_EQ(t.p().m.LastMenuId, 0);
 }
 
+// LastMenuId starts at 0 (no entry); the first menu-driven effect must not
+// take it for position 0, which is "&File".
+TEST(MenuStates, FirstMenuEffectAfterStartUpUnchecksNothing) {
+    TestProgram t;
+    Form1_Load(t.p());
+    t.loadPixels(2, 2, {1, 2, 3, 4});
+    Abilita(t.p());
+    t.ui.setMenuChecked(1, true);
+    t.p().menuClicked(31);  // "Specchio"
+    EXPECT_TRUE(t.ui.menuChecked(1));
+    EXPECT_TRUE(t.ui.menuChecked(31));
+    EXPECT_EQ(t.p().m.LastMenuId, 30);
+}
+
 TEST(MenuStates, DisabledEntriesDoNothingWhenClicked) {
     TestProgram t;
     Form1_Load(t.p());
