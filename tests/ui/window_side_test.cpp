@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
+#include <QListView>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTest>
 
 #include "platform/ui/FileFilter.h"
 #include "ui/UiTest.h"
@@ -50,6 +54,48 @@ TEST(FileFilter, PatternsMatchWhateverTheCase) {
     const QStringList listed =
         QDir(dir.path()).entryList(patterns, QDir::Files | QDir::CaseSensitive, QDir::Name);
     EXPECT_EQ(listed, (QStringList{"FOTO.JPG", "Vela.Gif", "a.bmp", "b.BMP", "mare.jpg"}));
+}
+
+// The dialog itself: Qt's own, in Italian, starting in the folder of the
+// path it is given, listing the pictures whatever the case of their names,
+// showing the description only; Cancel answers nothing.
+TEST(FileDialog, ListsPicturesWhateverTheCaseAndCancelAnswersNothing) {
+    uiApp();
+    QTemporaryDir dir;
+    for (const char* name : {"FOTO.JPG", "mare.jpg", "a.Bmp", "note.txt"})
+        QFile(dir.filePath(QLatin1String(name))).open(QIODevice::WriteOnly);
+    QtWindowSide ui;
+    QStringList listed, filters;
+    QString folder;
+    bool native = true;
+    whenShown([&] {
+        auto* dlg = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dlg, nullptr);
+        native = !dlg->testOption(QFileDialog::DontUseNativeDialog);
+        folder = dlg->directory().absolutePath();
+        auto* combo = dlg->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+        for (int i = 0; combo && i < combo->count(); ++i) filters << combo->itemText(i);
+        auto* view = dlg->findChild<QListView*>(QStringLiteral("listView"));
+        ASSERT_NE(view, nullptr);
+        // The folder is read in the background.
+        (void)QTest::qWaitFor([&] { return view->model()->rowCount(view->rootIndex()) >= 3; },
+                              5000);
+        QTest::qWait(200);  // anything else in the folder would be there by now
+        for (int r = 0; r < view->model()->rowCount(view->rootIndex()); ++r)
+            listed << view->model()->index(r, 0, view->rootIndex()).data().toString();
+        dlg->reject();
+    });
+    const auto answer = ui.openFileDialog(
+        {dir.filePath(QStringLiteral("mare.jpg")), QString(),
+         QStringLiteral("(*.Bmp) (*.Jpg) (*.Gif) |*.bmp;*.jpg;*.gif|"), QString()});
+    EXPECT_FALSE(answer);
+    EXPECT_FALSE(native);
+    EXPECT_EQ(folder, QDir(dir.path()).absolutePath());
+    EXPECT_EQ(filters, QStringList{QStringLiteral("(*.Bmp) (*.Jpg) (*.Gif)")});
+    listed.sort();
+    EXPECT_EQ(listed, (QStringList{"FOTO.JPG", "a.Bmp", "mare.jpg"}));
+    ASSERT_EQ(ui.dialogs.size(), 1u);
+    EXPECT_FALSE(ui.dialogs[0].answer);
 }
 
 // A window of its own registered for Form8; Form3 has none.
