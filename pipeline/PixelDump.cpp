@@ -10,7 +10,6 @@
 #include <cerrno>
 #include <charconv>
 #include <cmath>
-#include <cstdlib>
 #include <functional>
 
 #include "pipeline/PixelGrid.h"
@@ -24,9 +23,11 @@ namespace {
 constexpr std::size_t kBlockBytes = 4u << 20;
 constexpr int kBlocks = 3;
 
-// Blocks of the parallel paths: Cattura's formatted rows and the reader's
-// slices of the file.
-constexpr std::size_t kChunkBytes = 1u << 20;
+// Blocks of the parallel paths: Cattura's chunks of formatted rows, and the
+// reader's slices of the file (smaller, so that parsing starts sooner and
+// the parsed values stay in cache until they are handed out).
+constexpr std::size_t kWriteChunkBytes = 2u << 20;
+constexpr std::size_t kChunkBytes = 512u << 10;
 // Bytes read past a reader block's nominal end to find its last line end,
 // and readable bytes past a parsed range for the parser's word loads.
 constexpr std::size_t kLookAhead = 64;
@@ -57,7 +58,6 @@ bool writeAllTo(int fd, const char* data, std::size_t n) {
 
 // Helper threads for the parallel paths.
 int workerCount() {
-    if (const char* e = std::getenv("ZOLVIK_DUMP_WORKERS")) return std::atoi(e);
     const unsigned hw = std::thread::hardware_concurrency();
     return static_cast<int>(std::clamp(hw > 1 ? hw - 1 : 1u, 1u, 8u));
 }
@@ -90,6 +90,7 @@ class BufferPool {
 };
 using BytePool = BufferPool<char, kRawBytes>;
 using ValuePool = BufferPool<Color, kValueCount>;
+using WritePool = BufferPool<char, kWriteChunkBytes>;
 
 // Items 0..n-1 produced by worker threads into a ring of slots and consumed
 // in order by one caller: item i goes into slot i % ring size once item
@@ -512,9 +513,9 @@ void writeCattura(const Canvas& canvas, int width, int height, const QString& pa
     constexpr std::size_t kLineMax = 10;
     const std::size_t rowMax = static_cast<std::size_t>(width + 1) * kLineMax;
     const std::size_t rows = static_cast<std::size_t>(height) + 1;
-    const std::size_t rowsPerChunk = std::max<std::size_t>(1, (kChunkBytes - kSlack) / rowMax);
+    const std::size_t rowsPerChunk = std::max<std::size_t>(1, (kWriteChunkBytes - kSlack) / rowMax);
     const std::size_t chunks = (rows + rowsPerChunk - 1) / rowsPerChunk;
-    if (chunks <= 2 || rowMax + kSlack > kRawBytes) {
+    if (chunks <= 2 || rowMax + kSlack > kWriteChunkBytes) {
         // Small (or absurdly wide) pictures: one thread, the sequential writer.
         DumpWriter out(path);
         for (int y = 0; y <= height; ++y) {
@@ -529,10 +530,10 @@ void writeCattura(const Canvas& canvas, int width, int height, const QString& pa
     const int fd = openFile(path, O_WRONLY | O_CREAT | O_TRUNC);
     if (fd < 0) throw EffectFailure(dumpFailureMessage(path).toStdString());
     const int workers = static_cast<int>(std::min<std::size_t>(workerCount(), chunks));
-    const int ringSize = 2 * workers;
+    const int ringSize = workers + 4;
     std::vector<std::unique_ptr<char[]>> buffers;
     std::vector<std::size_t> lengths(static_cast<std::size_t>(ringSize));
-    for (int s = 0; s < ringSize; ++s) buffers.push_back(BytePool::instance().acquire());
+    for (int s = 0; s < ringSize; ++s) buffers.push_back(WritePool::instance().acquire());
     bool ok = true;
     {
         OrderedPipeline pipeline(chunks, ringSize, workers, [&](std::size_t item, int slot, int) {
@@ -548,7 +549,7 @@ void writeCattura(const Canvas& canvas, int width, int height, const QString& pa
             pipeline.release(i);
         }
     }
-    for (auto& b : buffers) BytePool::instance().release(std::move(b));
+    for (auto& b : buffers) WritePool::instance().release(std::move(b));
     if (::close(fd) != 0) ok = false;
     if (!ok) throw EffectFailure(dumpFailureMessage(path).toStdString());
 }
