@@ -514,7 +514,14 @@ void writeCattura(const Canvas& canvas, int width, int height, const QString& pa
     const std::size_t rowMax = static_cast<std::size_t>(width + 1) * kLineMax;
     const std::size_t rows = static_cast<std::size_t>(height) + 1;
     const std::size_t rowsPerChunk = std::max<std::size_t>(1, (kWriteChunkBytes - kSlack) / rowMax);
-    const std::size_t chunks = (rows + rowsPerChunk - 1) / rowsPerChunk;
+    // Chunk boundaries in rows. The first chunks are small, so that writing
+    // starts early; the rest are full.
+    std::vector<std::size_t> starts{0};
+    for (std::size_t step : {rowsPerChunk / 16, rowsPerChunk / 4})
+        if (step > 0 && starts.back() + step < rows) starts.push_back(starts.back() + step);
+    while (starts.back() + rowsPerChunk < rows) starts.push_back(starts.back() + rowsPerChunk);
+    starts.push_back(rows);
+    const std::size_t chunks = starts.size() - 1;
     if (chunks <= 2 || rowMax + kSlack > kWriteChunkBytes) {
         // Small (or absurdly wide) pictures: one thread, the sequential writer.
         DumpWriter out(path);
@@ -537,8 +544,8 @@ void writeCattura(const Canvas& canvas, int width, int height, const QString& pa
     bool ok = true;
     {
         OrderedPipeline pipeline(chunks, ringSize, workers, [&](std::size_t item, int slot, int) {
-            const int y0 = static_cast<int>(item * rowsPerChunk);
-            const int y1 = static_cast<int>(std::min(rows, (item + 1) * rowsPerChunk));
+            const int y0 = static_cast<int>(starts[item]);
+            const int y1 = static_cast<int>(starts[item + 1]);
             char* begin = buffers[static_cast<std::size_t>(slot)].get();
             lengths[static_cast<std::size_t>(slot)] =
                 static_cast<std::size_t>(formatRows(canvas, width, y0, y1, begin) - begin);
