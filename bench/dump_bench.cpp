@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "pipeline/PixelDump.h"
+#include "pipeline/RunFrame.h"
 #include "support/BenchSupport.h"
 
 namespace zolvik::bench {
@@ -99,6 +100,21 @@ void BM_DumpReadBack(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * size));
 }
 BENCHMARK(BM_DumpReadBack)->Apply(pictureSizes);
+
+}  // namespace
+}  // namespace zolvik::bench
+
+namespace zolvik::bench {
+namespace {
+
+// The frame of Specchio_Click as zolvik-batch runs it: no backup and no
+// zoom-view refresh, so what remains is the frame's own work (checkpoint,
+// dump, painting, bookkeeping).
+void BM_SpecchioFrameBatch(benchmark::State& state) {
+    BenchProgram b(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), false);
+    for (auto _ : state) runProcedure(b.p(), "Specchio_Click");
+}
+BENCHMARK(BM_SpecchioFrameBatch)->Apply(pictureSizes);
 
 }  // namespace
 }  // namespace zolvik::bench
