@@ -106,7 +106,8 @@ TEST(DumpWriter, FormatsEveryColourNumber) {
         1000000,   9999999,    10000000, 16777215, 16777216,  99999999,
         100000000, 2147483647, -1,       -2,       -16777216, -2147483647 - 1};
     std::mt19937 gen(3);
-    for (int i = 0; i < 200000; ++i) values.push_back(static_cast<Color>(gen()));
+    // More than one block, so the helper thread writes too.
+    for (int i = 0; i < 700000; ++i) values.push_back(static_cast<Color>(gen()));
     {
         DumpWriter out(t.p().dumpFile());
         for (Color v : values) out.write(v);
@@ -194,7 +195,7 @@ TEST(DumpReader, UnusualLinesAcrossBlockBoundaries) {
     EXPECT_THROW(in.next(), EffectFailure);
 }
 
-TEST(DumpWriter, CannotCreateTheFile) {
+TEST(DumpWriter, CannotCreateOrWriteTheFile) {
     QTemporaryDir dir;
     EXPECT_THROW(DumpWriter(dir.filePath(QStringLiteral("no/such/folder/elab.ser"))),
                  EffectFailure);
@@ -202,6 +203,12 @@ TEST(DumpWriter, CannotCreateTheFile) {
     t.loadPixels(2000, 1200, std::vector<Color>(2000 * 1200, 5));
     EXPECT_THROW(writeCattura(t.p().canvas, 2000, 1200, dir.filePath(QStringLiteral("x/elab.ser"))),
                  EffectFailure);
+    // A full disk: every write fails.
+    if (!QFile::exists(QStringLiteral("/dev/full"))) GTEST_SKIP() << "no /dev/full";
+    const QString full = QStringLiteral("/dev/full");
+    EXPECT_THROW(writeCattura(t.p().canvas, 2000, 1200, full), EffectFailure);  // parallel path
+    EXPECT_THROW(writeCattura(t.p().canvas, 3, 3, full), EffectFailure);        // small path
+    EXPECT_THROW(writeCatturaMez(t.p().canvas, 2000, 1200, full), EffectFailure);
 }
 
 TEST(CattuVett, FillsTheGridWithTheExtraColumnAndRow) {
