@@ -10,8 +10,6 @@ void HeadlessWindowSide::create(FormId id) {
     FormState& f = formState(id);
     f = FormState{};
     f.loaded = true;
-    // A new progress window's bar starts at its minimum.
-    if (id == FormId::Form4) progress_ = 0;
 }
 
 void HeadlessWindowSide::destroy(FormId id) {
