@@ -65,16 +65,6 @@ QString backupFailureMessage() {
         "applicato e l'immagine è rimasta com'era.");
 }
 
-// Writes the backup bitmap to `path` (a plain temporary file: no sync).
-bool writeBackup(const Canvas& canvas, const QString& path) {
-    const QByteArray bytes = encodeBitmap(canvas);
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
-    const bool ok = file.write(bytes) == bytes.size();
-    file.close();
-    return ok && file.error() == QFileDevice::NoError;
-}
-
 // The work that only reads the canvas before the effect paints: the
 // canvas checkpoint and the backup bitmap. It runs on a helper thread while
 // the frame takes the effect's copy (which reads the canvas too), and is
@@ -90,7 +80,7 @@ class CanvasGuard {
             try {
                 canvas_.saveCheckpoint();
                 checkpointed_ = true;
-                backupOk_ = backupPath.isEmpty() || writeBackup(canvas_, backupPath);
+                backupOk_ = backupPath.isEmpty() || saveWorkingBitmap(canvas_, backupPath);
             } catch (const std::bad_alloc&) {
                 backupOk_ = false;
             }
