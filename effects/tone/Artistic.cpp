@@ -1,5 +1,6 @@
 #include <cstdlib>
 
+#include "effects/tone/LiveCanvas.h"
 #include "effects/tone/Tone.h"
 #include "pipeline/EffectRun.h"
 
@@ -17,19 +18,19 @@ enum class Receiver { Scanned, Partner };
 template <Mirror mirror, Receiver receiver>
 void artistico(EffectRun& r) {
     const int W = r.W(), H = r.H();
-    Canvas& canvas = r.canvas;
+    LiveCanvas canvas(r.canvas);
     for (int y = 0; y < H; ++y) {
         r.avanza(y);
         const int py = mirror == Mirror::LeftRight ? y : H - 1 - y;
         for (int x = 0; x < W; ++x) {
             const int px = mirror == Mirror::TopBottom ? x : W - 1 - x;
-            const Color a = canvas.readPixel(x, y);
-            const Color b = canvas.readPixel(px, py);
+            const Color a = canvas.read(x, y);
+            const Color b = canvas.read(px, py);
             const Color d = std::abs(a - b);
             if (receiver == Receiver::Scanned)
-                canvas.setPixel(x, y, d);
+                canvas.set(x, y, d);
             else
-                canvas.setPixel(px, py, d);
+                canvas.set(px, py, d);
         }
     }
 }

@@ -1,5 +1,6 @@
 #include <cmath>
 
+#include "effects/tone/LiveCanvas.h"
 #include "effects/tone/Tone.h"
 #include "pipeline/EffectRun.h"
 
@@ -12,10 +13,11 @@ namespace zolvik::effects {
 // are.
 void Colorazione(EffectRun& r) {
     const int W = r.W(), H = r.H();
+    LiveCanvas canvas(r.canvas);
     const double shift = 1000.0 * r.value();
     for (int y = 0; y <= H; ++y) {
         r.avanza(y);
-        for (int x = 0; x <= W; ++x) r.canvas.setPixel(x, y, roundHalfEven(r.readDump() - shift));
+        for (int x = 0; x <= W; ++x) canvas.set(x, y, roundColour(r.readDump() - shift));
     }
 }
 
@@ -26,7 +28,7 @@ void Colorazione(EffectRun& r) {
 // packed number by d.
 void ColorRnd(EffectRun& r) {
     const int W = r.W(), H = r.H();
-    const PixelGrid& grid = r.pixelArray();
+    PixelGrid& grid = r.pixelArray();
     const double M = 57.0 - std::floor(r.value() / 200.0);
     for (int y = 0; y <= H; ++y) {
         r.reseed();
@@ -37,13 +39,15 @@ void ColorRnd(EffectRun& r) {
         const int x0 = static_cast<int>(std::floor(r.rnd() * W / 1.5)) + 1;
         const int y0 = static_cast<int>(std::floor(r.rnd() * H / 1.5)) + 1;
         const double d = std::floor(r.rnd() * 2000000.0);
+        LiveCanvas canvas(r.canvas);
         int yy = y0;
         for (int j = 0; j <= H; j += S) {
             ++yy;
+            const Color* source = &grid.at(0, j);
             int xx = x0;
             for (int i = 0; i <= W; i += S) {
                 ++xx;
-                r.canvas.setPixel(xx, yy, roundHalfEven(grid.at(i, j) - d));
+                canvas.set(xx, yy, roundColour(source[i] - d));
             }
         }
     }
@@ -59,6 +63,7 @@ void Forbici(EffectRun& r) {
     double P = V;
     if (P < 200.0) P = V + 200.0;
     const double G = (51.0 - std::floor(P / 200.0)) * r.rnd() / 200.0;
+    LiveCanvas canvas(r.canvas);
     double step = 0.0;
     for (int y = 0; y <= H; ++y) {
         r.avanza(y);
@@ -69,9 +74,9 @@ void Forbici(EffectRun& r) {
             if (xx > W) break;
             // With a hand-edited V beyond 10399, G is negative and the
             // sample point leaves the capture on the left: no pixel there.
-            const Color c = grid.get(roundHalfEven(xx), y);
-            r.canvas.setPixel(x, y, c);
-            r.canvas.setPixel(x, H - y, c);
+            const Color c = grid.get(roundColour(xx), y);
+            canvas.set(x, y, c);
+            canvas.set(x, H - y, c);
         }
     }
 }

@@ -1,5 +1,6 @@
 #include <cmath>
 
+#include "effects/tone/LiveCanvas.h"
 #include "effects/tone/Tone.h"
 #include "pipeline/EffectRun.h"
 
@@ -19,13 +20,14 @@ int intRnd(EffectRun& r, double scale) {
 // already hold moved points, which then travel on.
 void DisUno_Click(EffectRun& r) {
     const int W = r.W(), H = r.H();
+    LiveCanvas canvas(r.canvas);
     for (int y = 0; y <= H - 6; y += 2) {
         r.avanza(y);
         for (int x = 0; x <= W - 6; ++x) {
-            const Color c = r.canvas.readPixel(x, y);
+            const Color c = canvas.read(x, y);
             const int dx = intRnd(r, 5) + 1;
             const int dy = intRnd(r, 5) + 1;
-            r.canvas.setPixel(x + dx, y + dy, c);
+            canvas.set(x + dx, y + dy, c);
         }
     }
 }
@@ -33,10 +35,12 @@ void DisUno_Click(EffectRun& r) {
 // Pastes the block of PixelArray with columns x..x+n and rows y..y+n onto
 // the canvas, displaced by a random offset of -10..9 in each direction and
 // clamped to the picture, so blocks near the edges pile onto the outermost
-// row or column. Each block re-seeds the random source first.
+// row or column. Each block re-seeds the random source first. The block is
+// pasted column by column.
 void sposta(EffectRun& r, int x, int y, int n) {
     const int W = r.W(), H = r.H();
     const PixelGrid& grid = r.m.PixelArray;
+    LiveCanvas canvas(r.canvas);
     r.reseed();
     r.canvas.setPixelScale();
     const int ox = intRnd(r, 20) - 10;
@@ -53,7 +57,7 @@ void sposta(EffectRun& r, int x, int y, int n) {
             if (py < 0) py = 0;
             if (px > W - 1) px = W - 1;
             if (py > H - 1) py = H - 1;
-            r.canvas.setPixel(px, py, grid.at(i, j));
+            canvas.set(px, py, grid.at(i, j));
         }
     }
 }
@@ -64,8 +68,11 @@ void sposta(EffectRun& r, int x, int y, int n) {
 void DisDue_Click(EffectRun& r) {
     const int W = r.W(), H = r.H();
     PixelGrid& grid = r.pixelArray();
-    for (int y = 0; y < H; ++y)
-        for (int x = 0; x < W; ++x) grid.at(x, y) = r.canvas.readPixel(x, y);
+    const LiveCanvas canvas(r.canvas);
+    for (int y = 0; y < H; ++y) {
+        Color* row = &grid.at(0, y);
+        for (int x = 0; x < W; ++x) row[x] = canvas.read(x, y);
+    }
     const int R = intRnd(r, 38) + 2;
     r.showProgress();
     const double rowLimit = (H - 1) - R / 2.0;

@@ -1,5 +1,6 @@
 #include <cstdlib>
 
+#include "effects/tone/LiveCanvas.h"
 #include "effects/tone/Tone.h"
 #include "pipeline/EffectRun.h"
 
@@ -12,12 +13,13 @@ namespace {
 // distance from K; runs of equal points keep their colour after the first.
 void fantastic(EffectRun& r, Color K) {
     const int W = r.W(), H = r.H();
+    LiveCanvas canvas(r.canvas);
     Color prev = 0;
     for (int y = 0; y < H; ++y) {
         r.avanza(y);
         for (int x = 0; x < W; ++x) {
-            const Color b = r.canvas.readPixel(x, y);
-            r.canvas.setPixel(x, y, b == prev ? b : std::abs(b - K));
+            const Color b = canvas.read(x, y);
+            canvas.set(x, y, b == prev ? b : std::abs(b - K));
             prev = b;  // the colour read, not the one painted
         }
     }
@@ -30,13 +32,14 @@ void fantastic(EffectRun& r, Color K) {
 // point keeps its colour.
 void EmpUno_Click(EffectRun& r) {
     const int W = r.W(), H = r.H();
+    LiveCanvas canvas(r.canvas);
     for (int y = 0; y < H; ++y) {
         r.avanza(y);
         for (int x = 0; x < W; ++x) {
-            const Color a = r.canvas.readPixel(W - 1 - x, H - 1 - y);
-            const Color b = r.canvas.readPixel(x, y);
+            const Color a = canvas.read(W - 1 - x, H - 1 - y);
+            const Color b = canvas.read(x, y);
             const Color d = std::abs(a - b);
-            r.canvas.setPixel(x, y, d <= 10200000 ? d : b);
+            canvas.set(x, y, d <= 10200000 ? d : b);
         }
     }
 }
@@ -44,10 +47,10 @@ void EmpUno_Click(EffectRun& r) {
 // Every packed colour number divided by 1.002.
 void EmpDue_Click(EffectRun& r) {
     const int W = r.W(), H = r.H();
+    LiveCanvas canvas(r.canvas);
     for (int y = 0; y < H; ++y) {
         r.avanza(y);
-        for (int x = 0; x < W; ++x)
-            r.canvas.setPixel(x, y, roundHalfEven(r.canvas.readPixel(x, y) / 1.002));
+        for (int x = 0; x < W; ++x) canvas.set(x, y, roundColour(canvas.read(x, y) / 1.002));
     }
 }
 

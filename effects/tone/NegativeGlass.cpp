@@ -1,3 +1,4 @@
+#include "effects/tone/LiveCanvas.h"
 #include "effects/tone/Tone.h"
 #include "pipeline/EffectRun.h"
 
@@ -11,12 +12,13 @@ namespace zolvik::effects {
 // number is handed to the canvas as it is, also above 16777215.
 void Negativo(EffectRun& r) {
     const int W = r.W(), H = r.H();
+    LiveCanvas canvas(r.canvas);
     const double base = 16800000.0 + 20.0 * r.value();
     for (int y = 0; y <= H; ++y) {
         r.avanza(y);
         for (int x = 0; x <= W; ++x) {
             const Color c = r.readDump();
-            r.canvas.setPixel(x, y, roundHalfEven(base - c));
+            canvas.set(x, y, roundColour(base - c));
         }
     }
 }
@@ -26,6 +28,7 @@ void Negativo(EffectRun& r) {
 // cleared; where several pixels land on one point the last one painted wins.
 void Vetro(EffectRun& r) {
     const int W = r.W(), H = r.H();
+    LiveCanvas canvas(r.canvas);
     double V = r.value();
     // The slider stops at 10000; a hand-edited value at or beyond 12010
     // would divide by zero or shift the other way.
@@ -39,7 +42,7 @@ void Vetro(EffectRun& r) {
             // negative shift must not pull them into the picture.
             if (x == W || y == H) continue;
             const double d = (c / F) / 1000.0;
-            r.canvas.setPixelAt(static_cast<float>(x + d), static_cast<float>(y + d), c);
+            canvas.setAt(static_cast<float>(x + d), static_cast<float>(y + d), c);
         }
     }
 }

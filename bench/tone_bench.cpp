@@ -1,0 +1,103 @@
+// The tone and artistic effects beside the floors of the same run.
+//
+// Each benchmark times one effect's own work on a non-interactive program:
+// the copy the effect takes (Cattura, CattuVett, or its own capture) and its
+// body, as the run frame would call them, without the frame's snapshot of
+// the picture for failure recovery (a copy of the whole canvas that would
+// swamp the cheap live-canvas effects). The floor of the same size is
+// measured in the same process and reported beside it:
+//  - effects that read "elab.ser": the dump round trip (write + read back);
+//  - the others: an in-memory left-right mirror of the canvas.
+// `ratio` is the effect's mean time over the floor's.
+
+#include <QFile>
+#include <chrono>
+
+#include "effects/EffectsTable.h"
+#include "pipeline/EffectRun.h"
+#include "pipeline/RunFrame.h"
+#include "support/BenchSupport.h"
+
+namespace zolvik::bench {
+namespace {
+
+constexpr double kValue = 5000;  // the slider's middle, for the five parameterised effects
+
+// One run of the effect as the frame drives it, minus the frame's own
+// bookkeeping.
+void runBody(Program& p, const EffectDef& def) {
+    EffectRun run(p, def);
+    if (def.reseedAtStart) p.reseed();
+    switch (def.copy) {
+        case Copy::Cattura:
+            run.cattura();
+            break;
+        case Copy::CattuVett:
+            run.cattuVett();
+            break;
+        default:
+            break;
+    }
+    if (def.copy != Copy::Own) run.showProgress();
+    def.body(run);
+    run.showProgress();
+    run.closeDump();
+    QFile::remove(p.dumpFile());
+    p.roster.unload(FormId::Form4);
+}
+
+template <class F>
+double meanSeconds(int reps, F f) {
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < reps; ++i) f();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / reps;
+}
+
+void BM_Tone(benchmark::State& state, const char* procedure) {
+    const EffectDef& def = *effectByProcedure(procedure);
+    BenchProgram b(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), false);
+    Program& p = b.p();
+    p.m.Valori.assign(6, kValue);
+    p.m.ParamIndex = static_cast<std::int16_t>(def.paramSlot);
+    double total = 0;
+    std::int64_t n = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        b.reset();
+        state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
+        runBody(p, def);
+        total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        ++n;
+    }
+    b.reset();
+    const bool dump = def.readsDump;
+    const double floor =
+        dump ? meanSeconds(3, [&] { dumpRoundTrip(p); }) : meanSeconds(20, [&] { mirrorFloor(p); });
+    state.counters["floor_ms"] = floor * 1e3;
+    state.counters["ratio"] = (total / static_cast<double>(n)) / floor;
+    state.SetLabel(dump ? "vs dump round trip" : "vs mirror floor");
+}
+
+#define TONE_BENCH(proc) BENCHMARK_CAPTURE(BM_Tone, proc, #proc)->Apply(pictureSizes)
+
+TONE_BENCH(Negativo);
+TONE_BENCH(Vetro);
+TONE_BENCH(Colorazione);
+TONE_BENCH(ColorRnd);
+TONE_BENCH(Forbici);
+TONE_BENCH(ArtUno_Click);
+TONE_BENCH(ArtDue_Click);
+TONE_BENCH(ArTre_Click);
+TONE_BENCH(ArtQuat_Click);
+TONE_BENCH(ArtCinq_Click);
+TONE_BENCH(ArtSei_Click);
+TONE_BENCH(DisUno_Click);
+TONE_BENCH(DisDue_Click);
+TONE_BENCH(EmpUno_Click);
+TONE_BENCH(EmpDue_Click);
+TONE_BENCH(FantUno_Click);
+TONE_BENCH(FantDue_Click);
+
+}  // namespace
+}  // namespace zolvik::bench
