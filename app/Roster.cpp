@@ -32,9 +32,9 @@ QString designCaption(FormId id) {
 TwipsRect designGeometry(FormId id) {
     // Outer sizes: the client areas of the design plus the borders and the
     // caption (and Form1's menu bar), in twips.
-    constexpr double kBorders = 90;   // 3 pixels a side
-    constexpr double kCaption = 345;  // 23 pixels
-    constexpr double kMenuBar = 300;  // 20 pixels
+    constexpr double kBorders = kFrameBordersTwips;
+    constexpr double kCaption = kCaptionBarTwips;
+    constexpr double kMenuBar = kMenuBarTwips;
     switch (id) {
         case FormId::Form1:
             return {0, 0, 4950 + kBorders, 30 + kCaption + kMenuBar + kBorders};

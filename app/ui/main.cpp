@@ -1,7 +1,65 @@
-// Placeholder until the windowed program is built.
+// zolvik: the windowed program.
+#include <QApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QMessageBox>
+#include <QTranslator>
 #include <cstdio>
 
-int main() {
-    std::puts("zolvik: the windows are not built yet");
-    return 0;
+#include "app/Form1.h"
+#include "app/Program.h"
+#include "app/ui/Windows.h"
+#include "platform/Clock.h"
+#include "platform/Paths.h"
+#include "platform/ui/QtWindowSide.h"
+
+namespace {
+
+// Without a display Qt would stop with a bare platform-plugin error; say
+// what to do instead.
+bool displayAvailable() {
+    return !qEnvironmentVariableIsEmpty("DISPLAY") ||
+           !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") ||
+           !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (!displayAvailable()) {
+        std::fputs(
+            "zolvik: nessuno schermo disponibile (DISPLAY non impostato); avviare con "
+            "\"xvfb-run -a zolvik\" oppure elaborare le immagini con \"zolvik-batch\".\n",
+            stderr);
+        return 1;
+    }
+
+    QApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("zolvik"));
+    QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
+    // Qt's own buttons and dialogs in Italian ("Sì", "No", "Annulla").
+    QTranslator qtTranslator;
+    if (qtTranslator.load(QLocale(QLocale::Italian, QLocale::Italy), QStringLiteral("qt"),
+                          QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(&qtTranslator);
+
+    zolvik::registerAllForms();
+    zolvik::SystemClock clock;
+    zolvik::Paths paths = zolvik::Paths::create();
+    if (!paths.isValid()) {
+        QMessageBox::critical(nullptr, QStringLiteral("Attenzione!"),
+                              QStringLiteral("Impossibile creare la cartella di lavoro "
+                                             "temporanea del programma."));
+        return 1;
+    }
+    zolvik::QtWindowSide ui;
+    zolvik::Program program(ui, clock, std::move(paths));
+    ui.setEvents(&program);
+    // Ending the program at once: leave every event loop; the windows still
+    // open disappear with the process, their close handlers do not run.
+    program.onEnd = [] { QCoreApplication::exit(0); };
+
+    zolvik::Form1_Load(program);
+    if (program.ended()) return 0;
+    return QApplication::exec();
 }

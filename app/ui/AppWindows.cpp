@@ -1,0 +1,267 @@
+// The Qt windows of app/: the main window Form1 with its menu bar built from
+// the menu table, the information window Form5, the splash Form6 and the
+// about window Form7.
+#include <QAction>
+#include <QFontDatabase>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QTextEdit>
+#include <QVBoxLayout>
+#include <array>
+
+#include "app/MenuTable.h"
+#include "app/ui/TitlePicture.h"
+#include "app/ui/Windows.h"
+#include "platform/ui/QtWindowSide.h"
+
+namespace zolvik {
+
+namespace {
+
+// A control's rectangle given in twips.
+QRect twipsRect(double left, double top, double width, double height) {
+    return {twipsToPixels(left), twipsToPixels(top), twipsToPixels(width), twipsToPixels(height)};
+}
+
+// --- Form1 ---------------------------------------------------------------------
+
+class Form1Widget final : public FormWidget {
+  public:
+    explicit Form1Widget(QtWindowSide& side) : FormWidget(side, FormId::Form1) {
+        auto* layout = new QVBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        bar_ = new QMenuBar(this);
+        // Narrow item padding: the seven titles of the menu bar fit in the
+        // 4950-twip width without an overflow button.
+        bar_->setStyleSheet(
+            QStringLiteral("QMenuBar { spacing: 0px; } QMenuBar::item { padding: 2px 4px; }"));
+        layout->setMenuBar(bar_);
+        layout->addStretch();
+    }
+
+    void syncFromModel() override {
+        std::array<QMenu*, kMenuCount + 1> menus{};
+        for (const MenuEntry& e : menuTable()) {
+            const QString caption = QString::fromUtf8(e.caption);
+            QMenu* parent = e.parent ? menus[e.parent] : nullptr;
+            QAction* action = nullptr;
+            if (e.title) {
+                QMenu* menu = parent ? parent->addMenu(caption) : bar_->addMenu(caption);
+                menu->setObjectName(QString::fromUtf8(e.name));
+                menus[e.index] = menu;
+                action = menu->menuAction();
+            } else if (caption == QLatin1String("-")) {
+                action = parent->addSeparator();
+            } else {
+                action = new QAction(caption, this);
+                if (parent)
+                    parent->addAction(action);
+                else
+                    bar_->addAction(action);
+                const int index = e.index;
+                connect(action, &QAction::triggered, this, [this, index] { clicked(index); });
+            }
+            action->setObjectName(QString::fromUtf8(e.name));
+            actions_[e.index] = action;
+            menuChanged(e.index);
+        }
+    }
+
+    void menuChanged(int index) override {
+        QAction* a = actions_.at(index);
+        if (!a) return;
+        a->setEnabled(side().menuEnabled(index));
+        a->setVisible(side().menuVisible(index));
+        if (!a->isSeparator() && !a->menu()) {
+            // Checkable only while checked, so that a click never toggles the
+            // mark by itself: the logic moves it.
+            const bool checked = side().menuChecked(index);
+            a->setCheckable(checked);
+            a->setChecked(checked);
+        }
+    }
+
+  protected:
+    // Only the title bar and the menu bar show: the client area is 4950 x 30
+    // twips below the menu bar, whose height the style decides.
+    QSize clientSizeFor(const TwipsRect& r) const override {
+        const int width = std::max(1, twipsToPixels(r.width - kFrameBordersTwips));
+        return {width, bar_->heightForWidth(width) + twipsToPixels(30)};
+    }
+
+  private:
+    void clicked(int index) {
+        if (WindowEvents* ev = events()) ev->menuClicked(index);
+        // The logic may have left the state as it was: show the model again.
+        if (actions_.at(index)) menuChanged(index);
+    }
+
+    QMenuBar* bar_ = nullptr;
+    std::array<QAction*, kMenuCount + 1> actions_{};
+};
+
+// --- the title picture with its version label (Form5, Form6) --------------------
+
+class TitlePictureBox final : public QWidget {
+  public:
+    TitlePictureBox(QWidget* parent, std::function<void()> onClick)
+        : QWidget(parent), picture_(titlePicture()), onClick_(std::move(onClick)) {
+        setObjectName(QStringLiteral("Picture1"));
+    }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.fillRect(rect(), palette().window());
+        p.drawImage(0, 0, picture_);
+    }
+    void mousePressEvent(QMouseEvent* e) override {
+        e->accept();
+        if (e->button() == Qt::LeftButton && onClick_) onClick_();
+    }
+
+  private:
+    QImage picture_;
+    std::function<void()> onClick_;
+};
+
+QLabel* versionLabel(QWidget* parent, const QRect& geometry) {
+    auto* label = new QLabel(QStringLiteral("2.3"), parent);
+    label->setObjectName(QStringLiteral("Label1"));
+    QFont font(QStringLiteral("Arial"));
+    font.setPointSize(48);
+    font.setBold(true);
+    label->setFont(font);
+    QPalette pal = label->palette();
+    pal.setColor(QPalette::WindowText, QColor(255, 255, 128));
+    label->setPalette(pal);
+    label->setAttribute(Qt::WA_TranslucentBackground);
+    label->setGeometry(geometry);
+    label->raise();
+    return label;
+}
+
+// --- Form5: information ------------------------------------------------------------
+
+class Form5Widget final : public FormWidget {
+  public:
+    explicit Form5Widget(QtWindowSide& side) : FormWidget(side, FormId::Form5) {
+        auto* picture = new TitlePictureBox(this, nullptr);
+        picture->setGeometry(twipsRect(0, 0, 7560, 5310));
+        versionLabel(this, twipsRect(5280, 1080, 1455, 975));
+        auto* ok = new QPushButton(QStringLiteral("OK"), this);
+        ok->setObjectName(QStringLiteral("Command1"));
+        ok->setGeometry(twipsRect(3240, 5400, 1095, 375));
+        ok->setDefault(true);
+        connect(ok, &QPushButton::clicked, this, [this] {
+            if (WindowEvents* ev = events()) ev->okClicked(FormId::Form5);
+        });
+    }
+};
+
+// --- Form6: splash -----------------------------------------------------------------
+
+// No caption and no control box: a frameless window with a thin border of
+// its own. Only a click on the picture closes it; the label "2.3" lies over
+// the picture and takes its own clicks.
+class Form6Widget final : public FormWidget {
+  public:
+    explicit Form6Widget(QtWindowSide& side) : FormWidget(side, FormId::Form6) {
+        setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+        setHasCaptionBar(false);
+        const int border = twipsToPixels(kFrameBordersTwips / 2);
+        auto* picture = new TitlePictureBox(this, [this] {
+            if (WindowEvents* ev = events()) ev->splashPictureClicked();
+        });
+        // Picture1 is taller than the client area; the border clips it.
+        picture->setGeometry(twipsRect(0, 0, 7455, 5220).translated(border, border));
+        versionLabel(this, twipsRect(5280, 960, 1455, 975).translated(border, border));
+    }
+
+  protected:
+    // The whole outer size is the widget: the border is drawn here.
+    QSize clientSizeFor(const TwipsRect& r) const override {
+        return {twipsToPixels(r.width), twipsToPixels(r.height)};
+    }
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        const QRect outer = rect();
+        p.fillRect(outer, palette().window());
+        p.setPen(palette().color(QPalette::Light));
+        p.drawLine(outer.topLeft(), outer.topRight());
+        p.drawLine(outer.topLeft(), outer.bottomLeft());
+        p.setPen(palette().color(QPalette::Shadow));
+        p.drawLine(outer.bottomLeft(), outer.bottomRight());
+        p.drawLine(outer.topRight(), outer.bottomRight());
+    }
+    void mousePressEvent(QMouseEvent* e) override { e->accept(); }
+};
+
+// --- Form7: about --------------------------------------------------------------------
+
+QString aboutText() {
+    const QStringList lines{
+        QString(27, QLatin1Char(' ')) + QStringLiteral("- Zolvik 2.2 -"),
+        QString(),
+        QStringLiteral(" Questo programma permette di effettuare  delle"),
+        QStringLiteral(" elaborazioni particolari  di   immagini  BMP, GIF"),
+        QStringLiteral(" e JPG.  Utilizzando    un   altro  programma    di"),
+        QStringLiteral(" elaborazione immagini,   potreste  ottenere   gli  "),
+        QStringLiteral(" stessi  rusultati,  ma  dovreste  utilizzare  molte"),
+        QStringLiteral(" volte le sezioni \"copia\" e \"incolla\"."),
+        QStringLiteral(" Oltretutto   il    software    può    creare    alcuni "),
+        QStringLiteral(" effetti   che   nessun   programma    di    grafica"),
+        QStringLiteral(" riesce ad effettuare."),
+        QStringLiteral(" Quindi, utilizzatelo e... Buon Lavoro!"),
+        QStringLiteral(" "),
+        QStringLiteral(" Progetto e programmazione: il gruppo di Zolvik."),
+        QStringLiteral(" Immagine del titolo disegnata dal programma stesso."),
+    };
+    return lines.join(QLatin1Char('\n'));
+}
+
+class Form7Widget final : public FormWidget {
+  public:
+    explicit Form7Widget(QtWindowSide& side) : FormWidget(side, FormId::Form7) {
+        auto* text = new QTextEdit(this);
+        text->setObjectName(QStringLiteral("RichTextBox1"));
+        text->setReadOnly(true);
+        // Each line stays one line, its runs of spaces as they are.
+        text->setLineWrapMode(QTextEdit::NoWrap);
+        QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+        const QString wanted = QStringLiteral("MS Sans Serif");
+        if (QFontDatabase::families().contains(wanted, Qt::CaseInsensitive)) font.setFamily(wanted);
+        font.setPointSize(12);
+        font.setBold(true);
+        text->setFont(font);
+        text->setPlainText(aboutText());
+        text->setGeometry(twipsRect(0, 0, 5955, 4680));
+        auto* ok = new QPushButton(QStringLiteral("Ok"), this);
+        ok->setObjectName(QStringLiteral("Command1"));
+        ok->setGeometry(twipsRect(2280, 4800, 1455, 375));
+        ok->setDefault(true);
+        ok->setFocus();
+        connect(ok, &QPushButton::clicked, this, [this] {
+            if (WindowEvents* ev = events()) ev->okClicked(FormId::Form7);
+        });
+    }
+};
+
+}  // namespace
+
+void registerAppWindows() {
+    QtWindowSide::registerForm(FormId::Form1,
+                               [](QtWindowSide& side) { return new Form1Widget(side); });
+    QtWindowSide::registerForm(FormId::Form5,
+                               [](QtWindowSide& side) { return new Form5Widget(side); });
+    QtWindowSide::registerForm(FormId::Form6,
+                               [](QtWindowSide& side) { return new Form6Widget(side); });
+    QtWindowSide::registerForm(FormId::Form7,
+                               [](QtWindowSide& side) { return new Form7Widget(side); });
+}
+
+}  // namespace zolvik

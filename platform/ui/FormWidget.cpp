@@ -1,0 +1,61 @@
+#include "platform/ui/FormWidget.h"
+
+#include <QCloseEvent>
+#include <QMouseEvent>
+#include <algorithm>
+
+#include "platform/ui/QtWindowSide.h"
+
+namespace zolvik {
+
+FormWidget::FormWidget(QtWindowSide& side, FormId id)
+    : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                           Qt::WindowCloseButtonHint),
+      side_(side),
+      id_(id) {
+    setObjectName(QStringLiteral("Form%1").arg(formIndex(id)));
+}
+
+WindowEvents* FormWidget::events() const {
+    return side_.events();
+}
+
+void FormWidget::applyCaption(const QString& caption) {
+    setWindowTitle(caption);
+}
+
+QSize FormWidget::clientSizeFor(const TwipsRect& r) const {
+    const double chromeHeight = kFrameBordersTwips + (hasCaptionBar_ ? kCaptionBarTwips : 0);
+    return {std::max(1, twipsToPixels(r.width - kFrameBordersTwips)),
+            std::max(1, twipsToPixels(r.height - chromeHeight))};
+}
+
+void FormWidget::applyGeometry(const TwipsRect& r) {
+    // For a top-level window the position is that of its frame.
+    move(twipsToPixels(r.left), twipsToPixels(r.top));
+    const QSize client = clientSizeFor(r);
+    if (fixedBorder_)
+        setFixedSize(client);
+    else
+        resize(client);
+}
+
+void FormWidget::applyMousePointer(MousePointer p) {
+    if (p == MousePointer::Hourglass)
+        setCursor(Qt::WaitCursor);
+    else
+        unsetCursor();
+}
+
+void FormWidget::closeEvent(QCloseEvent* e) {
+    e->ignore();
+    if (WindowEvents* ev = events()) ev->closeRequested(id_);
+}
+
+void FormWidget::mousePressEvent(QMouseEvent* e) {
+    if (e->button() != Qt::LeftButton) return QWidget::mousePressEvent(e);
+    e->accept();
+    if (WindowEvents* ev = events()) ev->backgroundClicked(id_);
+}
+
+}  // namespace zolvik

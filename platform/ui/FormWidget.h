@@ -1,0 +1,72 @@
+#pragma once
+
+#include <QWidget>
+
+#include "platform/WindowSide.h"
+
+namespace zolvik {
+
+class QtWindowSide;
+
+// The Qt widget of one window FormN. The headless state in QtWindowSide is
+// the truth; a FormWidget only mirrors it and reports user actions to
+// WindowEvents. Subclasses (one per window that has controls) override the
+// hooks below; a window without a subclass is a plain FormWidget.
+//
+// Geometry: the model keeps the outer size in twips (border and caption
+// included, see Twips.h); applyGeometry() places the frame at (left, top)
+// and gives the client area what remains after the chrome.
+class FormWidget : public QWidget {
+    Q_OBJECT
+
+  public:
+    FormWidget(QtWindowSide& side, FormId id);
+
+    FormId id() const { return id_; }
+    QtWindowSide& side() const { return side_; }
+    // The logic's receiver of user actions (nullptr in tests without one).
+    WindowEvents* events() const;
+
+    // Called by QtWindowSide right after construction, when the state of
+    // the window is known (caption, geometry, menu states): build what
+    // depends on it.
+    virtual void syncFromModel() {}
+
+    // --- mirrors of the model ------------------------------------------------
+    virtual void applyCaption(const QString& caption);
+    virtual void applyGeometry(const TwipsRect& r);
+    void applyMousePointer(MousePointer p);
+
+    // --- hooks of the windows with controls (default: nothing) -----------------
+    virtual void menuChanged(int /*index*/) {}      // Form1: a menu entry's state
+    virtual void paletteChanged(int /*button*/) {}  // Form10: a button's Enabled
+    virtual void progressChanged(int /*value*/) {}  // Form4: the bar's value
+    virtual void zoomImageChanged() {}              // Form9: image, stretch or size
+    virtual void paramChanged() {}                  // Form11: slider or label
+    // Repaint now, without handling input (while an effect runs).
+    virtual void repaintNow() { repaint(); }
+
+  protected:
+    // The client size in pixels for an outer size in twips. The default
+    // removes borders, and the caption bar unless the window has none.
+    virtual QSize clientSizeFor(const TwipsRect& r) const;
+    // Windows whose border is fixed keep exactly their size (all of the
+    // program's windows, unless a subclass says otherwise).
+    void setFixedBorder(bool fixed) { fixedBorder_ = fixed; }
+    void setHasCaptionBar(bool has) { hasCaptionBar_ = has; }
+    bool hasCaptionBar() const { return hasCaptionBar_; }
+
+    // The close button (or Alt+F4) asks the logic to unload the window; the
+    // close itself is ignored, the logic destroys the window when it agrees.
+    void closeEvent(QCloseEvent* e) override;
+    // A click on the window's own area.
+    void mousePressEvent(QMouseEvent* e) override;
+
+  private:
+    QtWindowSide& side_;
+    const FormId id_;
+    bool fixedBorder_ = true;
+    bool hasCaptionBar_ = true;
+};
+
+}  // namespace zolvik

@@ -1,0 +1,268 @@
+#include "platform/ui/QtWindowSide.h"
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QMessageBox>
+#include <QScreen>
+
+#include "platform/ui/FileFilter.h"
+
+namespace zolvik {
+
+namespace {
+
+std::array<QtWindowSide::Factory, kFormCount + 1>& factories() {
+    static std::array<QtWindowSide::Factory, kFormCount + 1> table;
+    return table;
+}
+
+QMessageBox::Icon qtIcon(MsgIcon icon) {
+    switch (icon) {
+        case MsgIcon::Question:
+            return QMessageBox::Question;
+        case MsgIcon::Exclamation:
+            return QMessageBox::Warning;
+        case MsgIcon::Critical:
+            return QMessageBox::Critical;
+        case MsgIcon::Information:
+            return QMessageBox::Information;
+        case MsgIcon::None:
+            break;
+    }
+    return QMessageBox::NoIcon;
+}
+
+}  // namespace
+
+void QtWindowSide::registerForm(FormId id, Factory factory) {
+    factories()[formIndex(id)] = std::move(factory);
+}
+
+bool QtWindowSide::hasFactory(FormId id) {
+    return static_cast<bool>(factories()[formIndex(id)]);
+}
+
+QtWindowSide::QtWindowSide() = default;
+
+QtWindowSide::~QtWindowSide() {
+    for (auto& w : widgets_) delete w.data();
+    for (auto& w : dying_) delete w.data();
+}
+
+void QtWindowSide::create(FormId id) {
+    HeadlessWindowSide::create(id);
+    const int i = formIndex(id);
+    delete widgets_[i].data();
+    const Factory& factory = factories()[i];
+    FormWidget* w = factory ? factory(*this) : new FormWidget(*this, id);
+    widgets_[i] = w;
+    w->syncFromModel();
+}
+
+void QtWindowSide::destroy(FormId id) {
+    HeadlessWindowSide::destroy(id);
+    const int i = formIndex(id);
+    if (QEventLoop* loop = modalLoops_[i]) loop->quit();
+    if (FormWidget* w = widgets_[i].data()) {
+        widgets_[i] = nullptr;
+        w->hide();
+        // The unload may come from the window's own event handler (a click
+        // on the splash picture): delete it once that handler has returned.
+        w->deleteLater();
+        std::erase_if(dying_, [](const QPointer<FormWidget>& d) { return d.isNull(); });
+        dying_.push_back(w);
+    }
+}
+
+void QtWindowSide::show(FormId id) {
+    HeadlessWindowSide::show(id);
+    if (FormWidget* w = widget(id)) {
+        w->show();
+        w->raise();
+    }
+}
+
+void QtWindowSide::showModal(FormId id) {
+    HeadlessWindowSide::show(id);
+    modalShows.push_back(id);
+    FormWidget* w = widget(id);
+    if (!w) return;
+    if (w->windowModality() != Qt::ApplicationModal) {
+        // Modality takes effect when the window is shown.
+        w->hide();
+        w->setWindowModality(Qt::ApplicationModal);
+    }
+    // The window that had the focus gets it back when the modal one is gone.
+    QPointer<QWidget> previous = QApplication::activeWindow();
+    if (!previous) previous = widget(FormId::Form1);
+    w->show();
+    w->raise();
+    w->activateWindow();
+    const int i = formIndex(id);
+    QEventLoop loop;
+    QEventLoop* outer = modalLoops_[i];
+    modalLoops_[i] = &loop;
+    // Returns when the window is destroyed (its unload), or when the
+    // program ends and every event loop is left.
+    if (isLoaded(id)) loop.exec(QEventLoop::DialogExec);
+    modalLoops_[i] = outer;
+    if (previous && previous != w && previous->isVisible()) previous->activateWindow();
+}
+
+void QtWindowSide::raise(FormId id) {
+    HeadlessWindowSide::raise(id);
+    if (FormWidget* w = widget(id); w && w->isVisible()) {
+        w->raise();
+        w->activateWindow();
+        w->update();
+    }
+}
+
+void QtWindowSide::setCaption(FormId id, const QString& caption) {
+    HeadlessWindowSide::setCaption(id, caption);
+    if (FormWidget* w = widget(id)) w->applyCaption(caption);
+}
+
+void QtWindowSide::setGeometry(FormId id, const TwipsRect& r) {
+    HeadlessWindowSide::setGeometry(id, r);
+    if (FormWidget* w = widget(id)) w->applyGeometry(r);
+}
+
+void QtWindowSide::setMousePointer(FormId id, MousePointer p) {
+    HeadlessWindowSide::setMousePointer(id, p);
+    if (FormWidget* w = widget(id)) w->applyMousePointer(p);
+}
+
+double QtWindowSide::screenWidth() const {
+    if (const QScreen* s = QGuiApplication::primaryScreen())
+        return pixelsToTwips(s->geometry().width());
+    return HeadlessWindowSide::screenWidth();
+}
+
+double QtWindowSide::screenHeight() const {
+    if (const QScreen* s = QGuiApplication::primaryScreen())
+        return pixelsToTwips(s->geometry().height());
+    return HeadlessWindowSide::screenHeight();
+}
+
+void QtWindowSide::setMenuEnabled(int index, bool on) {
+    HeadlessWindowSide::setMenuEnabled(index, on);
+    if (FormWidget* w = widget(FormId::Form1)) w->menuChanged(index);
+}
+
+void QtWindowSide::setMenuChecked(int index, bool on) {
+    HeadlessWindowSide::setMenuChecked(index, on);
+    if (FormWidget* w = widget(FormId::Form1)) w->menuChanged(index);
+}
+
+void QtWindowSide::setMenuVisible(int index, bool on) {
+    HeadlessWindowSide::setMenuVisible(index, on);
+    if (FormWidget* w = widget(FormId::Form1)) w->menuChanged(index);
+}
+
+void QtWindowSide::setPaletteEnabled(int button, bool on) {
+    HeadlessWindowSide::setPaletteEnabled(button, on);
+    if (FormWidget* w = widget(FormId::Form10)) w->paletteChanged(button);
+}
+
+void QtWindowSide::setProgressValue(int value) {
+    HeadlessWindowSide::setProgressValue(value);
+    if (FormWidget* w = widget(FormId::Form4)) w->progressChanged(value);
+}
+
+void QtWindowSide::setZoomImage(const QImage& picture, bool stretch, double widthTwips,
+                                double heightTwips) {
+    HeadlessWindowSide::setZoomImage(picture, stretch, widthTwips, heightTwips);
+    if (FormWidget* w = widget(FormId::Form9)) w->zoomImageChanged();
+}
+
+void QtWindowSide::setParamSlider(int value) {
+    HeadlessWindowSide::setParamSlider(value);
+    if (FormWidget* w = widget(FormId::Form11)) w->paramChanged();
+}
+
+void QtWindowSide::setParamLabel(const QString& text) {
+    HeadlessWindowSide::setParamLabel(text);
+    if (FormWidget* w = widget(FormId::Form11)) w->paramChanged();
+}
+
+QWidget* QtWindowSide::dialogParent() const {
+    if (QWidget* w = QApplication::activeModalWidget()) return w;
+    if (QWidget* w = QApplication::activeWindow()) return w;
+    return widget(FormId::Form1);
+}
+
+MsgAnswer QtWindowSide::messageBox(const QString& text, MsgButtons buttons, MsgIcon icon,
+                                   const QString& title) {
+    QMessageBox box(dialogParent());
+    box.setWindowModality(Qt::ApplicationModal);
+    box.setWindowTitle(title);
+    box.setText(text);
+    box.setIcon(qtIcon(icon));
+    if (buttons == MsgButtons::YesNo) {
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+        box.setDefaultButton(QMessageBox::Yes);
+        box.setEscapeButton(QMessageBox::No);
+    } else {
+        box.setStandardButtons(QMessageBox::Ok);
+    }
+    box.exec();
+    const QAbstractButton* clicked = box.clickedButton();
+    MsgAnswer answer = MsgAnswer::Ok;
+    if (buttons == MsgButtons::YesNo)
+        answer = clicked == box.button(QMessageBox::Yes) ? MsgAnswer::Yes : MsgAnswer::No;
+    messages.push_back({text, buttons, icon, title, answer});
+    if (onMessage) onMessage(messages.back());
+    return answer;
+}
+
+std::optional<QString> QtWindowSide::fileDialog(bool save, const FileDialogRequest& request) {
+    QFileDialog dlg(dialogParent());
+    // Qt's own dialog: it is translated with the program, and its name
+    // filters are ours (matched without regard to case).
+    dlg.setOption(QFileDialog::DontUseNativeDialog);
+    dlg.setOption(QFileDialog::HideNameFilterDetails);
+    dlg.setWindowModality(Qt::ApplicationModal);
+    dlg.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    // The program checks existence and asks before replacing a file itself.
+    dlg.setFileMode(QFileDialog::AnyFile);
+    if (save) dlg.setOption(QFileDialog::DontConfirmOverwrite);
+    dlg.setNameFilters(qtNameFilters(request.filter));
+    if (!request.defaultExt.isEmpty()) dlg.setDefaultSuffix(request.defaultExt);
+    if (!request.initialDir.isEmpty()) {
+        // The initial folder may be given as the path of a file in it.
+        const QFileInfo info(request.initialDir);
+        if (info.isDir())
+            dlg.setDirectory(info.absoluteFilePath());
+        else if (info.absoluteDir().exists())
+            dlg.setDirectory(info.absolutePath());
+    }
+    if (!request.fileName.isEmpty()) dlg.selectFile(request.fileName);
+
+    std::optional<QString> answer;
+    if (dlg.exec() == QDialog::Accepted && !dlg.selectedFiles().isEmpty())
+        answer = dlg.selectedFiles().constFirst();
+    dialogs.push_back({save, request, answer});
+    return answer;
+}
+
+std::optional<QString> QtWindowSide::openFileDialog(const FileDialogRequest& request) {
+    return fileDialog(false, request);
+}
+
+std::optional<QString> QtWindowSide::saveFileDialog(const FileDialogRequest& request) {
+    return fileDialog(true, request);
+}
+
+void QtWindowSide::repaintNow() {
+    HeadlessWindowSide::repaintNow();
+    // Paint only: repaint() draws synchronously and hands the result to the
+    // window system; no input event is delivered meanwhile.
+    for (const auto& w : widgets_)
+        if (w && w->isVisible()) w->repaintNow();
+}
+
+}  // namespace zolvik

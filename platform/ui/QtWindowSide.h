@@ -1,0 +1,80 @@
+#pragma once
+
+#include <QPointer>
+#include <array>
+#include <functional>
+#include <vector>
+
+#include "platform/HeadlessWindowSide.h"
+#include "platform/ui/FormWidget.h"
+
+class QEventLoop;
+
+namespace zolvik {
+
+// The window side of the real program. The headless base holds every state
+// the logic sets; each override calls the base and then mirrors the change
+// onto the widget of that window. One FormWidget exists per loaded window,
+// made in create() by the factory registered for its FormId (a plain
+// FormWidget when none is registered).
+//
+// Registration: each folder's ui/ code provides one registerXxxWindows()
+// function (declared in app/ui/Windows.h) that calls registerForm() for its
+// windows; registerAllForms() in app/ui/Windows.cpp calls them all, before
+// the first window is made. The list is explicit so that no registration
+// is lost to the linker dropping unreferenced objects of a static library.
+class QtWindowSide : public HeadlessWindowSide {
+  public:
+    using Factory = std::function<FormWidget*(QtWindowSide&)>;
+    static void registerForm(FormId id, Factory factory);
+    static bool hasFactory(FormId id);
+
+    QtWindowSide();
+    ~QtWindowSide() override;
+    QtWindowSide(const QtWindowSide&) = delete;
+    QtWindowSide& operator=(const QtWindowSide&) = delete;
+
+    // The widget of a loaded window; nullptr when the window is not loaded.
+    FormWidget* widget(FormId id) const { return widgets_[formIndex(id)].data(); }
+
+    // --- WindowSide ------------------------------------------------------------
+    void create(FormId id) override;
+    void destroy(FormId id) override;
+    void show(FormId id) override;
+    void showModal(FormId id) override;
+    void raise(FormId id) override;
+    void setCaption(FormId id, const QString& caption) override;
+    void setGeometry(FormId id, const TwipsRect& r) override;
+    void setMousePointer(FormId id, MousePointer p) override;
+    double screenWidth() const override;
+    double screenHeight() const override;
+
+    void setMenuEnabled(int index, bool on) override;
+    void setMenuChecked(int index, bool on) override;
+    void setMenuVisible(int index, bool on) override;
+    void setPaletteEnabled(int button, bool on) override;
+    void setProgressValue(int value) override;
+    void setZoomImage(const QImage& picture, bool stretch, double widthTwips,
+                      double heightTwips) override;
+    void setParamSlider(int value) override;
+    void setParamLabel(const QString& text) override;
+
+    MsgAnswer messageBox(const QString& text, MsgButtons buttons, MsgIcon icon,
+                         const QString& title) override;
+    std::optional<QString> openFileDialog(const FileDialogRequest& request) override;
+    std::optional<QString> saveFileDialog(const FileDialogRequest& request) override;
+
+    // Repaints the visible windows at once (paint events only: no input is
+    // handled, so no other command can start while an effect runs).
+    void repaintNow() override;
+
+  private:
+    std::optional<QString> fileDialog(bool save, const FileDialogRequest& request);
+    QWidget* dialogParent() const;
+
+    std::array<QPointer<FormWidget>, kFormCount + 1> widgets_{};
+    std::array<QEventLoop*, kFormCount + 1> modalLoops_{};
+    std::vector<QPointer<FormWidget>> dying_;  // destroyed, deletion pending
+};
+
+}  // namespace zolvik
