@@ -12,6 +12,7 @@
 
 #include <QFile>
 #include <chrono>
+#include <functional>
 
 #include "effects/EffectsTable.h"
 #include "pipeline/EffectRun.h"
@@ -46,36 +47,40 @@ void runBody(Program& p, const EffectDef& def) {
     p.roster.unload(FormId::Form4);
 }
 
-template <class F>
-double meanSeconds(int reps, F f) {
+double secondsOf(const std::function<void()>& f) {
     const auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < reps; ++i) f();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / reps;
+    f();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
+// Every iteration runs the floor and then the effect, each on a freshly
+// reset picture, so both see the same conditions (caches, other load on the
+// machine). Only the effect is in the benchmark's time; `ratio` is the sum
+// of the effect's times over the sum of the floor's.
 void BM_Tone(benchmark::State& state, const char* procedure) {
     const EffectDef& def = *effectByProcedure(procedure);
     BenchProgram b(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), false);
     Program& p = b.p();
     p.m.Valori.assign(6, kValue);
     p.m.ParamIndex = static_cast<std::int16_t>(def.paramSlot);
-    double total = 0;
-    std::int64_t n = 0;
+    const bool dump = def.readsDump;
+    double effectTotal = 0, floorTotal = 0;
     for (auto _ : state) {
         state.PauseTiming();
         b.reset();
+        floorTotal += secondsOf([&] {
+            if (dump)
+                dumpRoundTrip(p);
+            else
+                mirrorFloor(p);
+        });
+        b.reset();
         state.ResumeTiming();
-        const auto start = std::chrono::steady_clock::now();
-        runBody(p, def);
-        total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        ++n;
+        effectTotal += secondsOf([&] { runBody(p, def); });
     }
-    b.reset();
-    const bool dump = def.readsDump;
-    const double floor =
-        dump ? meanSeconds(3, [&] { dumpRoundTrip(p); }) : meanSeconds(20, [&] { mirrorFloor(p); });
-    state.counters["floor_ms"] = floor * 1e3;
-    state.counters["ratio"] = (total / static_cast<double>(n)) / floor;
+    const double n = static_cast<double>(state.iterations());
+    state.counters["floor_ms"] = floorTotal / n * 1e3;
+    state.counters["ratio"] = effectTotal / floorTotal;
     state.SetLabel(dump ? "vs dump round trip" : "vs mirror floor");
 }
 

@@ -1,5 +1,3 @@
-#include <cmath>
-
 #include "effects/tone/LiveCanvas.h"
 #include "effects/tone/Tone.h"
 #include "pipeline/EffectRun.h"
@@ -8,8 +6,10 @@ namespace zolvik::effects {
 
 namespace {
 
+// Int(Rnd x scale) for a positive scale: the product is never negative, so
+// truncation is the floor.
 int intRnd(EffectRun& r, double scale) {
-    return static_cast<int>(std::floor(r.rnd() * scale));
+    return static_cast<int>(r.rnd() * scale);
 }
 
 }  // namespace

@@ -42,6 +42,14 @@ class LiveCanvas {
         set(static_cast<int>(x), static_cast<int>(y), c);
     }
 
+    int width() const { return w_; }
+    // Row y of the current image (width() pixels), nullptr outside the
+    // picture: for loops that visit a whole row of points inside it.
+    Color* row(int y) {
+        if (static_cast<unsigned>(y) >= static_cast<unsigned>(h_)) return nullptr;
+        return px_ + static_cast<std::size_t>(y) * w_;
+    }
+
   private:
     Color* px_;
     int w_, h_;
@@ -51,11 +59,14 @@ class LiveCanvas {
 // inline for the per-pixel arithmetic. Below 2^31 in magnitude, adding and
 // subtracting 1.5 x 2^52 rounds in the default rounding mode (to nearest,
 // ties to even), exactly as nearbyint does.
+// roundInRange is the same for |v| below 2^31 only; without the range test
+// it vectorises.
+inline std::int32_t roundInRange(double v) {
+    constexpr double kShift = 0x1.8p52;
+    return static_cast<std::int32_t>((v + kShift) - kShift);
+}
 inline std::int32_t roundColour(double v) {
-    if (std::fabs(v) < 2147483647.0) {
-        constexpr double kShift = 0x1.8p52;
-        return static_cast<std::int32_t>((v + kShift) - kShift);
-    }
+    if (std::fabs(v) < 2147483647.0) return roundInRange(v);
     return roundHalfEven(v);
 }
 
