@@ -84,6 +84,28 @@ void BM_Tone(benchmark::State& state, const char* procedure) {
     state.SetLabel(dump ? "vs dump round trip" : "vs mirror floor");
 }
 
+// Two costs inside the runs above that belong to the pipeline, for reading
+// the ratios: the progress update once per row (Avanza over H rows) and the
+// CattuVett copy that ColorRnd and Forbici take.
+void BM_ToneAvanzaRows(benchmark::State& state) {
+    BenchProgram b(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), false);
+    Program& p = b.p();
+    p.roster.show(FormId::Form4);
+    for (auto _ : state) {
+        for (int y = 0; y < p.m.ImgHeight; ++y) Avanza(p, y);
+        p.m.ProgressCaptured = 0;
+        p.ui.setProgressValue(0);
+    }
+}
+BENCHMARK(BM_ToneAvanzaRows)->Apply(pictureSizes);
+
+void BM_ToneCattuVett(benchmark::State& state) {
+    BenchProgram b(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), false);
+    EffectRun run(b.p(), *effectByProcedure("Forbici"));
+    for (auto _ : state) run.cattuVett();
+}
+BENCHMARK(BM_ToneCattuVett)->Apply(pictureSizes);
+
 #define TONE_BENCH(proc) BENCHMARK_CAPTURE(BM_Tone, proc, #proc)->Apply(pictureSizes)
 
 TONE_BENCH(Negativo);

@@ -343,6 +343,53 @@ TEST(DisDue, SpostaPilesOntoTheEdge) {
                       in[static_cast<std::size_t>(y * 20 + x)]);
 }
 
+TEST(ColorRnd, OneMiniatureTakesEveryThirdPixel) {
+    // Find a random state for which, with the clock at 0 and V = 0 (M = 57),
+    // the first of the 31 row passes makes a copy with S = 3 and no other
+    // pass makes one. Each pass re-seeds, then draws k and S, and x0, y0 and
+    // d when k = 2.
+    const int W = 30, H = 30;
+    struct Copy {
+        int x0, y0;
+        Color d;
+    } copy{};
+    std::uint64_t state = 0;
+    for (;; ++state) {
+        RandomSource probe(state);
+        bool wanted = true;
+        for (int pass = 0; pass <= H && wanted; ++pass) {
+            probe.reseed(0.0);
+            const int k = static_cast<int>(std::floor(57 * probe.next())) + 1;
+            const int S = static_cast<int>(std::floor(probe.next() * 15)) + 3;
+            if (pass == 0)
+                wanted = k == 2 && S == 3;
+            else
+                wanted = k != 2;
+            if (k == 2 && pass == 0) {
+                copy.x0 = static_cast<int>(std::floor(probe.next() * W / 1.5)) + 1;
+                copy.y0 = static_cast<int>(std::floor(probe.next() * H / 1.5)) + 1;
+                copy.d = static_cast<Color>(std::floor(probe.next() * 2000000));
+            }
+        }
+        if (wanted) break;
+    }
+    const auto in = randomPixels(W, H, 12);
+    const auto out = runRandom("ColorRnd", 0, state, 0.0, in, W, H);
+    // An 11 x 11 miniature at (x0 + 1, y0 + 1): I and J take 0, 3, ..., 30;
+    // column and row 30 are the capture's extra ones (-1).
+    auto expected = in;
+    for (int b = 0; b <= 10; ++b)
+        for (int a = 0; a <= 10; ++a) {
+            const int x = copy.x0 + 1 + a, y = copy.y0 + 1 + b;
+            if (x >= W || y >= H) continue;
+            const Color source =
+                a == 10 || b == 10 ? -1 : in[static_cast<std::size_t>(3 * b * W + 3 * a)];
+            expected[static_cast<std::size_t>(y * W + x)] = (source - copy.d) & 0xFFFFFF;
+        }
+    EXPECT_NE(expected, in);
+    EXPECT_EQ(out, expected);
+}
+
 TEST(ColorRnd, ValueFromAHandEditedFileMakesNoCopies) {
     // V >= 11200 gives M <= 1, so k is never 2.
     const auto in = randomPixels(30, 30, 4);

@@ -38,16 +38,23 @@ void ColorRnd(EffectRun& r) {
         if (k != 2.0) continue;
         const int x0 = static_cast<int>(std::floor(r.rnd() * W / 1.5)) + 1;
         const int y0 = static_cast<int>(std::floor(r.rnd() * H / 1.5)) + 1;
-        const double d = std::floor(r.rnd() * 2000000.0);
+        // d and the captured colours are whole numbers, so Round(colour - d)
+        // is their integer difference.
+        const Color d = static_cast<Color>(std::floor(r.rnd() * 2000000.0));
         LiveCanvas canvas(r.canvas);
         int yy = y0;
         for (int j = 0; j <= H; j += S) {
             ++yy;
+            // xx and yy only grow from 1 on: once past the canvas, no later
+            // point of the row (or row of the copy) lands inside it.
+            Color* row = canvas.row(yy);
+            if (!row) break;
             const Color* source = &grid.at(0, j);
             int xx = x0;
             for (int i = 0; i <= W; i += S) {
                 ++xx;
-                canvas.set(xx, yy, roundColour(source[i] - d));
+                if (xx >= canvas.width()) break;
+                row[xx] = (source[i] - d) & 0xFFFFFF;
             }
         }
     }
