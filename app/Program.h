@@ -5,6 +5,7 @@
 
 #include "app/Modulo1.h"
 #include "app/Roster.h"
+#include "picture/CommonDialog.h"
 #include "platform/Canvas.h"
 #include "platform/Clock.h"
 #include "platform/Paths.h"
@@ -34,6 +35,7 @@ class Program final : public WindowEvents {
     Canvas canvas;  // Picture1 of Form2
     RandomSource rnd;
     Roster roster;
+    CommonDialog dialog;  // CommonDialog1 of Form3 (open and save dialogs)
 
     // The working directory as the logic uses it: relative file names
     // ("elab.ser", "elabor.tmp") are taken from here. It starts as the

@@ -1,14 +1,181 @@
 #include "picture/Open.h"
 
+#include <QFileInfo>
+
+#include "app/MenuTable.h"
 #include "app/Program.h"
+#include "picture/Save.h"
+#include "picture/ZoomView.h"
+#include "platform/Codec.h"
+#include "platform/TextFile.h"
 
 namespace zolvik {
 
-// Placeholder until opening is built.
-void Apri_Click(Program&, std::int16_t) {}
-void Estrai(Program&, const QString&) {}
-bool Carica(Program&, const QString&) {
-    return false;
+namespace {
+
+constexpr int kMenuSalva = 3;
+constexpr int kMenuUndo = 58;
+constexpr int kMenuOrig = 59;
+constexpr int kMenuRedo = 60;
+constexpr int kPaletteUndo = 15;
+constexpr int kPaletteOrig = 16;
+constexpr int kPaletteRedo = 17;
+
+QString pathFile(const Program& p) {
+    return p.m.StartDir + QStringLiteral("/percors.dat");
+}
+
+// What the program calls an existing file: anything the file system has
+// under that name.
+bool exists(const QString& path) {
+    return !path.isEmpty() && QFileInfo::exists(path);
+}
+
+}  // namespace
+
+QString pictureNameOf(const QString& path) {
+    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+    return slash < 0 ? path : path.mid(slash + 1);
+}
+
+void Apri_Click(Program& p, std::int16_t) {
+    Modulo1& m = p.m;
+    CommonDialog& dialog = p.dialog;
+
+    const QString lastPathBefore = m.LastPath;
+    bool declined = false;  // the save question was answered No
+    if (m.Modified == 1) {
+        const MsgAnswer answer = p.ui.messageBox(saveChangesQuestion(p), MsgButtons::YesNo,
+                                                 MsgIcon::Question, QStringLiteral("Messaggio!"));
+        if (answer == MsgAnswer::Yes) {
+            // Unsaved work is never dropped after Yes: when the save does not
+            // happen (dialog cancelled, write failed) the open is abandoned
+            // and the picture stays modified.
+            if (!SalvaFile(p)) return;
+            m.EffectCount = 0;
+        } else {
+            declined = true;
+        }
+        m.Modified = 0;
+    }
+
+    if (QFileInfo::exists(pathFile(p))) {
+        if (const auto fields = readFields(pathFile(p), 1); fields && !fields->isEmpty())
+            m.LastPath = fields->front();
+    }
+
+    p.roster.refer(FormId::Form3);
+    dialog.InitDir = m.LastPath;
+    dialog.Filter = QString::fromLatin1(kOpenFilter);
+    const QString prev = dialog.FileName;
+    m.LastPath = prev;
+
+    if (const auto chosen = p.ui.openFileDialog(
+            {dialog.InitDir, dialog.FileName, dialog.Filter, dialog.DefaultExt}))
+        dialog.FileName = *chosen;
+
+    if (!dialog.FileName.isEmpty() && !exists(dialog.FileName)) {
+        p.ui.messageBox(QStringLiteral("File ") + dialog.FileName + QStringLiteral(" non trovato!"),
+                        MsgButtons::Ok, MsgIcon::Exclamation, QStringLiteral("Attenzione!"));
+        dialog.FileName.clear();
+    }
+
+    m.LastPath = dialog.FileName;
+    const QString chosen = m.LastPath;
+    if (m.LastPath == prev && declined) {
+        // The user declined to save and then chose nothing new: the picture
+        // keeps counting as modified.
+        m.LastPath.clear();
+        m.Modified = 1;
+    }
+
+    if (exists(chosen)) {
+        // Remembering the path is a convenience: a start-up folder that
+        // cannot be written does not stop the open.
+        writeCrlfLines(pathFile(p), {quoted(chosen)});
+    }
+
+    p.workingDir = p.paths.runFolder();
+    p.roster.refer(FormId::Form2);
+    p.canvas.setPixelScale();
+
+    if (m.LastPath != prev) {
+        const QString originalPath = m.OriginalPath;
+        const double zoomFactor = m.ZoomFactor;
+        const std::int16_t effectCount = m.EffectCount;
+        m.OriginalPath = m.LastPath;
+        m.ZoomFactor = 1;
+        m.EffectCount = 0;
+        if (!Estrai(p, m.LastPath)) {
+            // The chosen file could not be decoded (reported already): the
+            // previous picture stays, and with it everything that describes
+            // it; an unsaved picture still counts as modified, and the
+            // dialog keeps its previous name, so choosing the file again
+            // tries it again.
+            m.LastPath = lastPathBefore;
+            m.OriginalPath = originalPath;
+            m.ZoomFactor = zoomFactor;
+            m.EffectCount = effectCount;
+            if (declined) m.Modified = 1;
+            dialog.FileName = prev;
+        }
+    }
+}
+
+bool Estrai(Program& p, const QString& path) {
+    Modulo1& m = p.m;
+    const QString previousName = m.PictureName;
+    m.PictureName = pictureNameOf(path);
+    if (m.PictureName.isEmpty()) return true;
+    if (!path.isEmpty() && m.Modified == 0) {
+        if (!Carica(p, path)) {
+            m.PictureName = previousName;
+            return false;
+        }
+        Abilita(p);
+        p.ui.setMenuEnabled(kMenuUndo, false);
+        p.ui.setMenuEnabled(kMenuOrig, false);
+        p.ui.setMenuEnabled(kMenuRedo, false);
+        p.ui.setPaletteEnabled(kPaletteUndo, false);
+        p.ui.setPaletteEnabled(kPaletteOrig, false);
+        p.ui.setPaletteEnabled(kPaletteRedo, false);
+    }
+    p.ui.setMenuEnabled(kMenuSalva, false);
+    return true;
+}
+
+bool Carica(Program& p, const QString& path) {
+    Modulo1& m = p.m;
+    const DecodeResult decoded = decodePicture(path);
+    if (!decoded.ok()) {
+        p.ui.messageBox(decoded.error, MsgButtons::Ok, MsgIcon::Exclamation,
+                        QStringLiteral("Attenzione!"));
+        return false;
+    }
+    p.canvas.loadPicture(decoded.image);
+    m.ImgWidth = static_cast<std::int16_t>(p.canvas.controlWidth() - 4);
+    m.ImgHeight = static_cast<std::int16_t>(p.canvas.controlHeight() - 4);
+
+    // Sizing the canvas window shows the palette (its resize handler).
+    p.roster.setGeometry(FormId::Form2, {0, 0, m.ImgWidth * 15.8, m.ImgHeight * 16.8});
+
+    p.roster.refer(FormId::Form9);
+    p.ui.setZoomImage(decoded.image, false, pixelsToTwips(decoded.image.width()),
+                      pixelsToTwips(decoded.image.height()));
+    p.roster.resize(FormId::Form9, m.ImgWidth * 15.0, m.ImgHeight * 15.2);
+    showZoomView(p);
+
+    p.roster.raise(FormId::Form10);
+    p.roster.raise(FormId::Form1);
+
+    const QString size =
+        QString::number(m.ImgWidth) + QStringLiteral("x") + QString::number(m.ImgHeight);
+    p.roster.setCaption(FormId::Form2, m.PictureName + QStringLiteral("   ") + size);
+    p.roster.setCaption(FormId::Form9, m.PictureName + QStringLiteral("  (") +
+                                           QString::number(m.ImgWidth) + QStringLiteral(" x ") +
+                                           QString::number(m.ImgHeight) +
+                                           QStringLiteral(") - 100%"));
+    return true;
 }
 
 }  // namespace zolvik

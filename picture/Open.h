@@ -7,12 +7,21 @@ namespace zolvik {
 
 class Program;
 
+// The open dialog's filter: one entry listing the three picture patterns.
+inline constexpr const char* kOpenFilter = "(*.Bmp) (*.Jpg) (*.Gif) |*.bmp;*.jpg;*.gif|";
+
 // "&Apri": the save question, the open dialog, "percors.dat", loading.
 void Apri_Click(Program& p, std::int16_t index);
-// Splits a path into PictureName and, when Modified = 0, loads it.
-void Estrai(Program& p, const QString& path);
+// Splits a path into PictureName and, when Modified = 0, loads it. Returns
+// false only when loading was attempted and failed (reported already); the
+// previous picture and PictureName then stay.
+bool Estrai(Program& p, const QString& path);
 // Loads a file into the canvas and the zoom view and sizes the windows.
-// Returns false (after saying so) when the file cannot be decoded.
+// Returns false (after saying so) when the file cannot be decoded; nothing
+// has changed then.
 bool Carica(Program& p, const QString& path);
+
+// The text after the last "/" of a path; the whole path when it has none.
+QString pictureNameOf(const QString& path);
 
 }  // namespace zolvik

@@ -9,7 +9,7 @@ namespace zolvik {
 void registerAllForms() {
     registerAppWindows();
 
-    // registerPictureWindows();
+    registerPictureWindows();
 
     // registerPipelineWindows();
 

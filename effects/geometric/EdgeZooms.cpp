@@ -1,19 +1,95 @@
 #include "effects/geometric/Geometric.h"
-
 #include "pipeline/EffectRun.h"
 
 namespace zolvik::effects {
 
-// Placeholders until these effects are built.
-void Top_Click(EffectRun&) {}
+// The edge zooms double one half of the picture along one axis by painting
+// every value of the dump twice, on two neighbouring rows or columns. Bounds
+// are inclusive and W / 2, H / 2 are exact quotients: a loop that starts at
+// one keeps the half in its (double) counter, and the canvas maps the
+// fractional position to the pixel that contains it. Each dump row holds as
+// many values as the painting loops take per row, so rows stay aligned.
+
+namespace {
+
+// Paints each dump value at (X, Y) and (X, Y + 1): rows 0, 2, 4 ... up to H,
+// W + 1 values each, with the progress update once per row pair.
+void paintRowPairs(EffectRun& r) {
+    const int W = r.W(), H = r.H();
+    Canvas& cv = r.canvas;
+    for (int Y = 0; Y <= H; Y += 2) {
+        r.avanza(Y);
+        for (int X = 0; X <= W; ++X) {
+            const Color c = r.readDump();
+            cv.setPixel(X, Y, c);
+            cv.setPixel(X, Y + 1, c);
+        }
+    }
+}
+
+// Paints each dump value at (X, Y) and (X + 1, Y): every row, columns 0, 2,
+// 4 ... up to W.
+void paintColumnPairs(EffectRun& r, bool progress) {
+    const int W = r.W(), H = r.H();
+    Canvas& cv = r.canvas;
+    for (int Y = 0; Y <= H; ++Y) {
+        if (progress) r.avanza(Y);
+        for (int X = 0; X <= W; X += 2) {
+            const Color c = r.readDump();
+            cv.setPixel(X, Y, c);
+            cv.setPixel(X + 1, Y, c);
+        }
+    }
+}
+
+}  // namespace
+
+// The full dump taken by the frame; only its first Int(H / 2) + 1 rows are
+// read, the rest is left unread.
+void Top_Click(EffectRun& r) {
+    paintRowPairs(r);
+}
+
 void Bottom_Click(EffectRun& r) {
+    const int W = r.W(), H = r.H();
+    const Canvas& cv = r.canvas;
+    DumpWriter& out = r.beginDump();
+    for (double Y = H / 2.0; Y <= H; Y += 1.0) {
+        const float y = static_cast<float>(Y);
+        for (int X = 0; X <= W; ++X) out.write(cv.readPixelAt(static_cast<float>(X), y));
+    }
+    r.endDump();
     r.showProgress();
+    paintRowPairs(r);
 }
+
+// The progress update runs while the dump is written, before the progress
+// window is shown; the painting loops do not call it.
 void Sini_Click(EffectRun& r) {
+    const int W = r.W(), H = r.H();
+    const Canvas& cv = r.canvas;
+    DumpWriter& out = r.beginDump();
+    for (int Y = 0; Y <= H; ++Y) {
+        r.avanza(Y);
+        for (int X = 0; X <= W / 2.0; ++X) out.write(cv.readPixel(X, Y));
+    }
+    r.endDump();
     r.showProgress();
+    paintColumnPairs(r, false);
 }
+
 void Destro_Click(EffectRun& r) {
+    const int W = r.W(), H = r.H();
+    const Canvas& cv = r.canvas;
+    DumpWriter& out = r.beginDump();
+    for (int Y = 0; Y <= H; ++Y) {
+        const float y = static_cast<float>(Y);
+        for (double X = W / 2.0; X <= W; X += 1.0)
+            out.write(cv.readPixelAt(static_cast<float>(X), y));
+    }
+    r.endDump();
     r.showProgress();
+    paintColumnPairs(r, true);
 }
 
 }  // namespace zolvik::effects

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+
+namespace zolvik {
+
+// The common file dialog CommonDialog1 hosted by the invisible Form3: the
+// open and the save command share it, and its settings stay between uses.
+// In particular its file name is kept: what the save dialog returned becomes
+// the open dialog's starting name.
+struct CommonDialog {
+    QString FileName;
+    QString InitDir;
+    QString Filter;
+    QString DefaultExt;        // without dot
+    bool CancelError = false;  // set by the save command; the logic treats a cancel the same way
+    int Flags = 0;             // 1024 once Form3 has loaded; nothing depends on it
+};
+
+}  // namespace zolvik

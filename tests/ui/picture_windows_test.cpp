@@ -1,0 +1,139 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QTemporaryDir>
+#include <memory>
+
+#include "app/Program.h"
+#include "app/ui/Windows.h"
+#include "picture/Open.h"
+#include "picture/ZoomView.h"
+#include "picture/ui/PictureWindows.h"
+#include "platform/Clock.h"
+#include "platform/ui/QtWindowSide.h"
+
+namespace zolvik {
+namespace {
+
+// The widgets need an application object; one serves every test of the
+// binary, whichever file makes it first. It lives until the process ends
+// (destroying it from an exit handler would outlive Qt's own statics).
+void ensureApplication() {
+    if (QCoreApplication::instance()) return;
+    static int argc = 1;
+    static char name[] = "zolvik_ui_tests";
+    static char* argv[] = {name, nullptr};
+    struct Application : ::testing::Environment {
+        QApplication* app = nullptr;
+        void TearDown() override { delete app; }
+    };
+    auto* env = new Application;
+    env->app = new QApplication(argc, argv);
+    ::testing::AddGlobalTestEnvironment(env);
+}
+
+// A w x h bitmap whose pixel (x, y) has a colour of its own.
+QString writePicture(const QString& folder, int w, int h) {
+    QImage img(w, h, QImage::Format_RGB32);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) img.setPixel(x, y, qRgb(40 * x + 10, 60 * y + 5, 200 - 30 * x));
+    const QString path = folder + QStringLiteral("/foto.bmp");
+    img.save(path, "BMP");
+    return path;
+}
+
+// A program on the Qt window side with a picture opened (without the open
+// dialog, which would wait for a user).
+struct QtPicture {
+    QTemporaryDir dataDir;
+    QTemporaryDir files;
+    FixedClock clock{0.0};
+    std::unique_ptr<QtWindowSide> ui;
+    std::unique_ptr<Program> program;
+
+    QtPicture(int w, int h) {
+        ensureApplication();
+        registerAllForms();
+        ui = std::make_unique<QtWindowSide>();
+        program = std::make_unique<Program>(*ui, clock, Paths::create(dataDir.path()));
+        ui->setEvents(program.get());
+        program->workingDir = program->paths.runFolder();
+        program->m.ZoomFactor = 1;
+        EXPECT_TRUE(Estrai(*program, writePicture(files.path(), w, h)));
+    }
+    ~QtPicture() {
+        program.reset();
+        ui.reset();
+    }
+    Program& p() { return *program; }
+    Form9Window* zoomView() const { return dynamic_cast<Form9Window*>(ui->widget(FormId::Form9)); }
+    QImage shown() const {
+        QApplication::processEvents();
+        return zoomView()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    }
+};
+
+TEST(PictureWindows, CanvasWindowExistsWithItsCaptionButHidden) {
+    QtPicture t(4, 3);
+    FormWidget* form2 = t.ui->widget(FormId::Form2);
+    ASSERT_NE(dynamic_cast<Form2Window*>(form2), nullptr);
+    EXPECT_FALSE(form2->isVisible());
+    EXPECT_EQ(form2->windowTitle(), QStringLiteral("foto.bmp   4x3"));
+    EXPECT_EQ(form2->windowFlags() & Qt::WindowType_Mask, Qt::Tool);
+    EXPECT_FALSE(form2->windowFlags() &
+                 (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
+}
+
+TEST(PictureWindows, ZoomViewShowsTheWholePictureAtItsNaturalSize) {
+    QtPicture t(300, 200);
+    Form9Window* view = t.zoomView();
+    ASSERT_NE(view, nullptr);
+    EXPECT_TRUE(view->isVisible());
+    EXPECT_EQ(view->windowTitle(), QStringLiteral("foto.bmp  (300 x 200) - 100%"));
+    EXPECT_FALSE(view->windowFlags() &
+                 (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
+    // The client area is the picture, not the window measures minus the
+    // border and caption.
+    EXPECT_EQ(view->size(), QSize(300, 200));
+    const QImage shown = t.shown();
+    ASSERT_EQ(shown.size(), QSize(300, 200));
+    const QImage& picture = t.ui->zoomImage;
+    for (QPoint at : {QPoint(0, 0), QPoint(299, 199), QPoint(3, 2), QPoint(150, 100)})
+        EXPECT_EQ(shown.pixel(at), picture.pixel(at)) << at.x() << "," << at.y();
+}
+
+TEST(PictureWindows, WholeZoomFactorsRepeatPixels) {
+    QtPicture t(4, 3);
+    t.p().m.ZoomFactor = 2;
+    Mostra(t.p());
+    Form9Window* view = t.zoomView();
+    EXPECT_EQ(view->size(), QSize(8, 6));
+    EXPECT_FALSE(view->smoothScaling());
+    const QImage shown = t.shown();
+    const QImage& picture = t.ui->zoomImage;
+    for (int y = 0; y < 6; ++y)
+        for (int x = 0; x < 8; ++x)
+            EXPECT_EQ(shown.pixel(x, y), picture.pixel(x / 2, y / 2)) << x << "," << y;
+}
+
+TEST(PictureWindows, OtherZoomFactorsScaleSmoothlyAndUniformly) {
+    QtPicture t(300, 200);
+    t.p().m.ZoomFactor = 1.3;
+    Mostra(t.p());
+    Form9Window* view = t.zoomView();
+    EXPECT_EQ(view->size(), QSize(390, 260));
+    EXPECT_TRUE(view->smoothScaling());
+    EXPECT_EQ(view->windowTitle(), QStringLiteral("foto.bmp  (300 x 200) - 130%"));
+}
+
+TEST(PictureWindows, ClosingTheZoomViewClosesItsWidgetAndThePalette) {
+    QtPicture t(4, 3);
+    ASSERT_NE(t.ui->widget(FormId::Form10), nullptr);
+    t.zoomView()->close();
+    EXPECT_EQ(t.ui->widget(FormId::Form9), nullptr);
+    EXPECT_EQ(t.ui->widget(FormId::Form10), nullptr);
+    EXPECT_NE(t.ui->widget(FormId::Form2), nullptr);
+}
+
+}  // namespace
+}  // namespace zolvik
