@@ -411,6 +411,22 @@ TEST(Forbici, GrowthZeroPaintsSymmetricStripes) {
     }
 }
 
+TEST(Forbici, NegativeGrowthFromAHandEditedValueReadsNoPixel) {
+    // V = 20000 gives 51 - Int(P / 200) = -49: the sample point runs off the
+    // capture's left edge, where there is no pixel (-1, painted white).
+    const int W = 8, H = 6;
+    const auto in = randomPixels(W, H, 10);
+    const auto out = runRandom("Forbici", 20000, 5, 0.0, in, W, H);
+    EXPECT_NE(out, in);
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) {
+            const Color c = out[static_cast<std::size_t>(y * W + x)];
+            const bool firstColumnOfAPassRow = c == in[static_cast<std::size_t>(y * W)] ||
+                                               c == in[static_cast<std::size_t>((H - y) % H * W)];
+            EXPECT_TRUE(c == kWhite || firstColumnOfAPassRow) << x << "," << y;
+        }
+}
+
 TEST(Forbici, ValuesBelow200BehaveLikeValuePlus200) {
     const auto in = randomPixels(40, 30, 6);
     EXPECT_EQ(runRandom("Forbici", 50, 9, 0.0, in, 40, 30),
