@@ -83,6 +83,7 @@ TEST_F(ParamWindow, OkStoresAllFiveAndRunsTheEffectWithTheNewValue) {
     openWindow(t, "Vetro", 3, "Vetro", [](Program& p) {
         p.sliderChanged(7300);
         EXPECT_EQ(p.ui.paramLabel(), "7300");
+        EXPECT_EQ(p.ui.paramSlider(), 7300);
         p.okClicked(FormId::Form11);
     });
     EXPECT_EQ(readFile(file()), "10\r\n20\r\n7300\r\n40\r\n50\r\n");

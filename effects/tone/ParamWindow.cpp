@@ -51,6 +51,8 @@ void Form11_Resize(Program& p) {
 
 void Form11_SliderChange(Program& p, int value) {
     if (!p.ui.isLoaded(FormId::Form11)) return;
+    // The window side records where the thumb is now.
+    p.ui.setParamSlider(value);
     if (double* v = currentSlot(p)) *v = value;
     p.ui.setParamLabel(QString::number(value));
 }
