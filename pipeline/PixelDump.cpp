@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 
@@ -118,8 +119,15 @@ void writeCatturaMez(const Canvas& canvas, int width, int height, const QString&
 
 void fillCattuVett(const Canvas& canvas, int width, int height, PixelGrid& grid) {
     grid.ensureFor(width, height);
-    for (int y = 0; y <= height; ++y)
-        for (int x = 0; x <= width; ++x) grid.at(x, y) = canvas.readPixel(x, y);
+    // Row by row: the part of X 0..width inside the canvas is copied, the
+    // rest (the extra column, rows past the canvas) reads -1.
+    for (int y = 0; y <= height; ++y) {
+        Color* out = grid.row(y);
+        const int inside = y < canvas.height() ? std::min(width + 1, canvas.width()) : 0;
+        std::copy_n(canvas.pixels().data() + static_cast<std::size_t>(y) * canvas.width(), inside,
+                    out);
+        std::fill(out + inside, out + width + 1, kNoPixel);
+    }
 }
 
 }  // namespace zolvik

@@ -74,7 +74,7 @@ class DumpReader {
     bool eof_ = false;
 };
 
-// The copies of Part "pixel dump": Cattura writes every pixel (X 0..W,
+// The copies of the canvas: Cattura writes every pixel (X 0..W,
 // Y 0..H inclusive), CatturaMez the odd coordinates only; CattuVett fills a
 // grid for X 0..W, Y 0..H.
 void writeCattura(const Canvas& canvas, int width, int height, const QString& path);

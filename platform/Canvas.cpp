@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <cstdint>
+#include <new>
 
 namespace zolvik {
 
@@ -14,18 +15,31 @@ std::int32_t roundHalfEven(double v) {
     return static_cast<std::int32_t>(r);
 }
 
-void Canvas::loadPicture(const QImage& picture) {
+bool Canvas::loadPicture(const QImage& picture) {
     const QImage rgb = picture.convertToFormat(QImage::Format_RGB32);
-    width_ = rgb.width();
-    height_ = rgb.height();
-    background_.resize(static_cast<std::size_t>(width_) * height_);
-    for (int y = 0; y < height_; ++y) {
+    if (rgb.isNull()) return false;
+    const int w = rgb.width();
+    const int h = rgb.height();
+    std::vector<Color> background;
+    std::vector<Color> current;
+    try {
+        background.resize(static_cast<std::size_t>(w) * h);
+        current.reserve(background.size());
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    for (int y = 0; y < h; ++y) {
         const auto* line = reinterpret_cast<const QRgb*>(rgb.constScanLine(y));
-        Color* out = background_.data() + static_cast<std::size_t>(y) * width_;
-        for (int x = 0; x < width_; ++x)
+        Color* out = background.data() + static_cast<std::size_t>(y) * w;
+        for (int x = 0; x < w; ++x)
             out[x] = packColor(qRed(line[x]), qGreen(line[x]), qBlue(line[x]));
     }
-    current_ = background_;
+    current.assign(background.begin(), background.end());
+    width_ = w;
+    height_ = h;
+    background_ = std::move(background);
+    current_ = std::move(current);
+    return true;
 }
 
 QImage Canvas::currentImage() const {

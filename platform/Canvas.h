@@ -52,8 +52,9 @@ class Canvas {
     }
 
     // Load picture: makes `picture` the background picture and the current
-    // image; the canvas takes its size.
-    void loadPicture(const QImage& picture);
+    // image; the canvas takes its size. Returns false, leaving the canvas as
+    // it was, when the picture is null or its buffers cannot be allocated.
+    bool loadPicture(const QImage& picture);
     // Clear: the current image becomes the background picture again.
     void clear() { current_ = background_; }
     // Current image as a 32-bit RGB QImage (for saving and showing).
