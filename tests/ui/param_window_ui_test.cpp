@@ -6,24 +6,12 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSlider>
-#include <QTemporaryDir>
-#include <QTimer>
 
-#include "app/Program.h"
-#include "app/ui/Windows.h"
 #include "effects/tone/ParamWindow.h"
-#include "platform/ui/QtWindowSide.h"
+#include "ui/UiTest.h"
 
 namespace zolvik {
 namespace {
-
-QApplication& application() {
-    static int argc = 1;
-    static char name[] = "zolvik_ui_tests";
-    static char* argv[] = {name, nullptr};
-    if (!QApplication::instance()) new QApplication(argc, argv);
-    return *static_cast<QApplication*>(QApplication::instance());
-}
 
 void press(QWidget* w, int key) {
     QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier);
@@ -31,17 +19,13 @@ void press(QWidget* w, int key) {
 }
 
 struct Form11Ui : ::testing::Test {
-    QTemporaryDir dataDir;
-    FixedClock clock;
-    std::unique_ptr<QtWindowSide> ui;
-    std::unique_ptr<Program> program;
+    test::QtProgram t;
+    Program* program = nullptr;
+    QtWindowSide* ui = nullptr;
 
     void SetUp() override {
-        application();
-        registerAllForms();
-        ui = std::make_unique<QtWindowSide>();
-        program = std::make_unique<Program>(*ui, clock, Paths::create(dataDir.path()));
-        ui->setEvents(program.get());
+        program = &t.p();
+        ui = &t.ui;
         program->workingDir = program->paths.runFolder();
         QImage picture(4, 4, QImage::Format_RGB32);
         picture.fill(Qt::white);
@@ -52,14 +36,10 @@ struct Form11Ui : ::testing::Test {
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("10\r\n20\r\n5000\r\n40\r\n50\r\n");
     }
-    void TearDown() override {
-        program.reset();
-        ui.reset();
-    }
 
     // Opens the window for "Vetro" (slot 3) and plays the user once it is up.
     void open(std::function<void(FormWidget*)> user) {
-        QTimer::singleShot(0, [this, user] {
+        test::whenShown([this, user] {
             FormWidget* w = ui->widget(FormId::Form11);
             ASSERT_NE(w, nullptr);
             ASSERT_TRUE(w->isVisible());
