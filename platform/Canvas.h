@@ -67,6 +67,12 @@ class Canvas {
     const std::vector<Color>& pixels() const { return current_; }
     std::vector<Color>& pixels() { return current_; }
 
+    // A copy of the current image that the run frame puts back when an
+    // effect fails. The copy's memory is kept between effects, so taking a
+    // checkpoint is one copy into pages already mapped.
+    void saveCheckpoint() { checkpoint_.assign(current_.begin(), current_.end()); }
+    void restoreCheckpoint() { current_.swap(checkpoint_); }
+
     // Pixel scale of the canvas window: the canvas always measures in pixels,
     // so switching to it changes nothing.
     void setPixelScale() {}
@@ -84,6 +90,7 @@ class Canvas {
     int height_ = 0;
     std::vector<Color> current_;
     std::vector<Color> background_;
+    std::vector<Color> checkpoint_;
 };
 
 }  // namespace zolvik

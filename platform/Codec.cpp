@@ -1,5 +1,6 @@
 #include "platform/Codec.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QPainter>
@@ -127,6 +128,19 @@ bool saveBitmap(const Canvas& canvas, const QString& path, QString* error) {
         ok = file.commit();
     else
         file.cancelWriting();
+    if (!ok && error)
+        *error = QStringLiteral("Impossibile scrivere il file %1: %2")
+                     .arg(QFileInfo(path).fileName(), file.errorString());
+    return ok;
+}
+
+bool saveWorkingBitmap(const Canvas& canvas, const QString& path, QString* error) {
+    const QByteArray bytes = encodeBitmap(canvas);
+    QFile file(path);
+    bool ok = file.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    if (ok) ok = file.write(bytes) == bytes.size();
+    file.close();
+    ok = ok && file.error() == QFileDevice::NoError;
     if (!ok && error)
         *error = QStringLiteral("Impossibile scrivere il file %1: %2")
                      .arg(QFileInfo(path).fileName(), file.errorString());

@@ -11,7 +11,7 @@ void registerAllForms() {
 
     registerPictureWindows();
 
-    // registerPipelineWindows();
+    registerPipelineWindows();
 
     // registerPaletteWindows();
 
