@@ -132,6 +132,9 @@ void Avanza(Program& p, double row) {
     }
     p.roster.refer(FormId::Form4);
     const bool moved = p.ui.progressValue() != position;
+    // Same position as the last call of this run: the bar, the percentage
+    // and the caption would all be set to what they already are.
+    if (!moved && m.ProgressCaptured == 1) return;
     p.ui.setProgressValue(position);
     const int percentage = p.ui.progressValue() / 4;
     if (m.ProgressCaptured == 0) {

@@ -185,6 +185,44 @@ TEST(Codec, SavesTwentyFourBitBitmapsWhateverTheExtension) {
     }
 }
 
+// Plain 24-bit bitmaps have a decoder of their own: top-down files (negative
+// height) come out the right way up, and the working-file save writes the
+// same bytes as the atomic one.
+TEST(Codec, PlainBitmapsTopDownAndWorkingCopies) {
+    QTemporaryDir dir;
+    Canvas c;
+    QImage img(3, 2, QImage::Format_RGB32);
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 3; ++x) img.setPixel(x, y, qRgb(10 + x, 20 + y, 30 + x * y));
+    c.loadPicture(img);
+    const QString atomic = dir.filePath(QStringLiteral("a.bmp"));
+    const QString working = dir.filePath(QStringLiteral("elabor.tmp"));
+    ASSERT_TRUE(saveBitmap(c, atomic));
+    ASSERT_TRUE(saveWorkingBitmap(c, working));
+    QFile a(atomic), w(working);
+    ASSERT_TRUE(a.open(QIODevice::ReadOnly) && w.open(QIODevice::ReadOnly));
+    const QByteArray bytes = a.readAll();
+    EXPECT_EQ(bytes, w.readAll());
+
+    // The same picture stored top row first.
+    QByteArray topDown = bytes;
+    const int rowBytes = 12;  // 9 bytes padded to 12
+    topDown.replace(54, rowBytes, bytes.mid(54 + rowBytes, rowBytes));
+    topDown.replace(54 + rowBytes, rowBytes, bytes.mid(54, rowBytes));
+    const qint32 minusTwo = -2;
+    topDown.replace(22, 4, QByteArray(reinterpret_cast<const char*>(&minusTwo), 4));
+    const QString topDownPath = dir.filePath(QStringLiteral("topdown.bmp"));
+    QFile t(topDownPath);
+    ASSERT_TRUE(t.open(QIODevice::WriteOnly));
+    t.write(topDown);
+    t.close();
+    const DecodeResult back = decodePicture(topDownPath);
+    ASSERT_TRUE(back.ok()) << back.error.toStdString();
+    Canvas again;
+    again.loadPicture(back.image);
+    EXPECT_EQ(again.pixels(), c.pixels());
+}
+
 TEST(Codec, FailedSaveSaysWhichFile) {
     QTemporaryDir dir;
     Canvas c;

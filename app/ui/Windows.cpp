@@ -15,7 +15,7 @@ void registerAllForms() {
 
     // registerPaletteWindows();
 
-    // registerToneWindows();
+    registerToneWindows();
 }
 
 }  // namespace zolvik
