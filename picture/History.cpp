@@ -8,14 +8,6 @@ namespace zolvik {
 
 namespace {
 
-constexpr int kMenuSalva = 3;
-constexpr int kMenuUndo = 58;
-constexpr int kMenuOrig = 59;
-constexpr int kMenuRedo = 60;
-constexpr int kPaletteUndo = 15;
-constexpr int kPaletteOrig = 16;
-constexpr int kPaletteRedo = 17;
-
 // Shows a history picture on the canvas and in the zoom view. The zoom view
 // keeps its frame: the same stretch and size, the new picture scaled to it.
 void showHistoryPicture(Program& p, const QImage& picture) {

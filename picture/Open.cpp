@@ -13,14 +13,6 @@ namespace zolvik {
 
 namespace {
 
-constexpr int kMenuSalva = 3;
-constexpr int kMenuUndo = 58;
-constexpr int kMenuOrig = 59;
-constexpr int kMenuRedo = 60;
-constexpr int kPaletteUndo = 15;
-constexpr int kPaletteOrig = 16;
-constexpr int kPaletteRedo = 17;
-
 QString pathFile(const Program& p) {
     return p.m.StartDir + QStringLiteral("/percors.dat");
 }

@@ -10,8 +10,6 @@ namespace zolvik {
 
 namespace {
 
-constexpr int kMenuSalva = 3;
-
 // The dialog's default extension: a name typed without one gets it.
 QString withDefaultExtension(const QString& fileName, const QString& ext) {
     if (ext.isEmpty() || pictureNameOf(fileName).contains(QLatin1Char('.'))) return fileName;

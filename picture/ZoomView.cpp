@@ -11,10 +11,6 @@ namespace zolvik {
 
 namespace {
 
-constexpr int kMenuUndo = 58;
-constexpr int kMenuOrig = 59;
-constexpr int kMenuRedo = 60;
-
 void reportFailure(Program& p, const QString& text) {
     p.ui.messageBox(text, MsgButtons::Ok, MsgIcon::Exclamation, QStringLiteral("Attenzione!"));
 }

@@ -16,14 +16,6 @@ namespace zolvik {
 
 namespace {
 
-constexpr int kMenuSalva = 3;
-constexpr int kMenuUndo = 58;
-constexpr int kMenuOrig = 59;
-constexpr int kMenuRedo = 60;
-constexpr int kPaletteUndo = 15;
-constexpr int kPaletteOrig = 16;
-constexpr int kPaletteRedo = 17;
-
 // Everything an effect may change before it fails, so that a failure can
 // put it all back: the working state (the pixel grids are scratch space),
 // the random source, and the menu, palette and caption states the frame

@@ -31,6 +31,15 @@ inline constexpr int formIndex(FormId id) {
 inline constexpr int kMenuCount = 62;           // menu entries, Index 1..62
 inline constexpr int kPaletteButtonCount = 26;  // SSCommand1..SSCommand26
 
+// The menu entries and palette buttons that the logic sets by name.
+inline constexpr int kMenuSalva = 3;     // "&Salva File"
+inline constexpr int kMenuUndo = 58;     // "&Annulla"
+inline constexpr int kMenuOrig = 59;     // "&Originale"
+inline constexpr int kMenuRedo = 60;     // "&Ripristina"
+inline constexpr int kPaletteUndo = 15;  // SSCommand15 "Annulla"
+inline constexpr int kPaletteOrig = 16;  // SSCommand16 "Originale"
+inline constexpr int kPaletteRedo = 17;  // SSCommand17 "Ripristina"
+
 enum class MsgButtons { Ok, YesNo };
 enum class MsgIcon { None, Question, Exclamation, Critical, Information };
 enum class MsgAnswer { Ok, Yes, No };
