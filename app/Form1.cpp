@@ -51,8 +51,7 @@ void Form1_Unload(Program& p) {
             // Yes with a known file: save there without a dialog.
             QString error;
             if (!saveBitmap(p.canvas, p.m.SavedPath, &error)) {
-                p.ui.messageBox(error, MsgButtons::Ok, MsgIcon::Exclamation,
-                                QStringLiteral("Attenzione!"));
+                p.warn(error);
                 return;
             }
             p.m.Modified = 0;

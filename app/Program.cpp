@@ -29,6 +29,10 @@ Program::~Program() {
     if (!ended_) paths.removeRunFolder();
 }
 
+void Program::warn(const QString& text) {
+    ui.messageBox(text, MsgButtons::Ok, MsgIcon::Exclamation, QStringLiteral("Attenzione!"));
+}
+
 void Program::endProgram() {
     if (ended_) return;
     ended_ = true;

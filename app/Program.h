@@ -49,6 +49,10 @@ class Program final : public WindowEvents {
     // Kept by Avanza between calls.
     QString ProgressBase;
 
+    // Reports a failure to the user: an OK message box with the program's
+    // warning title, "Attenzione!".
+    void warn(const QString& text);
+
     // Re-seeds the random source from the clock (Randomize Timer).
     void reseed() { rnd.reseed(clock.secondsSinceMidnight()); }
 

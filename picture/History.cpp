@@ -60,9 +60,9 @@ void Redo_Click(Program& p, std::int16_t) {
     // agree (and Ripristina can be tried again).
     const DecodeResult redo = decodePicture(p.paths.redoFile());
     if (!redo.ok()) {
-        p.ui.messageBox(QStringLiteral("Impossibile ripristinare l'immagine: il file temp2.bml "
-                                       "non è leggibile. L'immagine è rimasta com'era."),
-                        MsgButtons::Ok, MsgIcon::Exclamation, QStringLiteral("Attenzione!"));
+        p.warn(
+            QStringLiteral("Impossibile ripristinare l'immagine: il file temp2.bml "
+                           "non è leggibile. L'immagine è rimasta com'era."));
         return;
     }
     m.EffectCount = m.SavedEffectCount;

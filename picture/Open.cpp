@@ -140,8 +140,7 @@ bool Carica(Program& p, const QString& path) {
     Modulo1& m = p.m;
     const DecodeResult decoded = decodePicture(path);
     if (!decoded.ok()) {
-        p.ui.messageBox(decoded.error, MsgButtons::Ok, MsgIcon::Exclamation,
-                        QStringLiteral("Attenzione!"));
+        p.warn(decoded.error);
         return false;
     }
     p.canvas.loadPicture(decoded.image);

@@ -61,7 +61,7 @@ bool SalvaFile(Program& p) {
     // SavedPath and Modified as they were.
     QString error;
     if (!saveBitmap(p.canvas, path, &error)) {
-        p.ui.messageBox(error, MsgButtons::Ok, MsgIcon::Exclamation, QStringLiteral("Attenzione!"));
+        p.warn(error);
         return false;
     }
     // What Estrai does for a modified picture: rename, and disable

@@ -34,7 +34,7 @@ bool SalvaValori(Program& p) {
     // the stored values as they were.
     QString error;
     if (writeCrlfLines(p.paths.valuesFile(), lines, &error)) return true;
-    p.ui.messageBox(error, MsgButtons::Ok, MsgIcon::Exclamation, QStringLiteral("Attenzione!"));
+    p.warn(error);
     return false;
 }
 

@@ -11,10 +11,6 @@ namespace zolvik {
 
 namespace {
 
-void reportFailure(Program& p, const QString& text) {
-    p.ui.messageBox(text, MsgButtons::Ok, MsgIcon::Exclamation, QStringLiteral("Attenzione!"));
-}
-
 // Closing the picture: the unload handlers of Form2 and Form9, identical up
 // to the window each unloads last. Returns false when the close is
 // abandoned: the save question was answered Yes and the save did not
@@ -54,12 +50,12 @@ void Mostra(Program& p) {
     Modulo1& m = p.m;
     QString error;
     if (!saveWorkingBitmap(p.canvas, p.zoomFile(), &error)) {
-        reportFailure(p, error);
+        p.warn(error);
         return;
     }
     const DecodeResult zoomCopy = decodePicture(p.zoomFile());
     if (!zoomCopy.ok()) {
-        reportFailure(p, zoomCopy.error);
+        p.warn(zoomCopy.error);
         return;
     }
     if (m.ZoomFactor < 0.4) m.ZoomFactor = 0.4;

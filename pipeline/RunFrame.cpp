@@ -199,8 +199,7 @@ void runEffect(Program& p, const EffectDef& effect, std::optional<std::int16_t> 
         // the handler would set are put back below.
         if (p.ui.isLoaded(FormId::Form4)) p.ui.destroy(FormId::Form4);
         before.restore(p);
-        p.ui.messageBox(QString::fromStdString(failure.what()), MsgButtons::Ok,
-                        MsgIcon::Exclamation, QStringLiteral("Attenzione!"));
+        p.warn(QString::fromStdString(failure.what()));
     }
 }
 
