@@ -4,7 +4,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImageWriter>
-#include <QSaveFile>
 #include <QSet>
 #include <algorithm>
 #include <cmath>
@@ -16,6 +15,7 @@
 #include "effects/EffectsTable.h"
 #include "picture/StoredValues.h"
 #include "pipeline/RunFrame.h"
+#include "platform/AtomicFile.h"
 #include "platform/Clock.h"
 #include "platform/Codec.h"
 #include "platform/HeadlessWindowSide.h"
@@ -102,31 +102,19 @@ bool writeOutput(const Canvas& canvas, const QString& path, QString& error) {
     if (ending == QLatin1String("png")) format = "png";
     if (ending == QLatin1String("jpg") || ending == QLatin1String("jpeg")) format = "jpeg";
 
-    QSaveFile file(path);
-    file.setDirectWriteFallback(false);
-    if (!file.open(QIODevice::WriteOnly)) {
-        error = file.errorString();
-        return false;
-    }
-    bool ok;
-    if (format) {
-        QImageWriter writer(&file, format);
-        ok = writer.write(canvas.currentImage());
-        if (!ok) error = writer.errorString();
-    } else {
-        const QByteArray bytes = encodeBitmap(canvas);
-        ok = file.write(bytes) == bytes.size();
-        if (!ok) error = file.errorString();
-    }
-    if (!ok) {
-        file.cancelWriting();
-        return false;
-    }
-    if (!file.commit()) {
-        error = file.errorString();
-        return false;
-    }
-    return true;
+    QString encoderError, fileError;
+    const bool ok = writeAtomically(
+        path,
+        [&](QIODevice& out) {
+            if (!format) return writeBitmap(canvas, out);
+            QImageWriter writer(&out, format);
+            if (writer.write(canvas.currentImage())) return true;
+            encoderError = writer.errorString();
+            return false;
+        },
+        &fileError);
+    if (!ok) error = encoderError.isEmpty() ? fileError : encoderError;
+    return ok;
 }
 
 // Opens INPUT, applies the effects in order through the program's run frame

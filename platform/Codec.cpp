@@ -5,11 +5,11 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <QPainter>
-#include <QSaveFile>
 #include <algorithm>
 #include <cstring>
 #include <vector>
 
+#include "platform/AtomicFile.h"
 #include "platform/Canvas.h"
 
 namespace zolvik {
@@ -128,10 +128,6 @@ DecodeResult decodePicture(const QString& path) {
     return result;
 }
 
-namespace {
-
-// Writes the canvas as a 24-bit bitmap, bottom row first, a few rows at a
-// time so that no picture-sized buffer is needed.
 bool writeBitmap(const Canvas& canvas, QIODevice& out) {
     const int w = canvas.width();
     const int h = canvas.height();
@@ -175,8 +171,6 @@ bool writeBitmap(const Canvas& canvas, QIODevice& out) {
     return true;
 }
 
-}  // namespace
-
 QByteArray encodeBitmap(const Canvas& canvas) {
     QByteArray bytes;
     QBuffer buffer(&bytes);
@@ -186,17 +180,12 @@ QByteArray encodeBitmap(const Canvas& canvas) {
 }
 
 bool saveBitmap(const Canvas& canvas, const QString& path, QString* error) {
-    QSaveFile file(path);
-    file.setDirectWriteFallback(false);
-    bool ok = file.open(QIODevice::WriteOnly);
-    if (ok) ok = writeBitmap(canvas, file);
-    if (ok)
-        ok = file.commit();
-    else
-        file.cancelWriting();
+    QString reason;
+    const bool ok = writeAtomically(
+        path, [&canvas](QIODevice& out) { return writeBitmap(canvas, out); }, &reason);
     if (!ok && error)
         *error = QStringLiteral("Impossibile scrivere il file %1: %2")
-                     .arg(QFileInfo(path).fileName(), file.errorString());
+                     .arg(QFileInfo(path).fileName(), reason);
     return ok;
 }
 

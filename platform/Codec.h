@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QIODevice>
 #include <QImage>
 #include <QString>
 
@@ -30,6 +31,10 @@ bool saveBitmap(const Canvas& canvas, const QString& path, QString* error = null
 // ("temp.bml", "elabor.tmp"): a plain write, without the sync to disk of an
 // atomic save, since nothing is lost when such a file is incomplete.
 bool saveWorkingBitmap(const Canvas& canvas, const QString& path, QString* error = nullptr);
+
+// Writes the canvas as a 24-bit bitmap to `out`, bottom row first, a few
+// rows at a time so that no picture-sized buffer is needed.
+bool writeBitmap(const Canvas& canvas, QIODevice& out);
 
 // The same bitmap bytes in memory (used for tests and encoders).
 QByteArray encodeBitmap(const Canvas& canvas);

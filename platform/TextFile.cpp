@@ -2,10 +2,11 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <charconv>
 #include <cmath>
 #include <string>
+
+#include "platform/AtomicFile.h"
 
 namespace zolvik {
 
@@ -15,17 +16,12 @@ bool writeCrlfLines(const QString& path, const QStringList& lines, QString* erro
         bytes += line.toUtf8();
         bytes += "\r\n";
     }
-    QSaveFile file(path);
-    file.setDirectWriteFallback(false);
-    bool ok = file.open(QIODevice::WriteOnly);
-    if (ok) ok = file.write(bytes) == bytes.size();
-    if (ok)
-        ok = file.commit();
-    else
-        file.cancelWriting();
+    QString reason;
+    const bool ok = writeAtomically(
+        path, [&bytes](QIODevice& out) { return out.write(bytes) == bytes.size(); }, &reason);
     if (!ok && error)
         *error = QStringLiteral("Impossibile scrivere il file %1: %2")
-                     .arg(QFileInfo(path).fileName(), file.errorString());
+                     .arg(QFileInfo(path).fileName(), reason);
     return ok;
 }
 
