@@ -18,10 +18,11 @@ void centre(Program& p, FormId id) {
                           p.ui.screenHeight() / 2 - r.height / 2, r.width, r.height});
 }
 
-QString saveQuestion(const Program& p) {
-    return QStringLiteral("Salvare i cambiamenti del file ") +
-           (p.m.SavedPath.isEmpty() ? QStringLiteral("elaborato?")
-                                    : p.m.SavedPath + QStringLiteral("?"));
+// Deletes both history files and ends the program at once.
+void quit(Program& p) {
+    QFile::remove(p.paths.backupFile());
+    QFile::remove(p.paths.redoFile());
+    p.endProgram();
 }
 
 }  // namespace
@@ -39,30 +40,30 @@ void Form1_Load(Program& p) {
 }
 
 void Form1_Unload(Program& p) {
-    // The save question comes first: when its Yes does not lead to a save,
-    // quitting is abandoned and the history files must still be there.
+    // The save question comes before the history files are deleted: when its
+    // Yes does not lead to a save, quitting is abandoned (the picture stays,
+    // Modified stays 1) and Annulla / Ripristina must still work.
     if (p.m.Modified == 1) {
-        const MsgAnswer answer = p.ui.messageBox(saveQuestion(p), MsgButtons::YesNo,
+        const MsgAnswer answer = p.ui.messageBox(saveChangesQuestion(p), MsgButtons::YesNo,
                                                  MsgIcon::Exclamation, QStringLiteral("Avviso!"));
-        if (answer == MsgAnswer::Yes) {
-            bool saved;
-            if (!p.m.SavedPath.isEmpty()) {
-                QString error;
-                saved = saveBitmap(p.canvas, p.m.SavedPath, &error);
-                if (!saved)
-                    p.ui.messageBox(error, MsgButtons::Ok, MsgIcon::Exclamation,
-                                    QStringLiteral("Attenzione!"));
-                else
-                    p.m.Modified = 0;
-            } else {
-                saved = SalvaFile(p);
+        if (answer == MsgAnswer::No) return quit(p);
+        if (!p.m.SavedPath.isEmpty()) {
+            // Yes with a known file: save there without a dialog.
+            QString error;
+            if (!saveBitmap(p.canvas, p.m.SavedPath, &error)) {
+                p.ui.messageBox(error, MsgButtons::Ok, MsgIcon::Exclamation,
+                                QStringLiteral("Attenzione!"));
+                return;
             }
-            if (!saved) return;  // abandon: the picture stays, Modified stays 1
+            p.m.Modified = 0;
+            return quit(p);
         }
+        if (!SalvaFile(p)) return;
     }
-    QFile::remove(p.paths.backupFile());
-    QFile::remove(p.paths.redoFile());
-    p.endProgram();
+    // The canvas window's own close runs before the end (with Modified 0
+    // after a save, it asks nothing).
+    if (!p.roster.unload(FormId::Form2)) return;
+    quit(p);
 }
 
 void Esci_Click(Program& p, std::int16_t) {

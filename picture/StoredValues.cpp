@@ -1,15 +1,41 @@
 #include "picture/StoredValues.h"
 
+#include <QStringList>
+
 #include "app/Program.h"
+#include "platform/TextFile.h"
 
 namespace zolvik {
 
-// Placeholder until the stored values are built.
-void LeggiValori(Program& p) {
-    p.m.Valori.assign(6, 0.0);
+namespace {
+constexpr int kSlots = 5;  // Valori(1..5); slot 0 is never used
 }
-bool SalvaValori(Program&) {
-    return true;
+
+void LeggiValori(Program& p) {
+    std::vector<double>& valori = p.m.Valori;
+    if (valori.size() < kSlots + 1) valori.resize(kSlots + 1, 0.0);
+    // A missing file, or one with fewer than five values, reads the missing
+    // values as 0; the file is created at the next confirm.
+    const std::optional<QStringList> fields = readFields(p.paths.valuesFile(), kSlots);
+    for (int slot = 1; slot <= kSlots; ++slot) {
+        const qsizetype i = slot - 1;
+        valori[static_cast<std::size_t>(slot)] =
+            fields && i < fields->size() ? numericPrefix(fields->at(i)) : 0.0;
+    }
+}
+
+bool SalvaValori(Program& p) {
+    QStringList lines;
+    for (int slot = 1; slot <= kSlots; ++slot) {
+        const auto s = static_cast<std::size_t>(slot);
+        lines << plainDecimal(s < p.m.Valori.size() ? p.m.Valori[s] : 0.0);
+    }
+    // Written beside the old file and renamed over it, so a failure leaves
+    // the stored values as they were.
+    QString error;
+    if (writeCrlfLines(p.paths.valuesFile(), lines, &error)) return true;
+    p.ui.messageBox(error, MsgButtons::Ok, MsgIcon::Exclamation, QStringLiteral("Attenzione!"));
+    return false;
 }
 
 }  // namespace zolvik

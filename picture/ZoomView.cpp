@@ -57,7 +57,7 @@ void showZoomView(Program& p) {
 void Mostra(Program& p) {
     Modulo1& m = p.m;
     QString error;
-    if (!saveBitmap(p.canvas, p.zoomFile(), &error)) {
+    if (!saveWorkingBitmap(p.canvas, p.zoomFile(), &error)) {
         reportFailure(p, error);
         return;
     }

@@ -1,9 +1,16 @@
 #include "pipeline/PixelDump.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
+#include <cerrno>
 #include <charconv>
-#include <cstring>
+#include <cmath>
+#include <functional>
 
 #include "pipeline/PixelGrid.h"
 #include "platform/Canvas.h"
@@ -12,7 +19,153 @@ namespace zolvik {
 
 namespace {
 
-constexpr std::size_t kBufferBytes = 4u << 20;
+// Block size of the sequential writer.
+constexpr std::size_t kBlockBytes = 4u << 20;
+constexpr int kBlocks = 3;
+
+// Blocks of the parallel paths: Cattura's chunks of formatted rows, and the
+// reader's slices of the file (smaller, so that parsing starts sooner and
+// the parsed values stay in cache until they are handed out).
+constexpr std::size_t kWriteChunkBytes = 2u << 20;
+constexpr std::size_t kChunkBytes = 512u << 10;
+// Bytes read past a reader block's nominal end to find its last line end,
+// and readable bytes past a parsed range for the parser's word loads.
+constexpr std::size_t kLookAhead = 64;
+constexpr std::size_t kSlack = 16;
+constexpr std::size_t kRawBytes = kChunkBytes + kLookAhead + 1 + kSlack;
+constexpr std::size_t kValueCount = kRawBytes / 2 + 1;
+
+int openFile(const QString& path, int flags) {
+    const QByteArray name = QFile::encodeName(path);
+    int fd;
+    do fd = ::open(name.constData(), flags | O_CLOEXEC, 0644);
+    while (fd < 0 && errno == EINTR);
+    return fd;
+}
+
+bool writeAllTo(int fd, const char* data, std::size_t n) {
+    while (n > 0) {
+        const ssize_t done = ::write(fd, data, n);
+        if (done < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        data += done;
+        n -= static_cast<std::size_t>(done);
+    }
+    return true;
+}
+
+// Helper threads for the parallel paths.
+int workerCount() {
+    const unsigned hw = std::thread::hardware_concurrency();
+    return static_cast<int>(std::clamp(hw > 1 ? hw - 1 : 1u, 1u, 8u));
+}
+
+// Large buffers kept between dumps, so that every dump does not fault in
+// fresh pages. At most a few dozen buffers of one size are kept.
+template <class T, std::size_t N>
+class BufferPool {
+  public:
+    std::unique_ptr<T[]> acquire() {
+        std::lock_guard lock(mutex_);
+        if (free_.empty()) return std::unique_ptr<T[]>(new T[N]);
+        std::unique_ptr<T[]> b = std::move(free_.back());
+        free_.pop_back();
+        return b;
+    }
+    void release(std::unique_ptr<T[]> b) {
+        if (!b) return;
+        std::lock_guard lock(mutex_);
+        if (free_.size() < 32) free_.push_back(std::move(b));
+    }
+    static BufferPool& instance() {
+        static BufferPool pool;
+        return pool;
+    }
+
+  private:
+    std::mutex mutex_;
+    std::vector<std::unique_ptr<T[]>> free_;
+};
+using BytePool = BufferPool<char, kRawBytes>;
+using ValuePool = BufferPool<Color, kValueCount>;
+using WritePool = BufferPool<char, kWriteChunkBytes>;
+
+// Items 0..n-1 produced by worker threads into a ring of slots and consumed
+// in order by one caller: item i goes into slot i % ring size once item
+// i - ring size has been released. Workers take items in increasing order, so
+// the item the consumer waits for is always being worked on.
+class OrderedPipeline {
+  public:
+    using Produce = std::function<void(std::size_t item, int slot, int worker)>;
+
+    OrderedPipeline(std::size_t items, int ringSize, int workers, Produce produce)
+        : items_(items), produce_(std::move(produce)), slots_(static_cast<std::size_t>(ringSize)) {
+        for (std::size_t s = 0; s < slots_.size(); ++s) slots_[s].next = s;
+        for (int w = 0; w < workers; ++w) threads_.emplace_back([this, w] { work(w); });
+    }
+    ~OrderedPipeline() { stop(); }
+
+    int waitReady(std::size_t item) {
+        Slot& slot = slots_[item % slots_.size()];
+        std::unique_lock lock(mutex_);
+        slot.changed.wait(lock, [&] { return slot.ready == item; });
+        return static_cast<int>(item % slots_.size());
+    }
+    void release(std::size_t item) {
+        Slot& slot = slots_[item % slots_.size()];
+        {
+            std::lock_guard lock(mutex_);
+            slot.next = item + slots_.size();
+        }
+        slot.changed.notify_all();
+    }
+    void stop() {
+        {
+            std::lock_guard lock(mutex_);
+            stopping_ = true;
+        }
+        for (Slot& slot : slots_) slot.changed.notify_all();
+        for (std::thread& t : threads_) t.join();
+        threads_.clear();
+    }
+
+  private:
+    static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+    struct Slot {
+        std::size_t next = 0;       // the item allowed into this slot
+        std::size_t ready = kNone;  // the item this slot holds, ready
+        std::condition_variable changed;
+    };
+
+    void work(int worker) {
+        for (;;) {
+            const std::size_t item = nextItem_.fetch_add(1);
+            if (item >= items_) return;
+            Slot& slot = slots_[item % slots_.size()];
+            {
+                std::unique_lock lock(mutex_);
+                slot.changed.wait(lock, [&] { return slot.next == item || stopping_; });
+                if (stopping_) return;
+            }
+            produce_(item, static_cast<int>(item % slots_.size()), worker);
+            {
+                std::lock_guard lock(mutex_);
+                slot.ready = item;
+            }
+            slot.changed.notify_all();
+        }
+    }
+
+    const std::size_t items_;
+    Produce produce_;
+    std::atomic<std::size_t> nextItem_{0};
+    std::mutex mutex_;
+    std::vector<Slot> slots_;
+    bool stopping_ = false;
+    std::vector<std::thread> threads_;
+};
 
 }  // namespace
 
@@ -23,90 +176,389 @@ QString dumpFailureMessage(const QString& path) {
         .arg(QFileInfo(path).fileName());
 }
 
+// --- DumpWriter ----------------------------------------------------------------
+
+struct DumpWriter::Block {
+    std::vector<char> data = std::vector<char>(kBlockBytes);
+    std::size_t used = 0;
+};
+
 DumpWriter::DumpWriter(const QString& path) : path_(path) {
-    file_ = std::fopen(QFile::encodeName(path).constData(), "wb");
-    if (!file_) throw EffectFailure(dumpFailureMessage(path).toStdString());
-    buffer_.resize(kBufferBytes);
-    pos_ = buffer_.data();
-    end_ = buffer_.data() + buffer_.size();
+    fd_ = openFile(path, O_WRONLY | O_CREAT | O_TRUNC);
+    if (fd_ < 0) throw EffectFailure(dumpFailureMessage(path).toStdString());
+    blocks_.push_back(std::make_unique<Block>());
+    current_ = blocks_.back().get();
+    pos_ = current_->data.data();
+    end_ = pos_ + current_->data.size();
 }
 
 DumpWriter::~DumpWriter() {
-    if (file_) std::fclose(file_);
+    stopHelper();
+    if (fd_ >= 0) ::close(fd_);
 }
 
-char* DumpWriter::appendLine(char* out, Color c) {
-    out = std::to_chars(out, out + 12, c).ptr;
-    out[0] = '\r';
-    out[1] = '\n';
+char* DumpWriter::appendLineSlow(char* out, Color c) {
+    out = std::to_chars(out, out + 11, c).ptr;
+    std::memcpy(out, "\r\n", 2);
     return out + 2;
 }
 
+bool DumpWriter::writeAll(const char* data, std::size_t n) {
+    return writeAllTo(fd_, data, n);
+}
+
+void DumpWriter::startHelper() {
+    for (int i = 1; i < kBlocks; ++i) {
+        blocks_.push_back(std::make_unique<Block>());
+        free_.push_back(blocks_.back().get());
+    }
+    helper_ = std::thread([this] { helperLoop(); });
+}
+
+void DumpWriter::helperLoop() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        changed_.wait(lock, [this] { return !full_.empty() || finishing_; });
+        if (full_.empty()) return;  // finishing and nothing left
+        Block* b = full_.front();
+        full_.pop_front();
+        lock.unlock();
+        if (!failed_.load(std::memory_order_relaxed) && !writeAll(b->data.data(), b->used))
+            failed_.store(true, std::memory_order_relaxed);
+        lock.lock();
+        free_.push_back(b);
+        changed_.notify_all();
+    }
+}
+
 void DumpWriter::flushBuffer() {
-    const std::size_t n = static_cast<std::size_t>(pos_ - buffer_.data());
-    if (n && !failed_ && std::fwrite(buffer_.data(), 1, n, file_) != n) failed_ = true;
-    pos_ = buffer_.data();
+    if (fd_ < 0) throw EffectFailure(dumpFailureMessage(path_).toStdString());
+    if (failed_.load(std::memory_order_relaxed)) {
+        // Nothing more will reach the file; stop formatting now.
+        throw EffectFailure(dumpFailureMessage(path_).toStdString());
+    }
+    current_->used = static_cast<std::size_t>(pos_ - current_->data.data());
+    if (!helper_.joinable()) startHelper();
+    {
+        std::unique_lock lock(mutex_);
+        full_.push_back(current_);
+        changed_.notify_all();
+        changed_.wait(lock, [this] { return !free_.empty(); });
+        current_ = free_.back();
+        free_.pop_back();
+    }
+    pos_ = current_->data.data();
+    end_ = pos_ + current_->data.size();
+}
+
+void DumpWriter::stopHelper() {
+    if (!helper_.joinable()) return;
+    {
+        std::lock_guard lock(mutex_);
+        finishing_ = true;
+    }
+    // An abandoned dump: what is still queued need not reach the file.
+    failed_ = true;
+    changed_.notify_all();
+    helper_.join();
 }
 
 void DumpWriter::close() {
-    if (!file_) return;
-    flushBuffer();
-    if (std::fclose(file_) != 0) failed_ = true;
-    file_ = nullptr;
+    if (fd_ < 0) return;
+    const std::size_t last = static_cast<std::size_t>(pos_ - current_->data.data());
+    if (helper_.joinable()) {
+        current_->used = last;
+        {
+            std::lock_guard lock(mutex_);
+            full_.push_back(current_);
+            finishing_ = true;
+        }
+        changed_.notify_all();
+        helper_.join();
+    } else if (!writeAll(current_->data.data(), last)) {
+        failed_ = true;
+    }
+    current_ = nullptr;
+    pos_ = end_ = nullptr;
+    if (::close(fd_) != 0) failed_ = true;
+    fd_ = -1;
     if (failed_) throw EffectFailure(dumpFailureMessage(path_).toStdString());
 }
 
-DumpReader::DumpReader(const QString& path) : path_(path) {
-    file_ = std::fopen(QFile::encodeName(path).constData(), "rb");
-    if (!file_) throw EffectFailure(dumpFailureMessage(path).toStdString());
-    buffer_.resize(kBufferBytes);
-    pos_ = end_ = buffer_.data();
+// --- DumpReader ----------------------------------------------------------------
+
+namespace {
+
+// One dump line by the general rule: optional spaces, a number (rounded to
+// the nearest integer), the rest of the line ignored. Returns false when
+// there is no number.
+bool parseLineSlow(const char*& p, const char* end, Color& out) {
+    while (p < end && *p == ' ') ++p;
+    double v = 0;
+    const auto [ptr, ec] = std::from_chars(p, end, v);
+    if (ec != std::errc{} || !std::isfinite(v)) return false;
+    const char* lineEnd =
+        static_cast<const char*>(std::memchr(ptr, '\n', static_cast<std::size_t>(end - ptr)));
+    p = lineEnd ? lineEnd + 1 : end;
+    out = roundHalfEven(v);
+    return true;
 }
 
-DumpReader::~DumpReader() {
-    if (file_) std::fclose(file_);
-}
+}  // namespace
 
-void DumpReader::refill() {
-    // Keep the unread tail (a partial line) at the front.
-    const std::size_t tail = static_cast<std::size_t>(end_ - pos_);
-    std::memmove(buffer_.data(), pos_, tail);
-    std::size_t got = 0;
-    if (file_ && !eof_) {
-        got = std::fread(buffer_.data() + tail, 1, buffer_.size() - tail, file_);
-        if (got == 0) {
-            if (std::ferror(file_)) throw EffectFailure(dumpFailureMessage(path_).toStdString());
-            eof_ = true;
+std::size_t DumpReader::parseLines(const char* p, const char* end, Color* out, bool& bad) {
+    Color* const first = out;
+    bad = false;
+    while (p < end) {
+        // Fast path: up to eight digits followed by CR LF.
+        std::uint64_t word;
+        std::memcpy(&word, p, 8);
+        const std::uint64_t d = word ^ 0x3030303030303030ull;  // digits become 0..9
+        // High bit of each byte that is not a digit (a carry only disturbs
+        // bytes after the first such byte, which are not looked at).
+        const std::uint64_t notDigit = ((d + 0x7676767676767676ull) | d) & 0x8080808080808080ull;
+        const int n = notDigit ? std::countr_zero(notDigit) >> 3 : 8;
+        if (n > 0 && p[n] == '\r' && p[n + 1] == '\n') {
+            // Right-align the n digits: the bytes shifted in are leading zeros.
+            std::uint64_t v = d << ((8 * (8 - n)) & 63);
+            v = (v * 10 + (v >> 8)) & 0x00FF00FF00FF00FFull;
+            v = (v * 100 + (v >> 16)) & 0x0000FFFF0000FFFFull;
+            v = (v * 10000 + (v >> 32)) & 0xFFFFFFFFull;
+            *out++ = static_cast<Color>(v);
+            p += n + 2;
+            continue;
         }
+        if (p[0] == '-' && p[1] == '1' && p[2] == '\r' && p[3] == '\n') {
+            *out++ = kNoPixel;
+            p += 4;
+            continue;
+        }
+        if (!parseLineSlow(p, end, *out)) {
+            bad = true;
+            break;
+        }
+        ++out;
     }
-    pos_ = buffer_.data();
-    end_ = buffer_.data() + tail + got;
+    return static_cast<std::size_t>(out - first);
 }
 
-Color DumpReader::next() {
-    // A full line is at most 13 bytes; refill when fewer remain.
-    if (end_ - pos_ < 16 && !eof_) refill();
-    while (pos_ < end_ && *pos_ == ' ') ++pos_;
-    Color v = 0;
-    const auto [ptr, ec] = std::from_chars(pos_, end_, v);
-    if (ec != std::errc{}) throw EffectFailure(dumpFailureMessage(path_).toStdString());
-    pos_ = ptr;
-    // The rest of the line is skipped.
-    while (pos_ < end_ && *pos_ != '\n') ++pos_;
-    if (pos_ < end_) ++pos_;
-    return v;
+struct DumpReader::Reading {
+    struct Slot {
+        std::unique_ptr<Color[]> values;
+        std::size_t count = 0;
+        bool bad = false;  // a bad line or a read error follows the values
+    };
+
+    int fd = -1;
+    std::size_t size = 0;
+    std::size_t blocks = 0;
+    std::size_t nextBlock = 0;  // the block the caller takes next
+    bool badPending = false;    // the block being read ended in an error
+    std::vector<Slot> ring;
+    std::vector<std::unique_ptr<char[]>> raw;  // one per worker
+    std::unique_ptr<OrderedPipeline> pipeline;
+
+    ~Reading() {
+        if (pipeline) pipeline->stop();
+        for (auto& r : raw) BytePool::instance().release(std::move(r));
+        for (auto& s : ring) ValuePool::instance().release(std::move(s.values));
+        if (fd >= 0) ::close(fd);
+    }
+
+    // Reads and parses block i: the lines that start in its nominal range
+    // [i * kChunkBytes, (i + 1) * kChunkBytes) of the file, cut at line ends.
+    void produce(std::size_t i, Slot& slot, char* buf) {
+        slot.count = 0;
+        slot.bad = false;
+        const std::size_t nominal = i * kChunkBytes;
+        const std::size_t from = i == 0 ? 0 : nominal - 1;
+        const std::size_t to = std::min(size, nominal + kChunkBytes + kLookAhead);
+        std::size_t got = 0;
+        while (from + got < to) {
+            const ssize_t n =
+                ::pread(fd, buf + got, to - from - got, static_cast<off_t>(from + got));
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) {
+                slot.bad = true;  // a read error, or the file shrank
+                return;
+            }
+            got += static_cast<std::size_t>(n);
+        }
+        // A block's lines start after the first line end at or after the
+        // byte before its nominal start.
+        std::size_t start = 0;
+        const std::size_t nominalLen = std::min(size, nominal + kChunkBytes) - from;
+        if (i > 0) {
+            const char* nl = static_cast<const char*>(std::memchr(buf, '\n', nominalLen));
+            if (!nl) return;  // no line starts here (an overlong line)
+            start = static_cast<std::size_t>(nl - buf) + 1;
+        }
+        // ... and end with the line end at or after the byte before the next
+        // block's nominal start (or at the end of the file).
+        std::size_t end = got;
+        if (from + got < size || nominal + kChunkBytes < size) {
+            const std::size_t searchFrom = nominalLen - 1;
+            const char* nl =
+                static_cast<const char*>(std::memchr(buf + searchFrom, '\n', got - searchFrom));
+            if (nl) {
+                end = static_cast<std::size_t>(nl - buf) + 1;
+            } else if (from + got < size) {
+                // A line longer than any dump line: the values before it
+                // stand, then the error.
+                const char* cut = buf + searchFrom;
+                while (cut > buf + start && cut[-1] != '\n') --cut;
+                end = static_cast<std::size_t>(cut - buf);
+                slot.bad = true;
+            }
+        }
+        if (start >= end) return;
+        std::memset(buf + end, 0, kSlack);
+        bool bad = false;
+        slot.count = parseLines(buf + start, buf + end, slot.values.get(), bad);
+        slot.bad = slot.bad || bad;
+    }
+};
+
+DumpReader::DumpReader(const QString& path) : path_(path), reading_(std::make_unique<Reading>()) {
+    Reading& r = *reading_;
+    r.fd = openFile(path, O_RDONLY);
+    if (r.fd < 0) fail();
+    struct stat st {};
+    if (::fstat(r.fd, &st) != 0) fail();
+    r.size = static_cast<std::size_t>(st.st_size);
+    r.blocks = (r.size + kChunkBytes - 1) / kChunkBytes;
+    if (r.blocks <= 1) {
+        // A small dump is read and parsed here, without helpers.
+        r.ring.resize(1);
+        r.ring[0].values = ValuePool::instance().acquire();
+        r.raw.push_back(BytePool::instance().acquire());
+        if (r.blocks == 1) r.produce(0, r.ring[0], r.raw[0].get());
+        return;
+    }
+    const int workers = static_cast<int>(std::min<std::size_t>(workerCount(), r.blocks));
+    r.ring.resize(static_cast<std::size_t>(2 * workers));
+    for (auto& s : r.ring) s.values = ValuePool::instance().acquire();
+    for (int w = 0; w < workers; ++w) r.raw.push_back(BytePool::instance().acquire());
+    r.pipeline = std::make_unique<OrderedPipeline>(
+        r.blocks, static_cast<int>(r.ring.size()), workers,
+        [&r](std::size_t item, int slot, int worker) {
+            r.produce(item, r.ring[static_cast<std::size_t>(slot)],
+                      r.raw[static_cast<std::size_t>(worker)].get());
+        });
+}
+
+DumpReader::~DumpReader() = default;
+
+void DumpReader::fail() const {
+    throw EffectFailure(dumpFailureMessage(path_).toStdString());
+}
+
+void DumpReader::nextBlock() {
+    if (!reading_) fail();
+    Reading& r = *reading_;
+    for (;;) {
+        if (r.badPending) fail();
+        if (r.nextBlock > 0 && r.pipeline) r.pipeline->release(r.nextBlock - 1);
+        if (r.nextBlock >= std::max<std::size_t>(r.blocks, 1)) {
+            r.badPending = true;  // a read past the end
+            fail();
+        }
+        const int s = r.pipeline ? r.pipeline->waitReady(r.nextBlock) : 0;
+        const Reading::Slot& slot = r.ring[static_cast<std::size_t>(s)];
+        ++r.nextBlock;
+        r.badPending = slot.bad;
+        cur_ = slot.values.get();
+        curEnd_ = cur_ + slot.count;
+        if (cur_ != curEnd_) return;
+    }
 }
 
 void DumpReader::close() {
-    if (file_) std::fclose(file_);
-    file_ = nullptr;
+    reading_.reset();
+    cur_ = curEnd_ = nullptr;
 }
 
+// --- the copies ------------------------------------------------------------------
+
+namespace {
+
+// Formats dump rows y0 .. y1 - 1 of a full dump (X 0..width) at `out`;
+// returns the end. Canvas values are 0..16777215, so a line takes at most
+// ten bytes (plus the digit writer's word store past the last one).
+char* formatRows(const Canvas& canvas, int width, int y0, int y1, char* out) {
+    const int cw = canvas.width(), ch = canvas.height();
+    const Color* pixels = canvas.pixels().data();
+    for (int y = y0; y < y1; ++y) {
+        // Real pixels of this row, then the no-pixel values past the canvas.
+        const int real = y < ch ? std::min(width + 1, cw) : 0;
+        if (real > 0) {
+            const Color* row = pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(cw);
+            for (int x = 0; x < real; ++x) out = DumpWriter::appendLine(out, row[x]);
+        }
+        for (int x = real; x <= width; ++x) {
+            std::memcpy(out, "-1\r\n", 4);
+            out += 4;
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
 void writeCattura(const Canvas& canvas, int width, int height, const QString& path) {
-    DumpWriter out(path);
-    for (int y = 0; y <= height; ++y)
-        for (int x = 0; x <= width; ++x) out.write(canvas.readPixel(x, y));
-    out.close();
+    if (width < 0 || height < 0) {
+        DumpWriter(path).close();
+        return;
+    }
+    constexpr std::size_t kLineMax = 10;
+    const std::size_t rowMax = static_cast<std::size_t>(width + 1) * kLineMax;
+    const std::size_t rows = static_cast<std::size_t>(height) + 1;
+    const std::size_t rowsPerChunk = std::max<std::size_t>(1, (kWriteChunkBytes - kSlack) / rowMax);
+    // Chunk boundaries in rows. The first chunks are small, so that writing
+    // starts early; the rest are full.
+    std::vector<std::size_t> starts{0};
+    for (std::size_t step : {rowsPerChunk / 16, rowsPerChunk / 4})
+        if (step > 0 && starts.back() + step < rows) starts.push_back(starts.back() + step);
+    while (starts.back() + rowsPerChunk < rows) starts.push_back(starts.back() + rowsPerChunk);
+    starts.push_back(rows);
+    const std::size_t chunks = starts.size() - 1;
+    if (chunks <= 2 || rowMax + kSlack > kWriteChunkBytes) {
+        // Small (or absurdly wide) pictures: one thread, the sequential writer.
+        DumpWriter out(path);
+        for (int y = 0; y <= height; ++y) {
+            char* p = out.reserve(rowMax + kSlack);
+            out.commit(formatRows(canvas, width, y, y + 1, p));
+        }
+        out.close();
+        return;
+    }
+    // Worker threads format chunks of rows into a ring of buffers; this
+    // thread writes them to the file in order as they become ready.
+    const int fd = openFile(path, O_WRONLY | O_CREAT | O_TRUNC);
+    if (fd < 0) throw EffectFailure(dumpFailureMessage(path).toStdString());
+    const int workers = static_cast<int>(std::min<std::size_t>(workerCount(), chunks));
+    const int ringSize = workers + 4;
+    std::vector<std::unique_ptr<char[]>> buffers;
+    std::vector<std::size_t> lengths(static_cast<std::size_t>(ringSize));
+    for (int s = 0; s < ringSize; ++s) buffers.push_back(WritePool::instance().acquire());
+    bool ok = true;
+    {
+        OrderedPipeline pipeline(chunks, ringSize, workers, [&](std::size_t item, int slot, int) {
+            const int y0 = static_cast<int>(starts[item]);
+            const int y1 = static_cast<int>(starts[item + 1]);
+            char* begin = buffers[static_cast<std::size_t>(slot)].get();
+            lengths[static_cast<std::size_t>(slot)] =
+                static_cast<std::size_t>(formatRows(canvas, width, y0, y1, begin) - begin);
+        });
+        for (std::size_t i = 0; i < chunks && ok; ++i) {
+            const auto s = static_cast<std::size_t>(pipeline.waitReady(i));
+            ok = writeAllTo(fd, buffers[s].get(), lengths[s]);
+            pipeline.release(i);
+        }
+    }
+    for (auto& b : buffers) WritePool::instance().release(std::move(b));
+    if (::close(fd) != 0) ok = false;
+    if (!ok) throw EffectFailure(dumpFailureMessage(path).toStdString());
 }
 
 void writeCatturaMez(const Canvas& canvas, int width, int height, const QString& path) {
@@ -118,8 +570,16 @@ void writeCatturaMez(const Canvas& canvas, int width, int height, const QString&
 
 void fillCattuVett(const Canvas& canvas, int width, int height, PixelGrid& grid) {
     grid.ensureFor(width, height);
-    for (int y = 0; y <= height; ++y)
-        for (int x = 0; x <= width; ++x) grid.at(x, y) = canvas.readPixel(x, y);
+    // Row by row: the part of X 0..width inside the canvas is copied, the
+    // rest (the extra column, rows past the canvas) reads -1.
+    for (int y = 0; y <= height; ++y) {
+        Color* out = grid.row(y);
+        const int inside = y < canvas.height() ? std::min(width + 1, canvas.width()) : 0;
+        if (inside > 0)
+            std::copy_n(canvas.pixels().data() + static_cast<std::size_t>(y) * canvas.width(),
+                        inside, out);
+        std::fill(out + inside, out + width + 1, kNoPixel);
+    }
 }
 
 }  // namespace zolvik

@@ -1,9 +1,16 @@
 #pragma once
 
 #include <QString>
-#include <cstdio>
+#include <atomic>
+#include <bit>
+#include <condition_variable>
+#include <cstdint>
+#include <cstring>
+#include <deque>
 #include <memory>
+#include <mutex>
 #include <stdexcept>
+#include <thread>
 #include <vector>
 
 #include "platform/Color.h"
@@ -13,6 +20,9 @@ namespace zolvik {
 class Canvas;
 class PixelGrid;
 
+static_assert(std::endian::native == std::endian::little,
+              "the dump's digit writer and parser work on little-endian words");
+
 // An effect cannot go on: its backup, its dump or "elab.ser" could not be
 // written or read. `what()` is the Italian message for the user.
 class EffectFailure : public std::runtime_error {
@@ -21,11 +31,14 @@ class EffectFailure : public std::runtime_error {
 };
 
 // Writes the pixel dump: one Color per line as signed decimal, CR LF, no
-// header. Values are formatted into large buffers and written in big chunks.
+// header. Values are formatted into large blocks; once the first block is
+// full a helper thread writes the blocks to the file while the caller formats
+// the next one. close() waits for the helper, so the file is complete and
+// closed when it returns.
 class DumpWriter {
   public:
     explicit DumpWriter(const QString& path);  // creates or truncates; throws EffectFailure
-    ~DumpWriter();
+    ~DumpWriter();                             // abandons an unclosed dump (the caller deletes it)
     DumpWriter(const DumpWriter&) = delete;
     DumpWriter& operator=(const DumpWriter&) = delete;
 
@@ -33,26 +46,83 @@ class DumpWriter {
         if (end_ - pos_ < kMaxLine) flushBuffer();
         pos_ = appendLine(pos_, c);
     }
+    // Bulk writing: room for `bytes` more bytes at the returned pointer;
+    // commit() takes the new end. `bytes` is at most kMaxLine per line.
+    char* reserve(std::size_t bytes) {
+        if (static_cast<std::size_t>(end_ - pos_) < bytes) flushBuffer();
+        return pos_;
+    }
+    void commit(char* newEnd) { pos_ = newEnd; }
+
     // Flushes and closes; throws EffectFailure when the file is incomplete.
     void close();
 
-    static constexpr std::ptrdiff_t kMaxLine = 16;  // "-2147483648\r\n" fits
-    // Formats one value and its CR LF at `out`; returns the end.
-    static char* appendLine(char* out, Color c);
+    // Room a line may take in the buffer: the fast path stores a whole
+    // 8-byte word of digits, the general one "-2147483648\r\n".
+    static constexpr std::ptrdiff_t kMaxLine = 16;
+
+    // Formats one value and its CR LF at `out` (kMaxLine bytes must be
+    // writable there); returns the end of the line.
+    static char* appendLine(char* out, Color c) {
+        if (static_cast<std::uint32_t>(c) < 100000000u) {
+            const std::uint64_t digits = eightDigits(static_cast<std::uint32_t>(c));
+            // Leading zero digits are zero bytes at the low end; keep one
+            // digit for the value 0.
+            const int zeros = std::countr_zero(digits | (std::uint64_t{1} << 56)) >> 3;
+            const std::uint64_t text = (digits | 0x3030303030303030ull) >> (8 * zeros);
+            std::memcpy(out, &text, 8);
+            out += 8 - zeros;
+            std::memcpy(out, "\r\n", 2);
+            return out + 2;
+        }
+        if (c == kNoPixel) {
+            std::memcpy(out, "-1\r\n", 4);
+            return out + 4;
+        }
+        return appendLineSlow(out, c);
+    }
 
   private:
+    struct Block;
+
+    // The eight decimal digits of v < 10^8, one per byte, the most
+    // significant in the lowest byte (so a memcpy writes them in order).
+    static std::uint64_t eightDigits(std::uint32_t v) {
+        std::uint64_t y = (v / 10000) | (std::uint64_t{v % 10000} << 32);  // two 4-digit lanes
+        const std::uint64_t hundreds = ((y * 5243) >> 19) & 0x0000007F0000007Full;
+        y = hundreds | ((y - hundreds * 100) << 16);  // four 2-digit lanes
+        const std::uint64_t tens = ((y * 103) >> 10) & 0x000F000F000F000Full;
+        return tens | ((y - tens * 10) << 8);  // eight digits
+    }
+    static char* appendLineSlow(char* out, Color c);
+
     void flushBuffer();
+    void startHelper();
+    void helperLoop();
+    bool writeAll(const char* data, std::size_t n);
+    void stopHelper();
 
     QString path_;
-    std::FILE* file_ = nullptr;
-    std::vector<char> buffer_;
+    int fd_ = -1;
+    std::vector<std::unique_ptr<Block>> blocks_;
+    Block* current_ = nullptr;
     char* pos_ = nullptr;
     char* end_ = nullptr;
-    bool failed_ = false;
+
+    std::thread helper_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::deque<Block*> full_;   // waiting to be written, in order
+    std::vector<Block*> free_;  // ready to be filled
+    bool finishing_ = false;
+    std::atomic<bool> failed_{false};
 };
 
-// Reads the pixel dump back value by value, in file order. Reading past the
-// end, or a line that is not a number, throws EffectFailure.
+// Reads the pixel dump back value by value, in file order. The file is cut
+// into blocks at line ends; helper threads read and parse the blocks ahead
+// of the caller, so next() only hands out parsed values. Reading past the
+// end, a line that is not a number, or a read error throws EffectFailure
+// when that value is asked for.
 class DumpReader {
   public:
     explicit DumpReader(const QString& path);  // throws EffectFailure
@@ -60,23 +130,36 @@ class DumpReader {
     DumpReader(const DumpReader&) = delete;
     DumpReader& operator=(const DumpReader&) = delete;
 
-    Color next();
+    Color next() {
+        if (cur_ == curEnd_) nextBlock();
+        return *cur_++;
+    }
+    // Stops the helpers and closes the file (values left unread are fine).
     void close();
 
+    // Parses whole dump lines in [p, end) into `out` (room for
+    // (end - p) / 2 + 1 values); 16 readable bytes must follow `end`, the
+    // first of them zero. Returns the number of values; `bad` is set when it
+    // stopped at a line that is not a number. A line is one number after
+    // optional spaces, rounded to the nearest integer; the rest of the line
+    // is ignored.
+    static std::size_t parseLines(const char* p, const char* end, Color* out, bool& bad);
+
   private:
-    void refill();
+    struct Reading;
+
+    void nextBlock();
+    [[noreturn]] void fail() const;
 
     QString path_;
-    std::FILE* file_ = nullptr;
-    std::vector<char> buffer_;
-    const char* pos_ = nullptr;
-    const char* end_ = nullptr;
-    bool eof_ = false;
+    std::unique_ptr<Reading> reading_;
+    const Color* cur_ = nullptr;
+    const Color* curEnd_ = nullptr;
 };
 
-// The copies of Part "pixel dump": Cattura writes every pixel (X 0..W,
-// Y 0..H inclusive), CatturaMez the odd coordinates only; CattuVett fills a
-// grid for X 0..W, Y 0..H.
+// The copies of the picture: Cattura writes every pixel (X 0..W, Y 0..H
+// inclusive), CatturaMez the odd coordinates only; CattuVett fills a grid
+// for X 0..W, Y 0..H.
 void writeCattura(const Canvas& canvas, int width, int height, const QString& path);
 void writeCatturaMez(const Canvas& canvas, int width, int height, const QString& path);
 void fillCattuVett(const Canvas& canvas, int width, int height, PixelGrid& grid);

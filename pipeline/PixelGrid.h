@@ -51,6 +51,15 @@ class PixelGrid {
         assert(contains(x, y));
         return cells_[static_cast<std::size_t>(y) * columns_ + x];
     }
+    // The cells of row y, X 0 .. columns() - 1, for loops over whole rows.
+    Color* row(int y) {
+        assert(contains(0, y));
+        return cells_.data() + static_cast<std::size_t>(y) * columns_;
+    }
+    const Color* row(int y) const {
+        assert(contains(0, y));
+        return cells_.data() + static_cast<std::size_t>(y) * columns_;
+    }
     // Checked read: -1 (no pixel) outside the grid.
     Color get(int x, int y) const { return contains(x, y) ? at(x, y) : kNoPixel; }
 

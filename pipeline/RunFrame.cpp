@@ -3,6 +3,8 @@
 #include <QFile>
 #include <cmath>
 #include <cstdio>
+#include <new>
+#include <thread>
 
 #include "app/Program.h"
 #include "effects/EffectsTable.h"
@@ -22,22 +24,23 @@ constexpr int kPaletteUndo = 15;
 constexpr int kPaletteOrig = 16;
 constexpr int kPaletteRedo = 17;
 
-// Everything an effect may change before it fails, so a failure can put it
-// all back: the working state (the pixel grids are scratch space), the
-// canvas, and the menu, palette and caption states the frame touches.
+// Everything an effect may change before it fails, so that a failure can
+// put it all back: the working state (the pixel grids are scratch space),
+// the random source, and the menu, palette and caption states the frame
+// touches. The canvas has its own checkpoint (see CanvasGuard).
 struct Snapshot {
     static constexpr int kMenus[4] = {kMenuSalva, kMenuUndo, kMenuOrig, kMenuRedo};
     static constexpr int kButtons[3] = {kPaletteUndo, kPaletteOrig, kPaletteRedo};
 
     WorkingState state;
-    std::vector<Color> pixels;
+    std::uint64_t random;
     bool menuEnabled[4];
     bool checked[kMenuCount + 1];
     bool paletteEnabled[3];
     MousePointer palettePointer = MousePointer::Default;
     QString canvasCaption;
 
-    explicit Snapshot(Program& p) : state(p.m), pixels(p.canvas.pixels()) {
+    explicit Snapshot(Program& p) : state(p.m), random(p.rnd.state()) {
         for (int i = 0; i < 4; ++i) menuEnabled[i] = p.ui.menuEnabled(kMenus[i]);
         for (int i = 1; i <= kMenuCount; ++i) checked[i] = p.ui.menuChecked(i);
         for (int i = 0; i < 3; ++i) paletteEnabled[i] = p.ui.paletteEnabled(kButtons[i]);
@@ -45,18 +48,64 @@ struct Snapshot {
         if (p.ui.isLoaded(FormId::Form2)) canvasCaption = p.ui.caption(FormId::Form2);
     }
 
-    void restorePicture(Program& p) const {
+    void restore(Program& p) const {
         static_cast<WorkingState&>(p.m) = state;
-        p.canvas.pixels() = pixels;
-    }
-    void restoreWindows(Program& p) const {
-        static_cast<WorkingState&>(p.m) = state;
+        p.rnd.setState(random);
         for (int i = 0; i < 4; ++i) p.ui.setMenuEnabled(kMenus[i], menuEnabled[i]);
         for (int i = 1; i <= kMenuCount; ++i) p.ui.setMenuChecked(i, checked[i]);
         for (int i = 0; i < 3; ++i) p.ui.setPaletteEnabled(kButtons[i], paletteEnabled[i]);
         if (p.ui.isLoaded(FormId::Form10)) p.ui.setMousePointer(FormId::Form10, palettePointer);
         if (p.ui.isLoaded(FormId::Form2)) p.ui.setCaption(FormId::Form2, canvasCaption);
     }
+};
+
+QString backupFailureMessage() {
+    return QStringLiteral(
+        "Impossibile scrivere il file di ripristino temp.bml: l'effetto non è stato "
+        "applicato e l'immagine è rimasta com'era.");
+}
+
+// The work that only reads the canvas before the effect paints: the
+// canvas checkpoint and the backup bitmap. It runs on a helper thread while
+// the frame takes the effect's copy (which reads the canvas too), and is
+// waited for before the body starts.
+class CanvasGuard {
+  public:
+    explicit CanvasGuard(Canvas& canvas) : canvas_(canvas) {}
+    ~CanvasGuard() { wait(); }
+
+    // `backupPath` empty: no backup (zolvik-batch).
+    void start(const QString& backupPath) {
+        thread_ = std::thread([this, backupPath] {
+            try {
+                canvas_.saveCheckpoint();
+                checkpointed_ = true;
+                backupOk_ = backupPath.isEmpty() || saveWorkingBitmap(canvas_, backupPath);
+            } catch (const std::bad_alloc&) {
+                backupOk_ = false;
+            }
+        });
+    }
+    // Waits for the helper; throws EffectFailure when the backup failed.
+    void finish() {
+        wait();
+        if (!checkpointed_ || !backupOk_) throw EffectFailure(backupFailureMessage().toStdString());
+    }
+    // After a failure: waits, then puts the picture back if it was saved.
+    void rollback() {
+        wait();
+        if (checkpointed_) canvas_.restoreCheckpoint();
+    }
+
+  private:
+    void wait() {
+        if (thread_.joinable()) thread_.join();
+    }
+
+    Canvas& canvas_;
+    std::thread thread_;
+    bool checkpointed_ = false;
+    bool backupOk_ = false;
 };
 
 }  // namespace
@@ -83,6 +132,9 @@ void Avanza(Program& p, double row) {
     }
     p.roster.refer(FormId::Form4);
     const bool moved = p.ui.progressValue() != position;
+    // Same position as the last call of this run: the bar, the percentage
+    // and the caption would all be set to what they already are.
+    if (!moved && m.ProgressCaptured == 1) return;
     p.ui.setProgressValue(position);
     const int percentage = p.ui.progressValue() / 4;
     if (m.ProgressCaptured == 0) {
@@ -98,7 +150,11 @@ void Avanza(Program& p, double row) {
 void runEffect(Program& p, const EffectDef& effect, std::optional<std::int16_t> index) {
     Modulo1& m = p.m;
     const Snapshot before(p);
+    // The backup is written beside temp.bml and takes its place only when
+    // the effect has succeeded, so a failed effect leaves the history as it
+    // was.
     const QString pendingBackup = p.paths.backupFile() + QStringLiteral(".new");
+    CanvasGuard guard(p.canvas);
     EffectRun run(p, effect);
     try {
         Abil(p);
@@ -111,14 +167,7 @@ void runEffect(Program& p, const EffectDef& effect, std::optional<std::int16_t> 
         if (effect.pixelScale) p.canvas.setPixelScale();
         m.EffectName = QString::fromUtf8(effect.displayName);
         m.BackupPath = p.paths.backupFile();
-        // The backup is written beside temp.bml and takes its place only when
-        // the effect has succeeded, so a failed effect leaves the history as
-        // it was.
-        if (p.interactive) {
-            QString error;
-            if (!saveBitmap(p.canvas, pendingBackup, &error))
-                throw EffectFailure(error.toStdString());
-        }
+        guard.start(p.interactive ? pendingBackup : QString());
         switch (effect.copy) {
             case Copy::Cattura:
                 run.cattura();
@@ -133,6 +182,7 @@ void runEffect(Program& p, const EffectDef& effect, std::optional<std::int16_t> 
             case Copy::Own:
                 break;
         }
+        guard.finish();
         if (effect.copy != Copy::Own) run.showProgress();
         effect.body(run);
         run.showProgress();  // an Own body that never showed it still gets the window
@@ -140,9 +190,7 @@ void runEffect(Program& p, const EffectDef& effect, std::optional<std::int16_t> 
         QFile::remove(p.dumpFile());
         if (p.interactive && std::rename(QFile::encodeName(pendingBackup).constData(),
                                          QFile::encodeName(p.paths.backupFile()).constData()) != 0)
-            throw EffectFailure(
-                QStringLiteral("Impossibile scrivere il file di ripristino temp.bml.")
-                    .toStdString());
+            throw EffectFailure(backupFailureMessage().toStdString());
         p.roster.unload(FormId::Form4);
         if (effect.captionAtEnd)
             p.roster.setCaption(FormId::Form2,
@@ -150,12 +198,15 @@ void runEffect(Program& p, const EffectDef& effect, std::optional<std::int16_t> 
                                     QStringLiteral("x") + QString::number(m.ImgHeight));
         m.Modified = 1;
     } catch (const EffectFailure& failure) {
+        guard.rollback();
         run.closeDump();
         QFile::remove(p.dumpFile());
         QFile::remove(pendingBackup);
-        before.restorePicture(p);
-        p.roster.unload(FormId::Form4);  // refreshes the zoom view with the old picture
-        before.restoreWindows(p);
+        // The progress window goes without its unload handler: the zoom view
+        // still shows the picture as it was, and the palette and the state
+        // the handler would set are put back below.
+        if (p.ui.isLoaded(FormId::Form4)) p.ui.destroy(FormId::Form4);
+        before.restore(p);
         p.ui.messageBox(QString::fromStdString(failure.what()), MsgButtons::Ok,
                         MsgIcon::Exclamation, QStringLiteral("Attenzione!"));
     }

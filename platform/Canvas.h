@@ -52,8 +52,9 @@ class Canvas {
     }
 
     // Load picture: makes `picture` the background picture and the current
-    // image; the canvas takes its size.
-    void loadPicture(const QImage& picture);
+    // image; the canvas takes its size. Returns false, leaving the canvas as
+    // it was, when the picture is null or its buffers cannot be allocated.
+    bool loadPicture(const QImage& picture);
     // Clear: the current image becomes the background picture again.
     void clear() { current_ = background_; }
     // The background picture Clear puts back (row-major, the canvas's size),
@@ -69,6 +70,12 @@ class Canvas {
     // Direct access to the current image for bulk operations (row-major).
     const std::vector<Color>& pixels() const { return current_; }
     std::vector<Color>& pixels() { return current_; }
+
+    // A copy of the current image that the run frame puts back when an
+    // effect fails. The copy's memory is kept between effects, so taking a
+    // checkpoint is one copy into pages already mapped.
+    void saveCheckpoint() { checkpoint_.assign(current_.begin(), current_.end()); }
+    void restoreCheckpoint() { current_.swap(checkpoint_); }
 
     // Pixel scale of the canvas window: the canvas always measures in pixels,
     // so switching to it changes nothing.
@@ -87,6 +94,7 @@ class Canvas {
     int height_ = 0;
     std::vector<Color> current_;
     std::vector<Color> background_;
+    std::vector<Color> checkpoint_;
 };
 
 }  // namespace zolvik

@@ -1,10 +1,14 @@
 #include "platform/Codec.h"
 
+#include <QBuffer>
+#include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QPainter>
 #include <QSaveFile>
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "platform/Canvas.h"
 
@@ -24,10 +28,52 @@ void putLe32(char* p, std::uint32_t v) {
     for (int i = 0; i < 4; ++i) p[i] = static_cast<char>((v >> (8 * i)) & 0xFF);
 }
 
+std::uint32_t getLe32(const uchar* p) {
+    return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
+}
+std::uint16_t getLe16(const uchar* p) {
+    return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
+}
+
+// The program's own bitmaps (and most others): 24 bits a pixel, no
+// compression. They are decoded here directly, which is several times
+// faster than the general reader on big pictures; anything else is left
+// to the general reader (returns a null image).
+QImage decodePlainBitmap(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    uchar head[54];
+    if (file.read(reinterpret_cast<char*>(head), 54) != 54) return {};
+    if (head[0] != 'B' || head[1] != 'M' || getLe32(head + 14) < 40) return {};
+    const std::uint32_t offset = getLe32(head + 10);
+    const auto width = static_cast<std::int32_t>(getLe32(head + 18));
+    const auto rawHeight = static_cast<std::int32_t>(getLe32(head + 22));
+    if (getLe16(head + 26) != 1 || getLe16(head + 28) != 24 || getLe32(head + 30) != 0) return {};
+    if (width <= 0 || width > kMaxPictureSide || rawHeight == 0 || rawHeight < -kMaxPictureSide ||
+        rawHeight > kMaxPictureSide)
+        return {};
+    const bool bottomUp = rawHeight > 0;
+    const int height = bottomUp ? rawHeight : -rawHeight;
+    const qint64 rowBytes = (static_cast<qint64>(width) * 3 + 3) & ~qint64{3};
+    if (file.size() < offset + rowBytes * height || !file.seek(offset)) return {};
+    QImage img(width, height, QImage::Format_RGB32);
+    if (img.isNull()) return {};
+    std::vector<uchar> row(static_cast<std::size_t>(rowBytes));
+    for (int i = 0; i < height; ++i) {
+        if (file.read(reinterpret_cast<char*>(row.data()), rowBytes) != rowBytes) return {};
+        auto* out = reinterpret_cast<QRgb*>(img.scanLine(bottomUp ? height - 1 - i : i));
+        const uchar* in = row.data();
+        for (int x = 0; x < width; ++x, in += 3) out[x] = qRgb(in[2], in[1], in[0]);
+    }
+    return img;
+}
+
 }  // namespace
 
 DecodeResult decodePicture(const QString& path) {
     DecodeResult result;
+    result.image = decodePlainBitmap(path);
+    if (!result.image.isNull()) return result;
     QImageReader reader(path);
     reader.setDecideFormatFromContent(true);
     // The default limit (128 MB) would refuse large pictures; 32767 x 32767 at
@@ -82,51 +128,84 @@ DecodeResult decodePicture(const QString& path) {
     return result;
 }
 
-QByteArray encodeBitmap(const Canvas& canvas) {
+namespace {
+
+// Writes the canvas as a 24-bit bitmap, bottom row first, a few rows at a
+// time so that no picture-sized buffer is needed.
+bool writeBitmap(const Canvas& canvas, QIODevice& out) {
     const int w = canvas.width();
     const int h = canvas.height();
     const std::size_t rowBytes = (static_cast<std::size_t>(w) * 3 + 3) & ~std::size_t{3};
     const std::size_t dataBytes = rowBytes * static_cast<std::size_t>(h);
-    const std::size_t total = 54 + dataBytes;
-    QByteArray out(static_cast<qsizetype>(total), '\0');
-    char* p = out.data();
-    p[0] = 'B';
-    p[1] = 'M';
-    putLe32(p + 2, static_cast<std::uint32_t>(total));
-    putLe32(p + 10, 54);
-    putLe32(p + 14, 40);
-    putLe32(p + 18, static_cast<std::uint32_t>(w));
-    putLe32(p + 22, static_cast<std::uint32_t>(h));
-    putLe16(p + 26, 1);
-    putLe16(p + 28, 24);
-    putLe32(p + 34, static_cast<std::uint32_t>(dataBytes));
-    putLe32(p + 38, 3780);  // 96 dpi
-    putLe32(p + 42, 3780);
+    char head[54] = {};
+    head[0] = 'B';
+    head[1] = 'M';
+    putLe32(head + 2, static_cast<std::uint32_t>(54 + dataBytes));
+    putLe32(head + 10, 54);
+    putLe32(head + 14, 40);
+    putLe32(head + 18, static_cast<std::uint32_t>(w));
+    putLe32(head + 22, static_cast<std::uint32_t>(h));
+    putLe16(head + 26, 1);
+    putLe16(head + 28, 24);
+    putLe32(head + 34, static_cast<std::uint32_t>(dataBytes));
+    putLe32(head + 38, 3780);  // 96 dpi
+    putLe32(head + 42, 3780);
+    if (out.write(head, 54) != 54) return false;
+
+    const std::size_t rowsPerChunk =
+        std::max<std::size_t>(1, (1u << 20) / std::max<std::size_t>(rowBytes, 1));
+    std::vector<char> chunk(rowsPerChunk * rowBytes, '\0');
     const Color* px = canvas.pixels().data();
-    for (int y = 0; y < h; ++y) {
-        // Bitmaps store the bottom row first.
-        char* row = p + 54 + rowBytes * static_cast<std::size_t>(h - 1 - y);
-        const Color* in = px + static_cast<std::size_t>(y) * w;
-        for (int x = 0; x < w; ++x) {
-            const Color c = in[x];
-            row[3 * x] = static_cast<char>(blueOf(c));
-            row[3 * x + 1] = static_cast<char>(greenOf(c));
-            row[3 * x + 2] = static_cast<char>(redOf(c));
+    int y = h - 1;
+    while (y >= 0) {
+        std::size_t rows = 0;
+        for (; rows < rowsPerChunk && y >= 0; ++rows, --y) {
+            auto* row = reinterpret_cast<uchar*>(chunk.data() + rows * rowBytes);
+            const Color* in = px + static_cast<std::size_t>(y) * w;
+            for (int x = 0; x < w; ++x) {
+                const auto c = static_cast<std::uint32_t>(in[x]);
+                row[3 * x] = static_cast<uchar>(c >> 16);
+                row[3 * x + 1] = static_cast<uchar>(c >> 8);
+                row[3 * x + 2] = static_cast<uchar>(c);
+            }
         }
+        const auto bytes = static_cast<qint64>(rows * rowBytes);
+        if (out.write(chunk.data(), bytes) != bytes) return false;
     }
-    return out;
+    return true;
+}
+
+}  // namespace
+
+QByteArray encodeBitmap(const Canvas& canvas) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    writeBitmap(canvas, buffer);
+    return bytes;
 }
 
 bool saveBitmap(const Canvas& canvas, const QString& path, QString* error) {
     QSaveFile file(path);
     file.setDirectWriteFallback(false);
-    const QByteArray bytes = encodeBitmap(canvas);
     bool ok = file.open(QIODevice::WriteOnly);
-    if (ok) ok = file.write(bytes) == bytes.size();
+    if (ok) ok = writeBitmap(canvas, file);
     if (ok)
         ok = file.commit();
     else
         file.cancelWriting();
+    if (!ok && error)
+        *error = QStringLiteral("Impossibile scrivere il file %1: %2")
+                     .arg(QFileInfo(path).fileName(), file.errorString());
+    return ok;
+}
+
+bool saveWorkingBitmap(const Canvas& canvas, const QString& path, QString* error) {
+    QFile file(path);
+    bool ok = file.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    if (ok) ok = writeBitmap(canvas, file);
+    file.close();
+    ok = ok && file.error() == QFileDevice::NoError;
     if (!ok && error)
         *error = QStringLiteral("Impossibile scrivere il file %1: %2")
                      .arg(QFileInfo(path).fileName(), file.errorString());

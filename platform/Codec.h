@@ -26,6 +26,11 @@ DecodeResult decodePicture(const QString& path);
 // target, renamed over it). Returns false with an Italian message on failure.
 bool saveBitmap(const Canvas& canvas, const QString& path, QString* error = nullptr);
 
+// The same bitmap for a working file the program keeps for itself
+// ("temp.bml", "elabor.tmp"): a plain write, without the sync to disk of an
+// atomic save, since nothing is lost when such a file is incomplete.
+bool saveWorkingBitmap(const Canvas& canvas, const QString& path, QString* error = nullptr);
+
 // The same bitmap bytes in memory (used for tests and encoders).
 QByteArray encodeBitmap(const Canvas& canvas);
 

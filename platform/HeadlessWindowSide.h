@@ -105,6 +105,9 @@ class HeadlessWindowSide : public WindowSide {
 
     void setZoomImage(const QImage& picture, bool stretch, double widthTwips,
                       double heightTwips) override;
+    bool zoomImageStretched() const override { return zoomStretch; }
+    double zoomImageWidth() const override { return zoomWidth; }
+    double zoomImageHeight() const override { return zoomHeight; }
 
     void setParamSlider(int value) override { slider_ = value; }
     int paramSlider() const override { return slider_; }

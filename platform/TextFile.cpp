@@ -91,9 +91,14 @@ double numericPrefix(const QString& text) {
 }
 
 QString plainDecimal(double v) {
-    if (std::isfinite(v) && v == std::trunc(v) && std::fabs(v) < 1e15)
-        return QString::number(static_cast<long long>(v));
-    return QString::number(v, 'g', 15);
+    if (v == 0) return QStringLiteral("0");  // also -0
+    // The shortest fixed-point text that reads back as the same number: no
+    // exponent (the numeric-prefix rule would stop at the "e"), no trailing
+    // zeros, "." for the fraction.
+    char buf[512];
+    const auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed);
+    if (r.ec != std::errc()) return QString::number(v, 'g', 17);
+    return QString::fromLatin1(buf, r.ptr - buf);
 }
 
 }  // namespace zolvik

@@ -28,8 +28,10 @@ std::optional<QStringList> readFields(const QString& path, int count);
 // "12.5" -> 12.5, "" -> 0, "4x" -> 4.
 double numericPrefix(const QString& text);
 
-// A number in plain decimal with "." for fractions and no trailing zeros:
-// whole numbers without a decimal point (12.5 -> "12.5", 37 -> "37").
+// A number in plain decimal with "." for fractions, no exponent and no
+// trailing zeros, exact enough to read back as the same number: whole
+// numbers without a decimal point (12.5 -> "12.5", 37 -> "37", 1e20 ->
+// "100000000000000000000").
 QString plainDecimal(double v);
 
 }  // namespace zolvik

@@ -97,6 +97,11 @@ class WindowSide {
     // scaled to widthTwips x heightTwips.
     virtual void setZoomImage(const QImage& picture, bool stretch, double widthTwips,
                               double heightTwips) = 0;
+    // Image1's stretch and size as last set: the history steps show another
+    // picture in the same frame.
+    virtual bool zoomImageStretched() const = 0;
+    virtual double zoomImageWidth() const = 0;
+    virtual double zoomImageHeight() const = 0;
 
     // --- parameter window (Form11) ------------------------------------------
     virtual void setParamSlider(int value) = 0;

@@ -13,6 +13,8 @@
 #include <QVBoxLayout>
 #include <array>
 
+#include "app/ui/AppWindows.h"
+
 #include "app/MenuTable.h"
 #include "app/ui/TitlePicture.h"
 #include "app/ui/Windows.h"
@@ -116,7 +118,9 @@ class TitlePictureBox final : public QWidget {
   protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
-        p.fillRect(rect(), palette().window());
+        // The box is a little larger than the picture: the rest is the
+        // picture's own night colour.
+        p.fillRect(rect(), QColor(16, 10, 36));
         p.drawImage(0, 0, picture_);
     }
     void mousePressEvent(QMouseEvent* e) override {
@@ -203,27 +207,6 @@ class Form6Widget final : public FormWidget {
 
 // --- Form7: about --------------------------------------------------------------------
 
-QString aboutText() {
-    const QStringList lines{
-        QString(27, QLatin1Char(' ')) + QStringLiteral("- Zolvik 2.2 -"),
-        QString(),
-        QStringLiteral(" Questo programma permette di effettuare  delle"),
-        QStringLiteral(" elaborazioni particolari  di   immagini  BMP, GIF"),
-        QStringLiteral(" e JPG.  Utilizzando    un   altro  programma    di"),
-        QStringLiteral(" elaborazione immagini,   potreste  ottenere   gli  "),
-        QStringLiteral(" stessi  rusultati,  ma  dovreste  utilizzare  molte"),
-        QStringLiteral(" volte le sezioni \"copia\" e \"incolla\"."),
-        QStringLiteral(" Oltretutto   il    software    può    creare    alcuni "),
-        QStringLiteral(" effetti   che   nessun   programma    di    grafica"),
-        QStringLiteral(" riesce ad effettuare."),
-        QStringLiteral(" Quindi, utilizzatelo e... Buon Lavoro!"),
-        QStringLiteral(" "),
-        QStringLiteral(" Progetto e programmazione: il gruppo di Zolvik."),
-        QStringLiteral(" Immagine del titolo disegnata dal programma stesso."),
-    };
-    return lines.join(QLatin1Char('\n'));
-}
-
 class Form7Widget final : public FormWidget {
   public:
     explicit Form7Widget(QtWindowSide& side) : FormWidget(side, FormId::Form7) {
@@ -252,6 +235,27 @@ class Form7Widget final : public FormWidget {
 };
 
 }  // namespace
+
+QString aboutText() {
+    const QStringList lines{
+        QString(27, QLatin1Char(' ')) + QStringLiteral("- Zolvik 2.2 -"),
+        QString(),
+        QStringLiteral(" Questo programma permette di effettuare  delle"),
+        QStringLiteral(" elaborazioni particolari  di   immagini  BMP, GIF"),
+        QStringLiteral(" e JPG.  Utilizzando    un   altro  programma    di"),
+        QStringLiteral(" elaborazione immagini,   potreste  ottenere   gli  "),
+        QStringLiteral(" stessi  rusultati,  ma  dovreste  utilizzare  molte"),
+        QStringLiteral(" volte le sezioni \"copia\" e \"incolla\"."),
+        QStringLiteral(" Oltretutto   il    software    può    creare    alcuni "),
+        QStringLiteral(" effetti   che   nessun   programma    di    grafica"),
+        QStringLiteral(" riesce ad effettuare."),
+        QStringLiteral(" Quindi, utilizzatelo e... Buon Lavoro!"),
+        QStringLiteral(" "),
+        QStringLiteral(" Progetto e programmazione: il gruppo di Zolvik."),
+        QStringLiteral(" Immagine del titolo disegnata dal programma stesso."),
+    };
+    return lines.join(QLatin1Char('\n'));
+}
 
 void registerAppWindows() {
     QtWindowSide::registerForm(FormId::Form1,

@@ -13,7 +13,7 @@ namespace {
 
 constexpr int kWidth = 500;
 constexpr int kHeight = 350;
-constexpr int kHorizon = 212;  // where the word stands and its mirror image begins
+constexpr int kHorizon = 222;  // where the word stands and its mirror image begins
 
 // The word "Zolvik" as a path, centred on x at baseline `baseline`.
 QPainterPath wordPath(const QFont& font, int baseline) {
@@ -82,7 +82,7 @@ QImage titlePicture() {
 
     // The word, with a light outline over a warm gradient.
     QFont font(QStringLiteral("DejaVu Serif"));
-    font.setPixelSize(104);
+    font.setPixelSize(96);
     font.setBold(true);
     font.setItalic(true);
     const QPainterPath word = wordPath(font, kHorizon - 6);
@@ -119,7 +119,7 @@ QImage titlePicture() {
     small.setLetterSpacing(QFont::AbsoluteSpacing, 2.5);
     p.setFont(small);
     p.setPen(QColor(235, 225, 255));
-    p.drawText(QRect(0, 262, kWidth, 24), Qt::AlignCenter,
+    p.drawText(QRect(0, 268, kWidth, 24), Qt::AlignCenter,
                QStringLiteral("effetti speciali per le immagini"));
     p.end();
     return img;

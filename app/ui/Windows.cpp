@@ -11,11 +11,11 @@ void registerAllForms() {
 
     registerPictureWindows();
 
-    // registerPipelineWindows();
+    registerPipelineWindows();
 
     // registerPaletteWindows();
 
-    // registerToneWindows();
+    registerToneWindows();
 }
 
 }  // namespace zolvik

@@ -1,9 +1,7 @@
 // zolvik: the windowed program.
 #include <QApplication>
-#include <QLibraryInfo>
 #include <QLocale>
 #include <QMessageBox>
-#include <QTranslator>
 #include <cstdio>
 
 #include "app/Form1.h"
@@ -12,6 +10,13 @@
 #include "platform/Clock.h"
 #include "platform/Paths.h"
 #include "platform/ui/QtWindowSide.h"
+#include "platform/ui/Translations.h"
+
+// Sanitizer builds: leaks inside system libraries that Qt loads (font
+// configuration, the session bus) are not ours; LeakSanitizer reads this list.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig.so\nleak:libdbus-1.so\n";
+}
 
 namespace {
 
@@ -38,10 +43,7 @@ int main(int argc, char** argv) {
     QCoreApplication::setApplicationName(QStringLiteral("zolvik"));
     QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
     // Qt's own buttons and dialogs in Italian ("Sì", "No", "Annulla").
-    QTranslator qtTranslator;
-    if (qtTranslator.load(QLocale(QLocale::Italian, QLocale::Italy), QStringLiteral("qt"),
-                          QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QCoreApplication::installTranslator(&qtTranslator);
+    zolvik::installQtItalianTranslations();
 
     zolvik::registerAllForms();
     zolvik::SystemClock clock;

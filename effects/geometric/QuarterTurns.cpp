@@ -90,7 +90,7 @@ void paintTurn(EffectRun& r, const std::vector<int>& columnOf, const std::vector
     // grid row of output column X; a row index that reads -1 gets offset 0
     // (a real cell, read and then painted over) and is listed in
     // noPixelColumns.
-    const Color* cells = &grid.at(0, 0);
+    const Color* cells = grid.row(0);
     const std::ptrdiff_t stride = grid.columns();
     const int rowLimit = std::min(H, grid.rows() - 1);
     std::vector<int> rowOffset(static_cast<std::size_t>(lastX) + 1, 0);

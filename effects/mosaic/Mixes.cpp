@@ -1,12 +1,79 @@
-#include "effects/mosaic/Mosaic.h"
+#include <algorithm>
 
+#include "effects/mosaic/CanvasRows.h"
+#include "effects/mosaic/Mosaic.h"
 #include "pipeline/EffectRun.h"
 
 namespace zolvik::effects {
 
-// Placeholders until these effects are built.
-void MixVert(EffectRun&) {}
-void MixOriz(EffectRun&) {}
-void MixMultif(EffectRun&) {}
+// The frame has filled PixelArray (X 0..W, Y 0..H) before these run. The
+// loops visit Y 0..H and X 0..W; only odd columns (rows) are painted, so the
+// even ones are skipped outright, and so are the points outside the canvas
+// (X = W or Y = H unless the even-size step left a real column or row there).
+// The mirror is about X = W / 2 (Y = H / 2): odd column X takes column
+// W - X, never W itself, so the extra column and row of -1 are never painted
+// inside the picture.
+
+namespace {
+
+struct MixBounds {
+    int W, H;
+    int lastX, lastY;  // last column and row of the loops that lie on the canvas
+};
+
+MixBounds boundsOf(const EffectRun& r) {
+    const int W = r.W(), H = r.H();
+    return {W, H, std::min(W, r.canvas.width() - 1), std::min(H, r.canvas.height() - 1)};
+}
+
+// Odd columns of row y take the column mirror of the same row.
+void mirrorOddColumns(Canvas& canvas, const PixelGrid& grid, const MixBounds& b, int y) {
+    const Color* in = grid.row(y);
+    Color* out = canvasRow(canvas, y);
+    for (int x = 1; x <= b.lastX; x += 2) out[x] = paintable(in[b.W - x]);
+}
+
+// Row y takes row H - y of the copy.
+void mirrorRow(Canvas& canvas, const PixelGrid& grid, const MixBounds& b, int y) {
+    const Color* in = grid.row(b.H - y);
+    Color* out = canvasRow(canvas, y);
+    for (int x = 0; x <= b.lastX; ++x) out[x] = paintable(in[x]);
+}
+
+}  // namespace
+
+void MixVert(EffectRun& r) {
+    const MixBounds b = boundsOf(r);
+    const PixelGrid& grid = r.pixelArray();
+    for (int y = 0; y <= b.H; ++y) {
+        r.avanza(y);
+        if (y <= b.lastY) mirrorOddColumns(r.canvas, grid, b, y);
+    }
+}
+
+void MixOriz(EffectRun& r) {
+    const MixBounds b = boundsOf(r);
+    const PixelGrid& grid = r.pixelArray();
+    for (int y = 0; y <= b.H; ++y) {
+        r.avanza(y);
+        if (y % 2 != 0 && y <= b.lastY) mirrorRow(r.canvas, grid, b, y);
+    }
+}
+
+// A point with odd X and odd Y is painted twice and keeps the row mirror's
+// value; so odd rows take the row mirror everywhere and even rows the
+// column mirror at odd X.
+void MixMultif(EffectRun& r) {
+    const MixBounds b = boundsOf(r);
+    const PixelGrid& grid = r.pixelArray();
+    for (int y = 0; y <= b.H; ++y) {
+        r.avanza(y);
+        if (y > b.lastY) continue;
+        if (y % 2 != 0)
+            mirrorRow(r.canvas, grid, b, y);
+        else
+            mirrorOddColumns(r.canvas, grid, b, y);
+    }
+}
 
 }  // namespace zolvik::effects

@@ -1,12 +1,91 @@
-#include "effects/tone/Tone.h"
+#include <cmath>
 
+#include "effects/tone/LiveCanvas.h"
+#include "effects/tone/Tone.h"
 #include "pipeline/EffectRun.h"
 
 namespace zolvik::effects {
 
-// Placeholders until these effects are built.
-void Colorazione(EffectRun&) {}
-void ColorRnd(EffectRun&) {}
-void Forbici(EffectRun&) {}
+// The three take their parameter V from Valori(ParamIndex).
+
+// Lowers every packed colour number by 1000 x V; the borrows between the
+// channels recolour the picture. Negative numbers go to the canvas as they
+// are.
+void Colorazione(EffectRun& r) {
+    const int W = r.W(), H = r.H();
+    LiveCanvas canvas(r.canvas);
+    const double shift = 1000.0 * r.value();
+    for (int y = 0; y <= H; ++y) {
+        r.avanza(y);
+        for (int x = 0; x <= W; ++x) canvas.set(x, y, roundColour(r.readDump() - shift));
+    }
+}
+
+// Scatters colour-shifted miniatures of the captured picture over it. Each
+// row pass re-seeds the random source and makes a copy with a chance of 1 in
+// M; a copy takes every S-th pixel of every S-th row (including the
+// capture's extra column and row, where S divides the size) and lowers each
+// packed number by d.
+void ColorRnd(EffectRun& r) {
+    const int W = r.W(), H = r.H();
+    PixelGrid& grid = r.pixelArray();
+    const double M = 57.0 - std::floor(r.value() / 200.0);
+    for (int y = 0; y <= H; ++y) {
+        r.reseed();
+        r.avanza(y);
+        const double k = std::floor(M * r.rnd()) + 1.0;
+        const int S = static_cast<int>(std::floor(r.rnd() * 15.0)) + 3;
+        if (k != 2.0) continue;
+        const int x0 = static_cast<int>(std::floor(r.rnd() * W / 1.5)) + 1;
+        const int y0 = static_cast<int>(std::floor(r.rnd() * H / 1.5)) + 1;
+        // d and the captured colours are whole numbers, so Round(colour - d)
+        // is their integer difference.
+        const Color d = static_cast<Color>(std::floor(r.rnd() * 2000000.0));
+        LiveCanvas canvas(r.canvas);
+        int yy = y0;
+        for (int j = 0; j <= H; j += S) {
+            ++yy;
+            // xx and yy only grow from 1 on: once past the canvas, no later
+            // point of the row (or row of the copy) lands inside it.
+            Color* row = canvas.row(yy);
+            if (!row) break;
+            const Color* source = &grid.at(0, j);
+            int xx = x0;
+            for (int i = 0; i <= W; i += S) {
+                ++xx;
+                if (xx >= canvas.width()) break;
+                row[xx] = (source[i] - d) & 0xFFFFFF;
+            }
+        }
+    }
+}
+
+// Re-samples every row with a step that grows from row to row, writing it
+// into its own row and into the mirrored row H - Y. One draw, without
+// re-seeding, sets the growth G.
+void Forbici(EffectRun& r) {
+    const int W = r.W(), H = r.H();
+    const PixelGrid& grid = r.pixelArray();
+    const double V = r.value();
+    double P = V;
+    if (P < 200.0) P = V + 200.0;
+    const double G = (51.0 - std::floor(P / 200.0)) * r.rnd() / 200.0;
+    LiveCanvas canvas(r.canvas);
+    double step = 0.0;
+    for (int y = 0; y <= H; ++y) {
+        r.avanza(y);
+        double xx = 0.0;
+        step += G;
+        for (int x = 0; x <= W; ++x) {
+            xx += step;
+            if (xx > W) break;
+            // With a hand-edited V beyond 10399, G is negative and the
+            // sample point leaves the capture on the left: no pixel there.
+            const Color c = grid.get(roundColour(xx), y);
+            canvas.set(x, y, c);
+            canvas.set(x, H - y, c);
+        }
+    }
+}
 
 }  // namespace zolvik::effects

@@ -1,13 +1,83 @@
-#include "effects/tone/Tone.h"
+#include <algorithm>
+#include <cstdlib>
+#include <vector>
 
+#include "effects/tone/LiveCanvas.h"
+#include "effects/tone/Tone.h"
 #include "pipeline/EffectRun.h"
 
 namespace zolvik::effects {
 
-// Placeholders until these effects are built.
-void EmpUno_Click(EffectRun&) {}
-void EmpDue_Click(EffectRun&) {}
-void FantUno_Click(EffectRun&) {}
-void FantDue_Click(EffectRun&) {}
+namespace {
+
+// Fantastic 1 and 2: a point that differs from the point read just before
+// it (in scan order, across row ends; 0 before the first) becomes its
+// distance from K; runs of equal points keep their colour after the first.
+// Each point is read just before it is painted and prev is the colour read,
+// so a row's colours can be taken all at once at the start of its pass: the
+// result is the same, and the loop over the row vectorises.
+void fantastic(EffectRun& r, Color K) {
+    const int W = r.W(), H = r.H();
+    LiveCanvas canvas(r.canvas);
+    const auto paint = [K](Color b, Color prev) {
+        return (b == prev ? b : std::abs(b - K)) & 0xFFFFFF;
+    };
+    std::vector<Color> read(static_cast<std::size_t>(std::max(W, 0)));
+    Color prev = 0;
+    for (int y = 0; y < H; ++y) {
+        r.avanza(y);
+        Color* row = canvas.row(y);
+        const int inside = row ? std::min(W, canvas.width()) : 0;
+        if (inside > 0) {
+            std::copy_n(row, inside, read.data());
+            row[0] = paint(read[0], prev);
+            for (int x = 1; x < inside; ++x) row[x] = paint(read[x], read[x - 1]);
+            prev = read[static_cast<std::size_t>(inside - 1)];
+        }
+        // Points beyond the canvas read -1 and take no paint.
+        for (int x = inside; x < W; ++x) prev = canvas.read(x, y);
+    }
+}
+
+}  // namespace
+
+// The difference between a point and its half-turn partner, read from the
+// live canvas, except where the two differ by more than 10200000: there the
+// point keeps its colour.
+void EmpUno_Click(EffectRun& r) {
+    const int W = r.W(), H = r.H();
+    LiveCanvas canvas(r.canvas);
+    for (int y = 0; y < H; ++y) {
+        r.avanza(y);
+        for (int x = 0; x < W; ++x) {
+            const Color a = canvas.read(W - 1 - x, H - 1 - y);
+            const Color b = canvas.read(x, y);
+            const Color d = std::abs(a - b);
+            canvas.set(x, y, d <= 10200000 ? d : b);
+        }
+    }
+}
+
+// Every packed colour number divided by 1.002.
+void EmpDue_Click(EffectRun& r) {
+    const int W = r.W(), H = r.H();
+    LiveCanvas canvas(r.canvas);
+    for (int y = 0; y < H; ++y) {
+        r.avanza(y);
+        // Points beyond the canvas read -1 and take no paint: only the row's
+        // points inside it change. Their colours are below 2^24, so the
+        // quotient needs no range test before rounding.
+        Color* row = canvas.row(y);
+        const int inside = row ? std::min(W, canvas.width()) : 0;
+        for (int x = 0; x < inside; ++x) row[x] = roundInRange(row[x] / 1.002) & 0xFFFFFF;
+    }
+}
+
+void FantUno_Click(EffectRun& r) {
+    fantastic(r, 30000);
+}
+void FantDue_Click(EffectRun& r) {
+    fantastic(r, 20000);
+}
 
 }  // namespace zolvik::effects

@@ -1,14 +1,82 @@
 #include "effects/tone/ParamWindow.h"
 
 #include "app/Program.h"
+#include "picture/StoredValues.h"
+#include "pipeline/RunFrame.h"
+#include "platform/Color.h"
+#include "platform/TextFile.h"
 
 namespace zolvik {
 
-// Placeholder until the parameter window is built.
-void runWithParameter(Program&, const QString&, int, std::string_view) {}
-void Form11_SliderChange(Program&, int) {}
-void Form11_OK(Program&) {}
-void Form11_Annulla(Program&) {}
-void registerToneForms(Program&) {}
+namespace {
+
+// Valori(ParamIndex), or nullptr when that slot does not exist.
+double* currentSlot(Program& p) {
+    const int i = p.m.ParamIndex;
+    if (i < 0 || static_cast<std::size_t>(i) >= p.m.Valori.size()) return nullptr;
+    return &p.m.Valori[static_cast<std::size_t>(i)];
+}
+
+}  // namespace
+
+void runWithParameter(Program& p, const QString& caption, int slot, std::string_view procedure) {
+    p.roster.setCaption(FormId::Form11, caption);
+    p.m.ParamIndex = static_cast<std::int16_t>(slot);
+    p.roster.showModal(FormId::Form11);
+    if (p.m.ParamOk == 1) {
+        p.roster.unload(FormId::Form11);  // already gone after "OK"
+        runProcedure(p, procedure);
+    }
+    p.m.ParamOk = 0;
+}
+
+void Form11_Load(Program& p) {
+    // Referring to the palette's position creates the palette if needed, as
+    // any reference to a window does. The sums are single precision.
+    const TwipsRect palette = p.roster.geometry(FormId::Form10);
+    const float top = static_cast<float>(palette.top) + 600.0f;
+    const float left = static_cast<float>(palette.left) + 140.0f;
+    p.roster.move(FormId::Form11, left, top);
+}
+
+void Form11_Resize(Program& p) {
+    // Earlier contents are discarded: the file is the only source.
+    p.m.Valori.assign(6, 0.0);
+    LeggiValori(p);
+    const double* v = currentSlot(p);
+    const double value = v ? *v : 0.0;
+    p.ui.setParamLabel(plainDecimal(value));
+    p.ui.setParamSlider(roundHalfEven(value));
+}
+
+void Form11_SliderChange(Program& p, int value) {
+    if (!p.ui.isLoaded(FormId::Form11)) return;
+    // The window side records where the thumb is now.
+    p.ui.setParamSlider(value);
+    if (double* v = currentSlot(p)) *v = value;
+    p.ui.setParamLabel(QString::number(value));
+}
+
+void Form11_OK(Program& p) {
+    if (!p.ui.isLoaded(FormId::Form11)) return;
+    p.m.ParamOk = 1;
+    // A failed write has been reported; the chosen value is still in Valori
+    // and the effect runs with it.
+    SalvaValori(p);
+    p.roster.unload(FormId::Form11);
+}
+
+void Form11_Annulla(Program& p) {
+    p.roster.unload(FormId::Form11);
+}
+
+void registerToneForms(Program& p) {
+    // Closing the window any other way is a plain unload, like "Annulla":
+    // nothing is written and ParamOk keeps its value.
+    Roster::Handlers form11;
+    form11.load = [&p] { Form11_Load(p); };
+    form11.resize = [&p] { Form11_Resize(p); };
+    p.roster.setHandlers(FormId::Form11, std::move(form11));
+}
 
 }  // namespace zolvik

@@ -24,6 +24,9 @@ void ArtSei_Click(EffectRun& r);
 // Distortion.cpp
 void DisUno_Click(EffectRun& r);
 void DisDue_Click(EffectRun& r);
+// Pastes the block of PixelArray with columns x..x+n and rows y..y+n at a
+// random offset (the block procedure of Distorsione 2).
+void sposta(EffectRun& r, int x, int y, int n);
 // EmpireoFantastic.cpp
 void EmpUno_Click(EffectRun& r);
 void EmpDue_Click(EffectRun& r);

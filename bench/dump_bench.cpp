@@ -1,0 +1,120 @@
+// The pixel dump on its own: Cattura beside writing the same bytes from a
+// ready buffer, and the read-back beside reading the same bytes into a ready
+// buffer. The file is removed outside the timed part in both pairs, since
+// the run frame always writes "elab.ser" as a new file.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <QFile>
+#include <vector>
+
+#include "pipeline/PixelDump.h"
+#include "pipeline/RunFrame.h"
+#include "support/BenchSupport.h"
+
+namespace zolvik::bench {
+namespace {
+
+std::vector<char> dumpBytes(Program& p) {
+    writeCattura(p.canvas, p.m.ImgWidth, p.m.ImgHeight, p.dumpFile());
+    QFile f(p.dumpFile());
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    const QByteArray all = f.readAll();
+    f.close();
+    QFile::remove(p.dumpFile());
+    return std::vector<char>(all.begin(), all.end());
+}
+
+void removePaused(benchmark::State& state, const QString& path) {
+    state.PauseTiming();
+    QFile::remove(path);
+    state.ResumeTiming();
+}
+
+void BM_DumpWriteFloor(benchmark::State& state) {
+    BenchProgram b(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    const std::vector<char> bytes = dumpBytes(b.p());
+    const QByteArray name = QFile::encodeName(b.p().dumpFile());
+    for (auto _ : state) {
+        const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        std::size_t done = 0;
+        while (done < bytes.size()) {
+            const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+            if (n <= 0) break;
+            done += static_cast<std::size_t>(n);
+        }
+        ::close(fd);
+        removePaused(state, b.p().dumpFile());
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
+}
+BENCHMARK(BM_DumpWriteFloor)->Apply(pictureSizes);
+
+void BM_Cattura(benchmark::State& state) {
+    BenchProgram b(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    const std::size_t size = dumpBytes(b.p()).size();
+    for (auto _ : state) {
+        writeCattura(b.p().canvas, b.p().m.ImgWidth, b.p().m.ImgHeight, b.p().dumpFile());
+        removePaused(state, b.p().dumpFile());
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * size));
+}
+BENCHMARK(BM_Cattura)->Apply(pictureSizes);
+
+void BM_DumpReadFloor(benchmark::State& state) {
+    BenchProgram b(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    writeCattura(b.p().canvas, b.p().m.ImgWidth, b.p().m.ImgHeight, b.p().dumpFile());
+    const QByteArray name = QFile::encodeName(b.p().dumpFile());
+    const std::size_t size = static_cast<std::size_t>(QFile(b.p().dumpFile()).size());
+    std::vector<char> buffer(size);
+    for (auto _ : state) {
+        const int fd = ::open(name.constData(), O_RDONLY);
+        std::size_t done = 0;
+        while (done < size) {
+            const ssize_t n = ::read(fd, buffer.data() + done, size - done);
+            if (n <= 0) break;
+            done += static_cast<std::size_t>(n);
+        }
+        ::close(fd);
+        benchmark::DoNotOptimize(buffer.data());
+    }
+    QFile::remove(b.p().dumpFile());
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * size));
+}
+BENCHMARK(BM_DumpReadFloor)->Apply(pictureSizes);
+
+void BM_DumpReadBack(benchmark::State& state) {
+    BenchProgram b(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    Program& p = b.p();
+    writeCattura(p.canvas, p.m.ImgWidth, p.m.ImgHeight, p.dumpFile());
+    const std::size_t size = static_cast<std::size_t>(QFile(p.dumpFile()).size());
+    const long long n = static_cast<long long>(p.m.ImgWidth + 1) * (p.m.ImgHeight + 1);
+    for (auto _ : state) {
+        DumpReader in(p.dumpFile());
+        Color sum = 0;
+        for (long long i = 0; i < n; ++i) sum ^= in.next();
+        in.close();
+        benchmark::DoNotOptimize(sum);
+    }
+    QFile::remove(p.dumpFile());
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * size));
+}
+BENCHMARK(BM_DumpReadBack)->Apply(pictureSizes);
+
+}  // namespace
+}  // namespace zolvik::bench
+
+namespace zolvik::bench {
+namespace {
+
+// The frame of Specchio_Click as zolvik-batch runs it: no backup and no
+// zoom-view refresh, so what remains is the frame's own work (checkpoint,
+// dump, painting, bookkeeping).
+void BM_SpecchioFrameBatch(benchmark::State& state) {
+    BenchProgram b(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), false);
+    for (auto _ : state) runProcedure(b.p(), "Specchio_Click");
+}
+BENCHMARK(BM_SpecchioFrameBatch)->Apply(pictureSizes);
+
+}  // namespace
+}  // namespace zolvik::bench

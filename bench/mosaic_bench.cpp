@@ -1,0 +1,83 @@
+#include <QFile>
+#include <array>
+#include <string>
+
+#include "effects/EffectsTable.h"
+#include "pipeline/EffectRun.h"
+#include "pipeline/RunFrame.h"
+#include "support/BenchSupport.h"
+
+namespace zolvik::bench {
+namespace {
+
+// The eleven mosaic and random-layout effects, each measured twice on a
+// non-interactive program (no backup bitmap, no zoom view):
+//  - "frame": runProcedure, the whole run frame (its state snapshot, which
+//    copies the canvas, included);
+//  - "body": the effect's own work only: its copy (CattuVett for the mixes;
+//    the dump effects write their own dump inside the body) and its loops,
+//    without the frame's snapshot and bookkeeping.
+// Compare the dump effects with BM_DumpRoundTrip, the others with
+// BM_MirrorFloor, at the same size in the same run.
+constexpr std::array<const char*, 11> kProcedures{
+    "Vertdop_Click",  "Orizdop_Click", "Multifoto_Click", "Orizstep_Click",
+    "Vertstep_Click", "MultiFotoStep", "MixVert",         "MixOriz",
+    "MixMultif",      "MiniRnd_Click", "MulStepRnd_Click"};
+
+void runBody(Program& p, const EffectDef& def) {
+    EffectRun run(p, def);
+    if (def.copy == Copy::CattuVett) run.cattuVett();
+    if (def.copy == Copy::CatturaMez) run.catturaMez();
+    if (def.copy == Copy::Cattura) run.cattura();
+    if (def.copy != Copy::Own) run.showProgress();
+    def.body(run);
+    run.showProgress();
+    run.closeDump();
+    QFile::remove(p.dumpFile());
+}
+
+// The two floors under the same harness as the effects (the picture put back
+// between iterations, outside the timing), so the ratios compare like with
+// like.
+void benchFloor(benchmark::State& state, void (*floor)(Program&)) {
+    BenchProgram b(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), false);
+    for (auto _ : state) {
+        floor(b.p());
+        state.PauseTiming();
+        b.reset();
+        state.ResumeTiming();
+    }
+}
+
+void benchEffect(benchmark::State& state, const EffectDef* def, bool bodyOnly) {
+    BenchProgram b(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), false);
+    for (auto _ : state) {
+        if (bodyOnly)
+            runBody(b.p(), *def);
+        else
+            runProcedure(b.p(), def->procedure);
+        state.PauseTiming();
+        b.p().roster.unload(FormId::Form4);
+        b.reset();  // the double photos lower the size of odd pictures
+        state.ResumeTiming();
+    }
+}
+
+const bool registered = [] {
+    benchmark::RegisterBenchmark("BM_Mosaic/floor/mirror", benchFloor, &mirrorFloor)
+        ->Apply(pictureSizes);
+    benchmark::RegisterBenchmark("BM_Mosaic/floor/dumpRoundTrip", benchFloor, &dumpRoundTrip)
+        ->Apply(pictureSizes);
+    for (const char* procedure : kProcedures) {
+        const EffectDef* def = effectByProcedure(procedure);
+        for (const bool bodyOnly : {true, false})
+            benchmark::RegisterBenchmark(
+                (std::string("BM_Mosaic/") + procedure + (bodyOnly ? "/body" : "/frame")).c_str(),
+                benchEffect, def, bodyOnly)
+                ->Apply(pictureSizes);
+    }
+    return true;
+}();
+
+}  // namespace
+}  // namespace zolvik::bench

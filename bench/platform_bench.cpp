@@ -1,0 +1,85 @@
+// The platform operations every effect and history step leans on: Read and
+// Set pixel (whole and fractional coordinates), Save image, decoding a
+// picture into the canvas, and the random source.
+#include <QTemporaryDir>
+
+#include "platform/Canvas.h"
+#include "platform/Codec.h"
+#include "platform/Random.h"
+#include "support/BenchSupport.h"
+
+namespace zolvik::bench {
+namespace {
+
+void BM_MirrorFloorRef(benchmark::State& state) {
+    BenchProgram b(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), false);
+    for (auto _ : state) mirrorFloor(b.p());
+}
+BENCHMARK(BM_MirrorFloorRef)->Apply(pictureSizes);
+
+// One read and one set per pixel through the bounds-checked accessors,
+// over the picture plus the extra column and row the effects visit.
+void BM_ReadSetPixel(benchmark::State& state) {
+    BenchProgram b(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), false);
+    Canvas& c = b.p().canvas;
+    const int w = c.width(), h = c.height();
+    for (auto _ : state) {
+        for (int y = 0; y <= h; ++y)
+            for (int x = 0; x <= w; ++x) c.setPixel(w - 1 - x, y, c.readPixel(x, y));
+        benchmark::DoNotOptimize(c.pixels().data());
+    }
+}
+BENCHMARK(BM_ReadSetPixel)->Apply(pictureSizes);
+
+// The same with single-precision coordinates (floor rule).
+void BM_ReadSetPixelAt(benchmark::State& state) {
+    BenchProgram b(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), false);
+    Canvas& c = b.p().canvas;
+    const int w = c.width(), h = c.height();
+    for (auto _ : state) {
+        for (int y = 0; y <= h; ++y)
+            for (int x = 0; x <= w; ++x)
+                c.setPixelAt(static_cast<float>(w - 1 - x) + 0.5f, static_cast<float>(y),
+                             c.readPixelAt(static_cast<float>(x) + 0.25f, static_cast<float>(y)));
+        benchmark::DoNotOptimize(c.pixels().data());
+    }
+}
+BENCHMARK(BM_ReadSetPixelAt)->Apply(pictureSizes);
+
+// Save image: a 24-bit bitmap written atomically (the backup before every
+// effect, "elabor.tmp" at every refresh).
+void BM_SaveBitmap(benchmark::State& state) {
+    BenchProgram b(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), false);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("temp.bml"));
+    for (auto _ : state)
+        if (!saveBitmap(b.p().canvas, path)) state.SkipWithError("save failed");
+}
+BENCHMARK(BM_SaveBitmap)->Apply(pictureSizes);
+
+// Load picture from that bitmap (Annulla, Ripristina).
+void BM_DecodeIntoCanvas(benchmark::State& state) {
+    BenchProgram b(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), false);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("temp.bml"));
+    saveBitmap(b.p().canvas, path);
+    Canvas c;
+    for (auto _ : state) {
+        const DecodeResult r = decodePicture(path);
+        if (!r.ok() || !c.loadPicture(r.image)) state.SkipWithError("decode failed");
+    }
+}
+BENCHMARK(BM_DecodeIntoCanvas)->Apply(pictureSizes);
+
+void BM_RandomDraws(benchmark::State& state) {
+    RandomSource r;
+    double sum = 0;
+    for (auto _ : state) {
+        for (int i = 0; i < 1000000; ++i) sum += r.next();
+        benchmark::DoNotOptimize(sum);
+    }
+}
+BENCHMARK(BM_RandomDraws)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+}  // namespace zolvik::bench

@@ -1,0 +1,114 @@
+// The Qt window of the effect-parameter window Form11: the slider Slider1
+// (0..10000), the value label Label1 and the buttons "OK" and "Annulla".
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QSlider>
+
+#include "app/ui/Windows.h"
+#include "platform/Color.h"
+#include "platform/ui/QtWindowSide.h"
+
+namespace zolvik {
+
+namespace {
+
+// A control's rectangle given in twips.
+QRect twipsRect(double left, double top, double width, double height) {
+    return {twipsToPixels(left), twipsToPixels(top), twipsToPixels(width), twipsToPixels(height)};
+}
+
+// A packed colour number (red + 256 green + 65536 blue) as a QColor.
+QColor packedColour(Color c) {
+    return QColor(redOf(c), greenOf(c), blueOf(c));
+}
+
+class Form11Widget final : public FormWidget {
+  public:
+    explicit Form11Widget(QtWindowSide& side) : FormWidget(side, FormId::Form11) {
+        slider_ = new QSlider(Qt::Horizontal, this);
+        slider_->setObjectName(QStringLiteral("Slider1"));
+        slider_->setGeometry(twipsRect(120, 240, 1575, 495));
+        slider_->setRange(0, 10000);
+        // Arrow keys move by 100, Page Up / Page Down by 1000; the mouse
+        // reaches every value.
+        slider_->setSingleStep(100);
+        slider_->setPageStep(1000);
+        slider_->setTickPosition(QSlider::TicksBelow);
+        slider_->setTickInterval(1000);
+        // Tracking: every move of the thumb is a change, so the label follows
+        // the thumb while it is dragged.
+        slider_->setTracking(true);
+        connect(slider_, &QSlider::valueChanged, this, [this](int value) {
+            // The model holds the control's position; record the user's
+            // move there first (without mirroring it back), then report it.
+            this->side().HeadlessWindowSide::setParamSlider(value);
+            if (WindowEvents* ev = events()) ev->sliderChanged(value);
+        });
+
+        label_ = new QLabel(this);
+        label_->setObjectName(QStringLiteral("Label1"));
+        label_->setGeometry(twipsRect(1800, 280, 735, 315));
+        label_->setAutoFillBackground(true);
+        QPalette pal = label_->palette();
+        pal.setColor(QPalette::Window, packedColour(0x00C0FFFF));      // light yellow
+        pal.setColor(QPalette::WindowText, packedColour(0x00800000));  // dark blue
+        label_->setPalette(pal);
+
+        auto* ok = new QPushButton(QStringLiteral("OK"), this);
+        ok->setObjectName(QStringLiteral("Command1"));
+        ok->setGeometry(twipsRect(1440, 960, 1095, 375));
+        connect(ok, &QPushButton::clicked, this, [this] {
+            if (WindowEvents* ev = events()) ev->okClicked(FormId::Form11);
+        });
+        auto* cancel = new QPushButton(QStringLiteral("Annulla"), this);
+        cancel->setObjectName(QStringLiteral("Command2"));
+        cancel->setGeometry(twipsRect(120, 960, 1095, 375));
+        connect(cancel, &QPushButton::clicked, this, [this] {
+            if (WindowEvents* ev = events()) ev->cancelClicked(FormId::Form11);
+        });
+
+        setTabOrder(slider_, ok);
+        setTabOrder(ok, cancel);
+        slider_->setFocus();
+    }
+
+    void syncFromModel() override { paramChanged(); }
+
+    // The logic set the slider or the label. Setting the slider from the
+    // logic is not a change by the user: it must not write the rounded
+    // position back into Valori (a stored 12.5 stays 12.5 until the user
+    // moves the thumb).
+    void paramChanged() override {
+        {
+            const QSignalBlocker block(slider_);
+            slider_->setValue(side().paramSlider());
+        }
+        label_->setText(side().paramLabel());
+    }
+
+  protected:
+    // Escape closes the window, which is the same as "Annulla".
+    void keyPressEvent(QKeyEvent* e) override {
+        if (e->key() == Qt::Key_Escape) {
+            e->accept();
+            if (WindowEvents* ev = events()) ev->closeRequested(FormId::Form11);
+            return;
+        }
+        FormWidget::keyPressEvent(e);
+    }
+
+  private:
+    QSlider* slider_ = nullptr;
+    QLabel* label_ = nullptr;
+};
+
+}  // namespace
+
+void registerToneWindows() {
+    QtWindowSide::registerForm(FormId::Form11,
+                               [](QtWindowSide& side) { return new Form11Widget(side); });
+}
+
+}  // namespace zolvik

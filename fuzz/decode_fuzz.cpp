@@ -1,0 +1,32 @@
+// Feeds arbitrary bytes to the picture codec: it must either decode a
+// picture within the size limit or fail with a message, never crash.
+#include <QCoreApplication>
+#include <cstdlib>
+
+#include "fuzz/FuzzFile.h"
+#include "platform/Canvas.h"
+#include "platform/Codec.h"
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+    // The JPEG and GIF readers are plugins, found through the application.
+    static QCoreApplication app(*argc, *argv);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const zolvik::DecodeResult r = zolvik::decodePicture(zolvik::fuzz::writeInput(data, size));
+    if (r.ok()) {
+        if (r.image.width() > zolvik::kMaxPictureSide || r.image.height() > zolvik::kMaxPictureSide)
+            std::abort();
+        // Small pictures go through the canvas and back, as opening does.
+        if (static_cast<qint64>(r.image.width()) * r.image.height() <= 1 << 20) {
+            zolvik::Canvas c;
+            c.loadPicture(r.image);
+            if (c.width() != r.image.width() || c.height() != r.image.height()) std::abort();
+            (void)zolvik::encodeBitmap(c);
+        }
+    } else if (r.error.isEmpty()) {
+        std::abort();  // a failure always says why
+    }
+    return 0;
+}

@@ -1,0 +1,41 @@
+#include "pipeline/ui/ProgressWindow.h"
+
+#include <QCloseEvent>
+#include <QProgressBar>
+
+#include "app/ui/Windows.h"
+#include "platform/ui/QtWindowSide.h"
+
+namespace zolvik {
+
+Form4Window::Form4Window(QtWindowSide& side) : FormWidget(side, FormId::Form4) {
+    // A title bar for the caption, and nothing else on it.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    bar_ = new QProgressBar(this);
+    bar_->setObjectName(QStringLiteral("ProgressBar1"));
+    bar_->setOrientation(Qt::Horizontal);
+    bar_->setRange(0, 400);
+    bar_->setValue(0);
+    bar_->setTextVisible(false);  // the percentage is in the caption
+    bar_->setGeometry(twipsToPixels(120), twipsToPixels(120), twipsToPixels(3615),
+                      twipsToPixels(375));
+}
+
+void Form4Window::syncFromModel() {
+    progressChanged(side().progressValue());
+}
+
+void Form4Window::progressChanged(int value) {
+    bar_->setValue(value);
+}
+
+void Form4Window::closeEvent(QCloseEvent* e) {
+    e->ignore();
+}
+
+void registerPipelineWindows() {
+    QtWindowSide::registerForm(FormId::Form4,
+                               [](QtWindowSide& side) { return new Form4Window(side); });
+}
+
+}  // namespace zolvik

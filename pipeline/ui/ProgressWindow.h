@@ -1,0 +1,30 @@
+#pragma once
+
+#include "platform/ui/FormWidget.h"
+
+class QProgressBar;
+
+namespace zolvik {
+
+// The progress window Form4: a fixed window without control box (no close,
+// minimise or maximise button) whose client area holds ProgressBar1, range
+// 0..400, showing the bar value the logic sets. It takes no input: it is
+// shown while an effect runs, when only paint events are handled.
+class Form4Window final : public FormWidget {
+  public:
+    explicit Form4Window(QtWindowSide& side);
+
+    void syncFromModel() override;
+    void progressChanged(int value) override;
+
+    QProgressBar* bar() const { return bar_; }
+
+  protected:
+    // No control box: the window is closed by the effect that showed it.
+    void closeEvent(QCloseEvent* e) override;
+
+  private:
+    QProgressBar* bar_ = nullptr;
+};
+
+}  // namespace zolvik

@@ -1,0 +1,236 @@
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <string>
+
+#include "platform/Canvas.h"
+#include "platform/Codec.h"
+
+namespace zolvik {
+namespace {
+
+QString fixture(const char* name) {
+    return QStringLiteral(ZOLVIK_TEST_DATA "/") + QLatin1String(name);
+}
+
+Canvas decoded(const char* name) {
+    const DecodeResult r = decodePicture(fixture(name));
+    EXPECT_TRUE(r.ok()) << name << ": " << r.error.toStdString();
+    Canvas c;
+    if (r.ok()) c.loadPicture(r.image);
+    return c;
+}
+
+constexpr Color kRed = packColor(255, 0, 0), kGreen = packColor(0, 255, 0),
+                kBlue = packColor(0, 0, 255), kWhite = packColor(255, 255, 255), kBlack = 0,
+                kYellow = packColor(255, 255, 0), kCyan = packColor(0, 255, 255),
+                kMagenta = packColor(255, 0, 255);
+
+// Channel by channel within `tolerance`.
+void expectColour(Color got, Color want, int tolerance, const std::string& where) {
+    EXPECT_NEAR(redOf(got), redOf(want), tolerance) << where;
+    EXPECT_NEAR(greenOf(got), greenOf(want), tolerance) << where;
+    EXPECT_NEAR(blueOf(got), blueOf(want), tolerance) << where;
+}
+
+// The 8 x 4 colour fixture in every bitmap flavour Qt decodes; all keep
+// the colours exactly except the 16-bit one, which has 5 or 6 bits a
+// channel.
+struct BitmapCase {
+    const char* file;
+    int tolerance;
+};
+
+class BitmapDecode : public ::testing::TestWithParam<BitmapCase> {};
+
+TEST_P(BitmapDecode, KeepsEveryPixel) {
+    const Canvas c = decoded(GetParam().file);
+    ASSERT_EQ(c.width(), 8);
+    ASSERT_EQ(c.height(), 4);
+    const Color top[8] = {kRed, kGreen, kBlue, kWhite, kBlack, kYellow, kCyan, kMagenta};
+    const int tol = GetParam().tolerance;
+    for (int x = 0; x < 8; ++x) {
+        const int grey = 16 + 32 * x;
+        const std::string col = "column " + std::to_string(x);
+        expectColour(c.readPixel(x, 0), top[x], tol, col);
+        expectColour(c.readPixel(x, 1), packColor(grey, grey, grey), tol, col);
+        expectColour(c.readPixel(x, 2), x < 4 ? kRed : kBlue, tol, col);
+        expectColour(c.readPixel(x, 3), x < 4 ? kBlack : kWhite, tol, col);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Flavours, BitmapDecode,
+                         ::testing::Values(BitmapCase{"bmp24.bmp", 0}, BitmapCase{"bmp32.bmp", 0},
+                                           BitmapCase{"bmp4.bmp", 0}, BitmapCase{"bmp8rle.bmp", 0},
+                                           BitmapCase{"bmp565.bmp", 8}),
+                         [](const auto& info) {
+                             std::string name = info.param.file;
+                             return name.substr(0, name.find('.'));
+                         });
+
+TEST(Codec, DecodesOneBitBitmaps) {
+    const Canvas c = decoded("bmp1.bmp");
+    ASSERT_EQ(c.width(), 8);
+    ASSERT_EQ(c.height(), 2);
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 8; ++x)
+            EXPECT_EQ(c.readPixel(x, y), (x + y) % 2 == 0 ? kWhite : kBlack) << x << "," << y;
+}
+
+// Four solid 16 x 16 quadrants: red, green / blue, white. JPEG is lossy,
+// so the quadrant centres are compared with a tolerance.
+TEST(Codec, DecodesBaselineProgressiveAndGreyJpeg) {
+    for (const char* name : {"baseline.jpg", "progressive.jpg"}) {
+        const Canvas c = decoded(name);
+        ASSERT_EQ(c.width(), 32) << name;
+        ASSERT_EQ(c.height(), 32) << name;
+        const struct {
+            int x, y;
+            Color colour;
+        } centres[] = {{8, 8, kRed}, {24, 8, kGreen}, {8, 24, kBlue}, {24, 24, kWhite}};
+        for (const auto& q : centres) expectColour(c.readPixel(q.x, q.y), q.colour, 12, name);
+    }
+    const Canvas grey = decoded("grey.jpg");
+    ASSERT_EQ(grey.width(), 32);
+    for (int y = 0; y < 32; y += 5)
+        for (int x = 0; x < 32; x += 5) {
+            const Color p = grey.readPixel(x, y);
+            EXPECT_EQ(redOf(p), greenOf(p));
+            EXPECT_EQ(redOf(p), blueOf(p));
+        }
+    EXPECT_GT(redOf(grey.readPixel(24, 24)), 240);  // white stays white
+    EXPECT_LT(redOf(grey.readPixel(8, 24)), 60);    // blue is dark grey
+}
+
+TEST(Codec, DecodesInterlacedGifRowsInPlace) {
+    const Canvas c = decoded("interlaced.gif");
+    ASSERT_EQ(c.width(), 8);
+    ASSERT_EQ(c.height(), 8);
+    const Color rows[8] = {kRed,  kGreen, kBlue, kYellow, kCyan, kMagenta, packColor(128, 128, 128),
+                           kBlack};
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x) EXPECT_EQ(c.readPixel(x, y), rows[y]) << x << "," << y;
+}
+
+TEST(Codec, TakesTheFirstFrameOfAnAnimation) {
+    const Canvas c = decoded("animated.gif");
+    ASSERT_EQ(c.width(), 4);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x) EXPECT_EQ(c.readPixel(x, y), kRed);
+}
+
+TEST(Codec, ShowsTransparentPixelsOverWhite) {
+    const Canvas c = decoded("transparent.gif");
+    ASSERT_EQ(c.width(), 4);
+    ASSERT_EQ(c.height(), 2);
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 4; ++x) EXPECT_EQ(c.readPixel(x, y), x < 2 ? kWhite : kGreen);
+}
+
+// 6000 x 6000 pixels take 144 MB decoded, above Qt's default limit of 128 MB.
+TEST(Codec, DecodesPicturesAboveQtsDefaultAllocationLimit) {
+    const DecodeResult r = decodePicture(fixture("big.gif"));
+    ASSERT_TRUE(r.ok()) << r.error.toStdString();
+    EXPECT_EQ(r.image.width(), 6000);
+    EXPECT_EQ(r.image.height(), 6000);
+    EXPECT_EQ(r.image.pixel(5999, 5999) & 0xFFFFFF, 0x336699u);
+}
+
+TEST(Codec, AcceptsSidesUpTo32767AndRefusesLarger) {
+    const DecodeResult ok = decodePicture(fixture("wide32767.bmp"));
+    ASSERT_TRUE(ok.ok()) << ok.error.toStdString();
+    EXPECT_EQ(ok.image.width(), 32767);
+    EXPECT_EQ(ok.image.pixel(32766, 0) & 0xFFFFFF, 0xFFFFFFu);
+    EXPECT_EQ(ok.image.pixel(0, 0) & 0xFFFFFF, 0u);
+
+    const DecodeResult wide = decodePicture(fixture("wide32768.bmp"));
+    EXPECT_FALSE(wide.ok());
+    EXPECT_TRUE(wide.error.contains(QStringLiteral("wide32768.bmp"))) << wide.error.toStdString();
+    EXPECT_TRUE(wide.error.contains(QStringLiteral("32767")));
+}
+
+TEST(Codec, ReportsFilesThatAreNoPicture) {
+    for (const char* name : {"notapicture.jpg", "truncated.jpg", "missing.bmp"}) {
+        const DecodeResult r = decodePicture(fixture(name));
+        EXPECT_FALSE(r.ok()) << name;
+        EXPECT_TRUE(r.error.contains(QLatin1String(name))) << r.error.toStdString();
+    }
+}
+
+// Save image: a 24-bit bitmap of the canvas's full size whatever the
+// extension, read back pixel for pixel.
+TEST(Codec, SavesTwentyFourBitBitmapsWhateverTheExtension) {
+    QTemporaryDir dir;
+    Canvas c;
+    QImage odd(5, 3, QImage::Format_RGB32);  // 15-byte rows: padding needed
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 5; ++x) odd.setPixel(x, y, qRgb(40 * x, 70 * y, 11 * (x + y)));
+    c.loadPicture(odd);
+    c.setPixel(4, 2, packColor(1, 2, 3));
+    for (const char* name : {"temp.bml", "elabor.tmp", "copy.jpg"}) {
+        const QString path = dir.filePath(QLatin1String(name));
+        ASSERT_TRUE(saveBitmap(c, path));
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QByteArray head = f.read(30);
+        EXPECT_EQ(head.left(2), QByteArray("BM")) << name;
+        EXPECT_EQ(static_cast<unsigned char>(head[28]), 24u) << name;  // bits per pixel
+        EXPECT_EQ(f.size(), 54 + 3 * 16);                              // rows padded to 16 bytes
+        const DecodeResult back = decodePicture(path);
+        ASSERT_TRUE(back.ok()) << name;
+        Canvas again;
+        again.loadPicture(back.image);
+        EXPECT_EQ(again.pixels(), c.pixels()) << name;
+    }
+}
+
+// Plain 24-bit bitmaps have a decoder of their own: top-down files (negative
+// height) come out the right way up, and the working-file save writes the
+// same bytes as the atomic one.
+TEST(Codec, PlainBitmapsTopDownAndWorkingCopies) {
+    QTemporaryDir dir;
+    Canvas c;
+    QImage img(3, 2, QImage::Format_RGB32);
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 3; ++x) img.setPixel(x, y, qRgb(10 + x, 20 + y, 30 + x * y));
+    c.loadPicture(img);
+    const QString atomic = dir.filePath(QStringLiteral("a.bmp"));
+    const QString working = dir.filePath(QStringLiteral("elabor.tmp"));
+    ASSERT_TRUE(saveBitmap(c, atomic));
+    ASSERT_TRUE(saveWorkingBitmap(c, working));
+    QFile a(atomic), w(working);
+    ASSERT_TRUE(a.open(QIODevice::ReadOnly) && w.open(QIODevice::ReadOnly));
+    const QByteArray bytes = a.readAll();
+    EXPECT_EQ(bytes, w.readAll());
+
+    // The same picture stored top row first.
+    QByteArray topDown = bytes;
+    const int rowBytes = 12;  // 9 bytes padded to 12
+    topDown.replace(54, rowBytes, bytes.mid(54 + rowBytes, rowBytes));
+    topDown.replace(54 + rowBytes, rowBytes, bytes.mid(54, rowBytes));
+    const qint32 minusTwo = -2;
+    topDown.replace(22, 4, QByteArray(reinterpret_cast<const char*>(&minusTwo), 4));
+    const QString topDownPath = dir.filePath(QStringLiteral("topdown.bmp"));
+    QFile t(topDownPath);
+    ASSERT_TRUE(t.open(QIODevice::WriteOnly));
+    t.write(topDown);
+    t.close();
+    const DecodeResult back = decodePicture(topDownPath);
+    ASSERT_TRUE(back.ok()) << back.error.toStdString();
+    Canvas again;
+    again.loadPicture(back.image);
+    EXPECT_EQ(again.pixels(), c.pixels());
+}
+
+TEST(Codec, FailedSaveSaysWhichFile) {
+    QTemporaryDir dir;
+    Canvas c;
+    c.loadPicture(QImage(2, 2, QImage::Format_RGB32));
+    QString error;
+    EXPECT_FALSE(saveBitmap(c, dir.filePath(QStringLiteral("no/such/folder/x.bmp")), &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("x.bmp"))) << error.toStdString();
+}
+
+}  // namespace
+}  // namespace zolvik

@@ -1,0 +1,243 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+
+#include "picture/History.h"
+#include "picture/Save.h"
+#include "pipeline/RunFrame.h"
+#include "platform/Codec.h"
+#include "support/PictureFiles.h"
+
+namespace zolvik {
+namespace {
+
+using test::makePixels;
+using test::PictureFiles;
+
+constexpr int kSalva = 3, kUndo = 58, kOrig = 59, kRedo = 60;
+constexpr int kPalUndo = 15, kPalOrig = 16, kPalRedo = 17;
+constexpr int W = 5, H = 3;
+
+std::vector<Color> pixelsOf(const QString& bitmap) {
+    const DecodeResult d = decodePicture(bitmap);
+    std::vector<Color> out;
+    if (!d.ok()) return out;
+    for (int y = 0; y < d.image.height(); ++y)
+        for (int x = 0; x < d.image.width(); ++x) {
+            const QRgb c = d.image.pixel(x, y);
+            out.push_back(packColor(qRed(c), qGreen(c), qBlue(c)));
+        }
+    return out;
+}
+
+// P0 as opened, P1 = Specchio of P0, P2 = Capovolgi of P1.
+std::vector<Color> historyPicture(int n) {
+    return makePixels(W, H, [n](int x, int y) {
+        if (n == 1) x = W - 1 - x;
+        if (n == 2) y = H - 1 - y;
+        return packColor(10 * x + 1, 20 * y + 2, 3);
+    });
+}
+
+// A program with P0 opened from "p0.bmp".
+struct History : PictureFiles {
+    QString file;
+    History() {
+        file = path(QStringLiteral("p0.bmp"));
+        test::imageFromPixels(W, H, historyPicture(0)).save(file, "BMP");
+        open(file);
+    }
+    std::vector<Color> canvas() { return t.pixels(); }
+};
+
+enum class Step { E1, E2, Annulla, Ripristina, Originale };
+
+struct Row {
+    Step step;
+    int canvas;  // which picture the canvas shows
+    int temp;    // which picture temp.bml holds
+    int temp2;   // which picture temp2.bml holds; -1 none
+    int effectCount, savedEffectCount;
+    bool undo, orig, redo;  // menus and palette buttons alike
+    int modified;
+};
+
+void apply(History& h, Step s) {
+    Program& p = h.p();
+    switch (s) {
+        case Step::E1:
+            runMenuEffect(p, 31);
+            break;
+        case Step::E2:
+            runMenuEffect(p, 32);
+            break;
+        case Step::Annulla:
+            Undo_Click(p, kUndo);
+            break;
+        case Step::Ripristina:
+            Redo_Click(p, kRedo);
+            break;
+        case Step::Originale:
+            Orig_Click(p, kOrig);
+            break;
+    }
+}
+
+using S = Step;
+const std::vector<std::vector<Row>> kSequences = {
+    {{S::E1, 1, 0, -1, 1, 1, false, true, false, 1},
+     {S::E2, 2, 1, -1, 2, 2, true, true, false, 1},
+     {S::Annulla, 1, 1, 2, 2, 2, false, true, true, 1},
+     {S::Ripristina, 2, 1, 2, 2, 2, true, true, false, 1}},
+    {{S::E1, 1, 0, -1, 1, 1, false, true, false, 1},
+     {S::E2, 2, 1, -1, 2, 2, true, true, false, 1},
+     {S::Annulla, 1, 1, 2, 2, 2, false, true, true, 1},
+     {S::Originale, 0, 1, 2, 0, 2, true, false, true, 0}},
+    {{S::E1, 1, 0, -1, 1, 1, false, true, false, 1},
+     {S::E2, 2, 1, -1, 2, 2, true, true, false, 1},
+     {S::Originale, 0, 1, 2, 0, 2, true, false, true, 0},
+     {S::Annulla, 1, 1, 2, 2, 2, false, true, true, 1},
+     {S::Ripristina, 2, 1, 2, 2, 2, true, true, false, 1},
+     // A new effect starts over: Ripristina is disabled again.
+     {S::E2, 1, 2, 2, 3, 3, true, true, false, 1}},
+};
+
+TEST(History, TheTableOfSteps) {
+    for (std::size_t n = 0; n < kSequences.size(); ++n) {
+        History h;
+        Program& p = h.p();
+        std::vector<Color> pictures[3] = {historyPicture(0), historyPicture(1), historyPicture(2)};
+        int stepNo = 0;
+        for (const Row& r : kSequences[n]) {
+            SCOPED_TRACE(testing::Message() << "sequence " << n << " step " << stepNo++);
+            const bool history = r.step != S::E1 && r.step != S::E2;
+            const bool stretch = h.t.ui.zoomStretch;
+            const double zw = h.t.ui.zoomWidth, zh = h.t.ui.zoomHeight;
+            apply(h, r.step);
+            EXPECT_EQ(h.canvas(), pictures[r.canvas]);
+            EXPECT_EQ(pixelsOf(p.paths.backupFile()), pictures[r.temp]);
+            if (r.temp2 < 0) {
+                EXPECT_FALSE(QFile::exists(p.paths.redoFile()));
+            } else {
+                EXPECT_EQ(pixelsOf(p.paths.redoFile()), pictures[r.temp2]);
+            }
+            EXPECT_EQ(p.m.EffectCount, r.effectCount);
+            EXPECT_EQ(p.m.SavedEffectCount, r.savedEffectCount);
+            EXPECT_EQ(h.t.ui.menuEnabled(kUndo), r.undo);
+            EXPECT_EQ(h.t.ui.menuEnabled(kOrig), r.orig);
+            EXPECT_EQ(h.t.ui.menuEnabled(kRedo), r.redo);
+            EXPECT_EQ(h.t.ui.paletteEnabled(kPalUndo), r.undo);
+            EXPECT_EQ(h.t.ui.paletteEnabled(kPalOrig), r.orig);
+            EXPECT_EQ(h.t.ui.paletteEnabled(kPalRedo), r.redo);
+            EXPECT_EQ(p.m.Modified, r.modified);
+            EXPECT_EQ(h.t.ui.menuEnabled(kSalva), r.step != S::Originale);
+            EXPECT_TRUE(h.t.ui.messages.empty());
+            const QString caption = h.t.ui.caption(FormId::Form2);
+            if (r.step == S::Originale) {
+                EXPECT_EQ(caption, QStringLiteral("p0.bmp   5x3"));
+            } else if (history) {
+                EXPECT_EQ(caption, QStringLiteral("Capovolgi   5x3"));
+            }
+            if (history) {
+                // The zoom view shows the picture in the frame it had.
+                EXPECT_EQ(h.t.ui.zoomStretch, stretch);
+                EXPECT_EQ(h.t.ui.zoomWidth, zw);
+                EXPECT_EQ(h.t.ui.zoomHeight, zh);
+                const QRgb shown = h.t.ui.zoomImage.pixel(0, 0);
+                EXPECT_EQ(packColor(qRed(shown), qGreen(shown), qBlue(shown)), h.canvas()[0]);
+            }
+        }
+    }
+}
+
+TEST(History, AnnullaClearsTheSavedPath) {
+    History h;
+    Program& p = h.p();
+    runMenuEffect(p, 31);
+    runMenuEffect(p, 32);
+    p.m.SavedPath = h.path(QStringLiteral("saved.bmp"));
+    Undo_Click(p, kUndo);
+    EXPECT_TRUE(p.m.SavedPath.isEmpty());
+    EXPECT_EQ(p.m.AfterUndo, 1);
+    EXPECT_EQ(p.m.AfterOriginal, 0);
+}
+
+TEST(History, AnnullaAndOriginaleSkipAFailingLoad) {
+    History h;
+    Program& p = h.p();
+    runMenuEffect(p, 31);
+    runMenuEffect(p, 32);
+    QFile garbage(p.paths.backupFile());
+    ASSERT_TRUE(garbage.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    garbage.write("not a bitmap");
+    garbage.close();
+    Undo_Click(p, kUndo);
+    EXPECT_EQ(h.canvas(), historyPicture(2));  // kept
+    EXPECT_EQ(pixelsOf(p.paths.redoFile()), historyPicture(2));
+    EXPECT_FALSE(h.t.ui.menuEnabled(kUndo));
+    EXPECT_TRUE(h.t.ui.menuEnabled(kRedo));
+    EXPECT_EQ(h.t.ui.caption(FormId::Form2), QStringLiteral("Capovolgi   5x3"));
+
+    QFile::remove(h.file);  // the opened file is gone
+    Orig_Click(p, kOrig);
+    EXPECT_EQ(h.canvas(), historyPicture(2));
+    EXPECT_EQ(p.m.EffectCount, 0);
+    EXPECT_EQ(p.m.Modified, 0);
+    EXPECT_FALSE(h.t.ui.menuEnabled(kOrig));
+    EXPECT_EQ(h.t.ui.caption(FormId::Form2), QStringLiteral("p0.bmp   5x3"));
+}
+
+TEST(History, AnnullaSkipsAFailingSaveOfTheRedoPicture) {
+    History h;
+    Program& p = h.p();
+    runMenuEffect(p, 31);
+    runMenuEffect(p, 32);
+    QDir().mkpath(p.paths.redoFile());  // a folder in its way
+    Undo_Click(p, kUndo);
+    EXPECT_EQ(h.canvas(), historyPicture(1));
+    EXPECT_TRUE(h.t.ui.messages.empty());
+}
+
+TEST(History, RipristinaWithAnUnreadableRedoPictureChangesNothing) {
+    History h;
+    Program& p = h.p();
+    runMenuEffect(p, 31);
+    runMenuEffect(p, 32);
+    Undo_Click(p, kUndo);
+    QFile garbage(p.paths.redoFile());
+    ASSERT_TRUE(garbage.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    garbage.write("BM broken");
+    garbage.close();
+    const WorkingState before = p.m;
+    const QString caption = h.t.ui.caption(FormId::Form2);
+    Redo_Click(p, kRedo);
+    ASSERT_EQ(h.t.ui.messages.size(), 1u);
+    EXPECT_TRUE(h.t.ui.messages[0].text.contains(QStringLiteral("temp2.bml")));
+    EXPECT_EQ(h.canvas(), historyPicture(1));
+    EXPECT_EQ(p.m.EffectCount, before.EffectCount);
+    EXPECT_EQ(p.m.AfterUndo, before.AfterUndo);
+    EXPECT_EQ(p.m.Modified, before.Modified);
+    EXPECT_TRUE(h.t.ui.menuEnabled(kRedo));
+    EXPECT_TRUE(h.t.ui.paletteEnabled(kPalRedo));
+    EXPECT_FALSE(h.t.ui.menuEnabled(kUndo));
+    EXPECT_EQ(h.t.ui.caption(FormId::Form2), caption);
+}
+
+TEST(History, OriginaleAfterSavingReloadsTheFile) {
+    History h;
+    Program& p = h.p();
+    runMenuEffect(p, 31);
+    h.t.ui.dialogAnswers.push_back(h.path(QStringLiteral("saved.bmp")));
+    ASSERT_TRUE(SalvaFile(p));
+    ASSERT_EQ(p.m.Modified, 0);
+    Orig_Click(p, kOrig);
+    EXPECT_EQ(h.canvas(), historyPicture(0));
+    for (int i : {kUndo, kOrig, kRedo}) EXPECT_FALSE(h.t.ui.menuEnabled(i)) << i;
+    for (int b : {kPalUndo, kPalOrig, kPalRedo}) EXPECT_FALSE(h.t.ui.paletteEnabled(b)) << b;
+    EXPECT_TRUE(h.t.ui.caption(FormId::Form9).endsWith(QStringLiteral("- 100%")));
+    EXPECT_EQ(h.t.ui.caption(FormId::Form2), QStringLiteral("p0.bmp   5x3"));
+}
+
+}  // namespace
+}  // namespace zolvik

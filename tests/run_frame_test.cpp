@@ -1,0 +1,380 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <algorithm>
+#include <random>
+
+#include "effects/EffectsTable.h"
+#include "pipeline/EffectRun.h"
+#include "pipeline/RunFrame.h"
+#include "platform/Codec.h"
+#include "support/TestProgram.h"
+
+namespace zolvik {
+namespace {
+
+using test::makePixels;
+using test::TestProgram;
+
+constexpr int kSalva = 3, kUndo = 58, kOrig = 59, kRedo = 60;
+constexpr int kPalUndo = 15, kPalOrig = 16, kPalRedo = 17;
+
+std::vector<Color> pixelsOf(const QString& bitmap) {
+    const DecodeResult d = decodePicture(bitmap);
+    std::vector<Color> out;
+    if (!d.ok()) return out;
+    for (int y = 0; y < d.image.height(); ++y)
+        for (int x = 0; x < d.image.width(); ++x) {
+            const QRgb c = d.image.pixel(x, y);
+            out.push_back(packColor(qRed(c), qGreen(c), qBlue(c)));
+        }
+    return out;
+}
+
+// A picture as after opening: the history menus as Apri leaves them.
+void openPicture(TestProgram& t, int w, int h) {
+    t.loadPixels(w, h,
+                 makePixels(w, h, [](int x, int y) { return 0x010203 * (x + 1) + 0x100 * y; }));
+    t.ui.setMenuEnabled(kSalva, false);
+    t.ui.setMenuEnabled(kUndo, false);
+    t.ui.setMenuEnabled(kOrig, false);
+    t.ui.setMenuEnabled(kRedo, false);
+    for (int b : {kPalUndo, kPalOrig, kPalRedo}) t.ui.setPaletteEnabled(b, false);
+}
+
+TEST(RunFrame, FirstAndSecondEffectSetMenusPaletteAndState) {
+    TestProgram t;
+    openPicture(t, 3, 2);
+    Program& p = t.p();
+    p.m.AfterOriginal = 1;
+    p.m.AfterUndo = 1;
+
+    runMenuEffect(p, 31);  // Specchio
+    EXPECT_EQ(p.m.EffectCount, 1);
+    EXPECT_EQ(p.m.SavedEffectCount, 1);
+    EXPECT_EQ(p.m.AfterOriginal, 0);
+    EXPECT_EQ(p.m.AfterUndo, 0);
+    EXPECT_EQ(p.m.Modified, 1);
+    EXPECT_EQ(p.m.EffectName, QStringLiteral("Specchio"));
+    EXPECT_EQ(p.m.BackupPath, p.paths.backupFile());
+    EXPECT_TRUE(t.ui.menuEnabled(kSalva));
+    EXPECT_FALSE(t.ui.menuEnabled(kUndo));  // only Originale takes the first effect back
+    EXPECT_TRUE(t.ui.menuEnabled(kOrig));
+    EXPECT_FALSE(t.ui.menuEnabled(kRedo));
+    EXPECT_FALSE(t.ui.paletteEnabled(kPalUndo));
+    EXPECT_TRUE(t.ui.paletteEnabled(kPalOrig));
+    EXPECT_FALSE(t.ui.paletteEnabled(kPalRedo));
+    EXPECT_EQ(t.ui.form(FormId::Form10).pointer, MousePointer::Default);
+    EXPECT_FALSE(t.ui.isLoaded(FormId::Form4));
+    EXPECT_EQ(t.ui.caption(FormId::Form2), QStringLiteral("Specchio   3x2"));
+
+    t.ui.setMenuEnabled(kRedo, true);  // as after an Annulla
+    t.ui.setPaletteEnabled(kPalRedo, true);
+    runMenuEffect(p, 32);  // Capovolgi
+    EXPECT_EQ(p.m.EffectCount, 2);
+    EXPECT_EQ(p.m.SavedEffectCount, 2);
+    EXPECT_TRUE(t.ui.menuEnabled(kUndo));
+    EXPECT_TRUE(t.ui.paletteEnabled(kPalUndo));
+    EXPECT_FALSE(t.ui.menuEnabled(kRedo));
+    EXPECT_FALSE(t.ui.paletteEnabled(kPalRedo));
+    EXPECT_EQ(t.ui.caption(FormId::Form2), QStringLiteral("Capovolgi   3x2"));
+    EXPECT_TRUE(t.ui.messages.empty());
+}
+
+TEST(RunFrame, CheckMarkFollowsMenuEffectsOnly) {
+    TestProgram t;
+    openPicture(t, 3, 2);
+    Program& p = t.p();
+    // LastMenuId 0 at start: the first effect unchecks nothing, not even
+    // the entry at position 0.
+    t.ui.setMenuChecked(1, true);
+    runMenuEffect(p, 31);
+    EXPECT_TRUE(t.ui.menuChecked(1));
+    EXPECT_TRUE(t.ui.menuChecked(31));
+    EXPECT_EQ(p.m.LastMenuId, 30);
+
+    runMenuEffect(p, 32);
+    EXPECT_FALSE(t.ui.menuChecked(31));
+    EXPECT_TRUE(t.ui.menuChecked(32));
+    EXPECT_EQ(p.m.LastMenuId, 31);
+
+    // A palette-only effect leaves the mark where it was.
+    runProcedure(p, "CapovSpec");
+    EXPECT_TRUE(t.ui.menuChecked(32));
+    EXPECT_EQ(p.m.LastMenuId, 31);
+    EXPECT_EQ(p.m.EffectName, QStringLiteral("Capovolgi a Specchio"));
+
+    // The palette's Specchio passes the menu Index too.
+    runProcedure(p, "Specchio_Click");
+    EXPECT_FALSE(t.ui.menuChecked(32));
+    EXPECT_TRUE(t.ui.menuChecked(31));
+}
+
+TEST(RunFrame, BackupHoldsThePictureBeforeAndTheDumpIsGone) {
+    TestProgram t;
+    openPicture(t, 5, 4);
+    Program& p = t.p();
+    for (const char* procedure : {"Specchio_Click", "Capov_Click", "CapovSpec"}) {
+        const std::vector<Color> before = t.pixels();
+        runProcedure(p, procedure);
+        EXPECT_EQ(pixelsOf(p.paths.backupFile()), before) << procedure;
+        EXPECT_NE(t.pixels(), before) << procedure;
+        EXPECT_FALSE(QFile::exists(p.dumpFile())) << procedure;
+        EXPECT_FALSE(QFile::exists(p.paths.backupFile() + QStringLiteral(".new"))) << procedure;
+    }
+}
+
+TEST(RunFrame, EffectCountStopsAt32767) {
+    TestProgram t;
+    openPicture(t, 2, 2);
+    t.p().m.EffectCount = 32767;
+    runMenuEffect(t.p(), 31);
+    EXPECT_EQ(t.p().m.EffectCount, 32767);
+    EXPECT_EQ(t.p().m.SavedEffectCount, 32767);
+}
+
+TEST(RunFrame, ProgressCaptionAndRepaintsWhileRunning) {
+    TestProgram t;
+    openPicture(t, 2, 1000);
+    Program& p = t.p();
+    std::vector<QString> captions;
+    t.ui.onProgress = [&](int) { captions.push_back(t.ui.caption(FormId::Form4)); };
+    runMenuEffect(p, 31);
+    // Rows 0..1000 give bar positions 0..400: 400 moves from the new bar's
+    // 0, one repaint each.
+    EXPECT_EQ(captions.size(), 400u);
+    EXPECT_EQ(t.ui.repaints, 400);
+    ASSERT_FALSE(captions.empty());
+    EXPECT_TRUE(captions.front().startsWith(QStringLiteral("Elab. Specchio")));
+
+    // The second effect's caption names it: the unload cleared
+    // ProgressCaptured.
+    captions.clear();
+    runMenuEffect(p, 32);
+    ASSERT_FALSE(captions.empty());
+    EXPECT_TRUE(captions.back().startsWith(QStringLiteral("Elab. Capovolgi  (")));
+    EXPECT_EQ(p.m.ProgressCaptured, 0);
+}
+
+struct AvanzaCase {
+    int height;
+    double row;
+    int bar;
+    const char* suffix;
+};
+
+class AvanzaTest : public ::testing::TestWithParam<AvanzaCase> {};
+
+TEST_P(AvanzaTest, BarAndCaption) {
+    const AvanzaCase& c = GetParam();
+    TestProgram t;
+    Program& p = t.p();
+    p.m.ImgHeight = static_cast<std::int16_t>(c.height);
+    p.roster.show(FormId::Form4);
+    p.roster.setCaption(FormId::Form4, QStringLiteral("Elab. Specchio"));
+    Avanza(p, c.row);
+    EXPECT_EQ(t.ui.progressValue(), c.bar);
+    EXPECT_EQ(t.ui.caption(FormId::Form4),
+              QStringLiteral("Elab. Specchio") + QLatin1String(c.suffix));
+    EXPECT_EQ(p.m.ProgressCaptured, 1);
+    // Later calls keep the base caption.
+    Avanza(p, c.row);
+    EXPECT_EQ(t.ui.caption(FormId::Form4),
+              QStringLiteral("Elab. Specchio") + QLatin1String(c.suffix));
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, AvanzaTest,
+                         ::testing::Values(AvanzaCase{480, 0, 0, "  (0%)"},
+                                           AvanzaCase{480, 480, 400, "  (100%)"},
+                                           AvanzaCase{480, 37, 30, "  (7%)"},
+                                           // An outer loop over columns twice as wide as high.
+                                           AvanzaCase{480, 700, 400, "  (100%)"},
+                                           AvanzaCase{480, -3, 0, "  (0%)"},
+                                           AvanzaCase{3, 1, 133, "  (33%)"}));
+
+// --- failures ----------------------------------------------------------------
+
+struct Before {
+    WorkingState state;
+    std::vector<Color> pixels;
+    bool menus[4];
+    bool checked31, checked32;
+    bool palette[3];
+    QString caption;
+    std::vector<Color> backup;
+};
+
+Before capture(TestProgram& t) {
+    Before b{t.p().m,
+             t.pixels(),
+             {},
+             t.ui.menuChecked(31),
+             t.ui.menuChecked(32),
+             {},
+             t.ui.caption(FormId::Form2),
+             pixelsOf(t.p().paths.backupFile())};
+    const int menus[4] = {kSalva, kUndo, kOrig, kRedo};
+    for (int i = 0; i < 4; ++i) b.menus[i] = t.ui.menuEnabled(menus[i]);
+    const int buttons[3] = {kPalUndo, kPalOrig, kPalRedo};
+    for (int i = 0; i < 3; ++i) b.palette[i] = t.ui.paletteEnabled(buttons[i]);
+    return b;
+}
+
+// A failed effect: one message box, and everything as it was.
+void expectUnchanged(TestProgram& t, const Before& b) {
+    Program& p = t.p();
+    ASSERT_EQ(t.ui.messages.size(), 1u);
+    EXPECT_EQ(t.ui.messages[0].buttons, MsgButtons::Ok);
+    EXPECT_TRUE(t.ui.messages[0].text.contains(QStringLiteral("l'immagine è rimasta com'era")))
+        << t.ui.messages[0].text.toStdString();
+    EXPECT_EQ(t.pixels(), b.pixels);
+    EXPECT_EQ(p.m.EffectCount, b.state.EffectCount);
+    EXPECT_EQ(p.m.SavedEffectCount, b.state.SavedEffectCount);
+    EXPECT_EQ(p.m.Modified, b.state.Modified);
+    EXPECT_EQ(p.m.EffectName, b.state.EffectName);
+    EXPECT_EQ(p.m.LastMenuId, b.state.LastMenuId);
+    EXPECT_EQ(p.m.ProgressCaptured, 0);
+    const int menus[4] = {kSalva, kUndo, kOrig, kRedo};
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(t.ui.menuEnabled(menus[i]), b.menus[i]) << menus[i];
+    EXPECT_EQ(t.ui.menuChecked(31), b.checked31);
+    EXPECT_EQ(t.ui.menuChecked(32), b.checked32);
+    const int buttons[3] = {kPalUndo, kPalOrig, kPalRedo};
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(t.ui.paletteEnabled(buttons[i]), b.palette[i]);
+    EXPECT_EQ(t.ui.form(FormId::Form10).pointer, MousePointer::Default);
+    EXPECT_EQ(t.ui.caption(FormId::Form2), b.caption);
+    EXPECT_FALSE(t.ui.isLoaded(FormId::Form4));
+    EXPECT_EQ(pixelsOf(p.paths.backupFile()), b.backup);
+    EXPECT_FALSE(QFile::exists(p.dumpFile()));
+    EXPECT_FALSE(QFile::exists(p.paths.backupFile() + QStringLiteral(".new")));
+}
+
+// One effect done, so that there is a backup, a check mark and a caption
+// to keep.
+void afterOneEffect(TestProgram& t) {
+    openPicture(t, 40, 30);
+    runMenuEffect(t.p(), 32);
+    ASSERT_TRUE(t.ui.messages.empty());
+}
+
+TEST(RunFrameFailure, DumpCannotBeCreated) {
+    TestProgram t;
+    afterOneEffect(t);
+    const Before b = capture(t);
+    t.p().workingDir = t.p().paths.runFile(QStringLiteral("gone"));  // no such folder
+    runMenuEffect(t.p(), 31);
+    expectUnchanged(t, b);
+}
+
+TEST(RunFrameFailure, BackupCannotBeWritten) {
+    TestProgram t;
+    afterOneEffect(t);
+    const Before b = capture(t);
+    QDir().mkpath(t.p().paths.backupFile() + QStringLiteral(".new"));  // a folder in its way
+    runMenuEffect(t.p(), 31);
+    QDir(t.p().paths.backupFile() + QStringLiteral(".new")).removeRecursively();
+    expectUnchanged(t, b);
+}
+
+TEST(RunFrameFailure, BackupCannotReplaceTheOldOneAfterPainting) {
+    TestProgram t;
+    openPicture(t, 40, 30);
+    const Before b = capture(t);
+    // temp.bml is a folder that is not empty: the rename at the end fails,
+    // after the canvas has been painted.
+    QDir().mkpath(t.p().paths.backupFile() + QStringLiteral("/x"));
+    runMenuEffect(t.p(), 31);
+    EXPECT_TRUE(QFileInfo(t.p().paths.backupFile()).isDir());
+    QDir(t.p().paths.backupFile()).removeRecursively();
+    expectUnchanged(t, b);
+}
+
+// An effect whose own dump is short: it fails while painting.
+void shortDumpBody(EffectRun& r) {
+    DumpWriter& out = r.beginDump();
+    for (int i = 0; i < 10; ++i) out.write(0x00FF00);
+    r.endDump();
+    r.showProgress();
+    for (int y = 0; y <= r.H(); ++y) {
+        r.avanza(y);
+        for (int x = 0; x <= r.W(); ++x) r.canvas.setPixel(x, y, r.readDump());
+    }
+}
+
+TEST(RunFrameFailure, UnreadableDumpWhilePainting) {
+    TestProgram t;
+    afterOneEffect(t);
+    const Before b = capture(t);
+    const EffectDef shortDump{"Prova", "Prova", 31,           0, 0, Copy::Own, false, true,
+                              false,   true,    shortDumpBody};
+    runEffect(t.p(), shortDump, std::int16_t{31});
+    expectUnchanged(t, b);
+}
+
+TEST(RunFrameFailure, BatchDumpCannotBeCreated) {
+    // Without history (zolvik-batch) the failure is the same.
+    QTemporaryDir data;
+    FixedClock clock{0.0};
+    HeadlessWindowSide ui;
+    Program p(ui, clock, Paths::create(data.path()), false);
+    p.workingDir = p.paths.runFile(QStringLiteral("gone"));
+    p.canvas.loadPicture(test::imageFromPixels(3, 2, {1, 2, 3, 4, 5, 6}));
+    p.m.ImgWidth = 3;
+    p.m.ImgHeight = 2;
+    const std::uint64_t random = p.rnd.state();
+    runMenuEffect(p, 31);
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(p.canvas.pixels(), (std::vector<Color>{1, 2, 3, 4, 5, 6}));
+    EXPECT_EQ(p.m.EffectCount, 0);
+    EXPECT_EQ(p.m.Modified, 0);
+    EXPECT_EQ(p.rnd.state(), random);
+}
+
+// --- the three mirrors on random pictures ----------------------------------------
+
+std::vector<Color> run(TestProgram& t, const char* procedure) {
+    runProcedure(t.p(), procedure);
+    EXPECT_TRUE(t.ui.messages.empty());
+    return t.pixels();
+}
+
+class MirrorProperties : public ::testing::TestWithParam<std::pair<int, int>> {};
+
+TEST_P(MirrorProperties, InvolutionsCompositionAndNoLostPixel) {
+    const auto [w, h] = GetParam();
+    std::mt19937 gen(static_cast<unsigned>(w * 31 + h));
+    const std::vector<Color> original =
+        makePixels(w, h, [&](int, int) { return static_cast<Color>(gen() & 0xFFFFFF); });
+    TestProgram t;
+    for (const char* procedure : {"Specchio_Click", "Capov_Click", "CapovSpec"}) {
+        t.loadPixels(w, h, original);
+        std::vector<Color> once = run(t, procedure);
+        // Every pixel receives exactly one real colour: the same colours.
+        std::vector<Color> a = once, b = original;
+        std::sort(a.begin(), a.end());
+        std::sort(b.begin(), b.end());
+        EXPECT_EQ(a, b) << procedure;
+        EXPECT_EQ(run(t, procedure), original) << procedure << " twice";
+    }
+    // The half turn is the mirror followed by the upside-down mirror.
+    t.loadPixels(w, h, original);
+    const std::vector<Color> halfTurn = run(t, "Capov_Click");
+    t.loadPixels(w, h, original);
+    run(t, "Specchio_Click");
+    EXPECT_EQ(run(t, "CapovSpec"), halfTurn);
+    // The mirror maps (k, r) to (W - 1 - k, r).
+    t.loadPixels(w, h, original);
+    const std::vector<Color> mirrored = run(t, "Specchio_Click");
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            ASSERT_EQ(mirrored[static_cast<std::size_t>(y * w + x)],
+                      original[static_cast<std::size_t>(y * w + (w - 1 - x))]);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, MirrorProperties,
+                         ::testing::Values(std::pair{1, 1}, std::pair{1, 7}, std::pair{9, 1},
+                                           std::pair{7, 5}, std::pair{64, 33},
+                                           std::pair{900, 700}));
+
+}  // namespace
+}  // namespace zolvik

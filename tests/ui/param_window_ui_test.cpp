@@ -1,0 +1,135 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QFile>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QSlider>
+
+#include "effects/tone/ParamWindow.h"
+#include "ui/UiTest.h"
+
+namespace zolvik {
+namespace {
+
+void press(QWidget* w, int key) {
+    QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier);
+    QApplication::sendEvent(w, &down);
+}
+
+struct Form11Ui : ::testing::Test {
+    test::QtProgram t;
+    Program* program = nullptr;
+    QtWindowSide* ui = nullptr;
+
+    void SetUp() override {
+        program = &t.p();
+        ui = &t.ui;
+        program->workingDir = program->paths.runFolder();
+        QImage picture(4, 4, QImage::Format_RGB32);
+        picture.fill(Qt::white);
+        program->canvas.loadPicture(picture);
+        program->m.ImgWidth = 4;
+        program->m.ImgHeight = 4;
+        QFile f(program->paths.valuesFile());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("10\r\n20\r\n5000\r\n40\r\n50\r\n");
+    }
+
+    // Opens the window for "Vetro" (slot 3) and plays the user once it is up.
+    void open(std::function<void(FormWidget*)> user) {
+        test::whenShown([this, user] {
+            FormWidget* w = ui->widget(FormId::Form11);
+            ASSERT_NE(w, nullptr);
+            ASSERT_TRUE(w->isVisible());
+            user(w);
+            // Whatever the user left open is closed like the close button.
+            if (ui->isLoaded(FormId::Form11)) w->close();
+        });
+        runWithParameter(*program, QStringLiteral("Vetro"), 3, "Vetro");
+        EXPECT_FALSE(ui->isLoaded(FormId::Form11));
+        EXPECT_EQ(program->m.ParamOk, 0);
+    }
+    QByteArray stored() {
+        QFile f(program->paths.valuesFile());
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(missing)");
+    }
+};
+
+TEST_F(Form11Ui, LayoutAndColours) {
+    open([](FormWidget* w) {
+        EXPECT_EQ(w->windowTitle(), "Vetro");
+        EXPECT_EQ(w->size(), QSize(2685 / 15, 1455 / 15));
+        auto* slider = w->findChild<QSlider*>("Slider1");
+        auto* label = w->findChild<QLabel*>("Label1");
+        ASSERT_TRUE(slider && label);
+        EXPECT_EQ(slider->geometry(), QRect(8, 16, 105, 33));
+        EXPECT_EQ(slider->minimum(), 0);
+        EXPECT_EQ(slider->maximum(), 10000);
+        EXPECT_EQ(slider->value(), 5000);  // the thumb in the middle
+        EXPECT_EQ(label->text(), "5000");
+        EXPECT_EQ(label->geometry(), QRect(120, 19, 49, 21));
+        EXPECT_EQ(label->palette().color(QPalette::Window), QColor(255, 255, 192));
+        EXPECT_EQ(label->palette().color(QPalette::WindowText), QColor(0, 0, 128));
+        auto* ok = w->findChild<QPushButton*>("Command1");
+        auto* cancel = w->findChild<QPushButton*>("Command2");
+        ASSERT_TRUE(ok && cancel);
+        EXPECT_EQ(ok->text(), "OK");
+        EXPECT_EQ(ok->geometry(), QRect(96, 64, 73, 25));
+        EXPECT_EQ(cancel->text(), "Annulla");
+        EXPECT_EQ(cancel->geometry(), QRect(8, 64, 73, 25));
+    });
+}
+
+TEST_F(Form11Ui, KeyboardAndDragMoveTheValueAndOkStoresIt) {
+    open([this](FormWidget* w) {
+        auto* slider = w->findChild<QSlider*>("Slider1");
+        auto* label = w->findChild<QLabel*>("Label1");
+        press(slider, Qt::Key_Right);
+        EXPECT_EQ(label->text(), "5100");
+        press(slider, Qt::Key_PageUp);
+        EXPECT_EQ(label->text(), "6100");
+        // Dragging: the label follows the thumb before it is let go.
+        slider->setSliderDown(true);
+        slider->setSliderPosition(7300);
+        EXPECT_EQ(label->text(), "7300");
+        slider->setSliderDown(false);
+        EXPECT_EQ(program->m.Valori[3], 7300);
+        w->findChild<QPushButton*>("Command1")->click();
+    });
+    EXPECT_EQ(stored(), "10\r\n20\r\n7300\r\n40\r\n50\r\n");
+    EXPECT_EQ(program->m.EffectName, "Vetro");
+}
+
+TEST_F(Form11Ui, AnnullaEscapeAndCloseStoreNothing) {
+    const std::function<void(FormWidget*)> ways[] = {
+        [](FormWidget* w) { w->findChild<QPushButton*>("Command2")->click(); },
+        [](FormWidget* w) { press(w, Qt::Key_Escape); },
+        [](FormWidget* w) { w->close(); },
+    };
+    for (const auto& way : ways) {
+        open([&way](FormWidget* w) {
+            press(w->findChild<QSlider*>("Slider1"), Qt::Key_PageDown);
+            way(w);
+        });
+        EXPECT_EQ(stored(), "10\r\n20\r\n5000\r\n40\r\n50\r\n");
+        EXPECT_EQ(program->m.EffectCount, 0);
+    }
+}
+
+TEST_F(Form11Ui, StoredFractionIsNotRoundedByShowingIt) {
+    QFile f(program->paths.valuesFile());
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("10\r\n20\r\n12.5\r\n40\r\n50\r\n");
+    f.close();
+    open([](FormWidget* w) {
+        EXPECT_EQ(w->findChild<QLabel*>("Label1")->text(), "12.5");
+        EXPECT_EQ(w->findChild<QSlider*>("Slider1")->value(), 12);
+        w->findChild<QPushButton*>("Command1")->click();
+    });
+    EXPECT_EQ(stored(), "10\r\n20\r\n12.5\r\n40\r\n50\r\n");
+}
+
+}  // namespace
+}  // namespace zolvik

@@ -1,0 +1,107 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QProgressBar>
+#include <QTemporaryDir>
+#include <memory>
+
+#include "app/Program.h"
+#include "app/ui/Windows.h"
+#include "pipeline/RunFrame.h"
+#include "pipeline/ui/ProgressWindow.h"
+#include "platform/Clock.h"
+#include "platform/ui/QtWindowSide.h"
+
+namespace zolvik {
+namespace {
+
+// The widgets need an application object; one serves every test of the
+// binary, whichever file makes it first.
+void ensureApplication() {
+    if (QCoreApplication::instance()) return;
+    static int argc = 1;
+    static char name[] = "zolvik_ui_tests";
+    static char* argv[] = {name, nullptr};
+    struct Application : ::testing::Environment {
+        QApplication* app = nullptr;
+        void TearDown() override { delete app; }
+    };
+    auto* env = new Application;
+    env->app = new QApplication(argc, argv);
+    ::testing::AddGlobalTestEnvironment(env);
+}
+
+struct QtProgress {
+    QTemporaryDir dataDir;
+    FixedClock clock{0.0};
+    std::unique_ptr<QtWindowSide> ui;
+    std::unique_ptr<Program> program;
+
+    QtProgress() {
+        ensureApplication();
+        registerAllForms();
+        ui = std::make_unique<QtWindowSide>();
+        program = std::make_unique<Program>(*ui, clock, Paths::create(dataDir.path()));
+        ui->setEvents(program.get());
+        program->workingDir = program->paths.runFolder();
+    }
+    ~QtProgress() {
+        program.reset();
+        ui.reset();
+    }
+    Program& p() { return *program; }
+    Form4Window* window() const { return dynamic_cast<Form4Window*>(ui->widget(FormId::Form4)); }
+};
+
+TEST(ProgressWindow, LayoutAndFlags) {
+    QtProgress q;
+    q.p().roster.show(FormId::Form4);
+    Form4Window* w = q.window();
+    ASSERT_NE(w, nullptr);
+    // Client area 3840 x 570 twips; the bar at (120, 120), 3615 x 375 twips.
+    EXPECT_EQ(w->size(), QSize(256, 38));
+    EXPECT_EQ(w->bar()->geometry(), QRect(8, 8, 241, 25));
+    EXPECT_EQ(w->bar()->objectName(), QStringLiteral("ProgressBar1"));
+    EXPECT_EQ(w->bar()->minimum(), 0);
+    EXPECT_EQ(w->bar()->maximum(), 400);
+    EXPECT_EQ(w->bar()->value(), 0);
+    // No control box: no close, minimise or maximise button.
+    const Qt::WindowFlags flags = w->windowFlags();
+    EXPECT_FALSE(flags & Qt::WindowCloseButtonHint);
+    EXPECT_FALSE(flags & Qt::WindowMinimizeButtonHint);
+    EXPECT_FALSE(flags & Qt::WindowMaximizeButtonHint);
+    EXPECT_FALSE(flags & Qt::WindowSystemMenuHint);
+    EXPECT_EQ(w->minimumSize(), w->maximumSize());
+    // A close request changes nothing.
+    w->close();
+    EXPECT_TRUE(q.ui->isLoaded(FormId::Form4));
+}
+
+TEST(ProgressWindow, AvanzaMovesTheBarAndTheCaption) {
+    QtProgress q;
+    Program& p = q.p();
+    // A picture on the canvas: the unload refreshes the zoom view from it.
+    QImage picture(4, 480, QImage::Format_RGB32);
+    picture.fill(Qt::gray);
+    p.canvas.loadPicture(picture);
+    p.m.ImgWidth = 4;
+    p.m.ImgHeight = 480;
+    p.roster.show(FormId::Form4);
+    p.roster.setCaption(FormId::Form4, QStringLiteral("Elab. Specchio"));
+    Avanza(p, 37);
+    EXPECT_EQ(q.window()->bar()->value(), 30);
+    EXPECT_EQ(q.window()->windowTitle(), QStringLiteral("Elab. Specchio  (7%)"));
+    const int repaints = q.ui->repaints;
+    Avanza(p, 37);  // the bar does not move: no repaint
+    EXPECT_EQ(q.ui->repaints, repaints);
+    Avanza(p, 480);
+    EXPECT_EQ(q.window()->bar()->value(), 400);
+    EXPECT_EQ(q.window()->windowTitle(), QStringLiteral("Elab. Specchio  (100%)"));
+    EXPECT_EQ(q.ui->repaints, repaints + 1);
+    p.roster.unload(FormId::Form4);
+    EXPECT_EQ(q.window(), nullptr);
+    EXPECT_EQ(p.m.ProgressCaptured, 0);
+}
+
+}  // namespace
+}  // namespace zolvik

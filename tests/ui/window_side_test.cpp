@@ -1,0 +1,220 @@
+#include <gtest/gtest.h>
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QListView>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+
+#include "platform/ui/FileFilter.h"
+#include "ui/UiTest.h"
+
+// Sanitizer builds: leaks inside system libraries that Qt loads (font
+// configuration, the session bus) are not ours; LeakSanitizer reads this list.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig.so\nleak:libdbus-1.so\n";
+}
+
+namespace zolvik {
+namespace {
+
+using test::QtProgram;
+using test::uiApp;
+using test::whenShown;
+
+TEST(FileFilter, TurnsTheProgramsFiltersIntoCaseBlindQtFilters) {
+    const struct {
+        const char* filter;
+        QStringList expected;
+    } cases[] = {
+        {"(*.Bmp) (*.Jpg) (*.Gif) |*.bmp;*.jpg;*.gif|",
+         {"(*.Bmp) (*.Jpg) (*.Gif) (*.[bB][mM][pP] *.[jJ][pP][gG] *.[gG][iI][fF])"}},
+        // A description without patterns lists what its parentheses name.
+        {"Bitmap (*.bmp)", {"Bitmap (*.bmp) (*.[bB][mM][pP])"}},
+        {"Tutti|*.*|Testo|*.txt", {"Tutti (*.*)", "Testo (*.[tT][xX][tT])"}},
+        {"Qualsiasi", {"Qualsiasi (*)"}},
+    };
+    for (const auto& k : cases)
+        EXPECT_EQ(qtNameFilters(QString::fromUtf8(k.filter)), k.expected) << k.filter;
+}
+
+// Even where matching is case-sensitive, the patterns list FOTO.JPG.
+TEST(FileFilter, PatternsMatchWhateverTheCase) {
+    QTemporaryDir dir;
+    for (const char* name : {"FOTO.JPG", "mare.jpg", "Vela.Gif", "a.bmp", "b.BMP", "note.txt"})
+        QFile(dir.filePath(QLatin1String(name))).open(QIODevice::WriteOnly);
+    QStringList patterns;
+    for (const QString& p :
+         {QStringLiteral("*.bmp"), QStringLiteral("*.jpg"), QStringLiteral("*.gif")})
+        patterns << caseInsensitivePattern(p);
+    const QStringList listed =
+        QDir(dir.path()).entryList(patterns, QDir::Files | QDir::CaseSensitive, QDir::Name);
+    EXPECT_EQ(listed, (QStringList{"FOTO.JPG", "Vela.Gif", "a.bmp", "b.BMP", "mare.jpg"}));
+}
+
+// The dialog itself: Qt's own, in Italian, starting in the folder of the
+// path it is given, listing the pictures whatever the case of their names,
+// showing the description only; Cancel answers nothing.
+TEST(FileDialog, ListsPicturesWhateverTheCaseAndCancelAnswersNothing) {
+    uiApp();
+    QTemporaryDir dir;
+    for (const char* name : {"FOTO.JPG", "mare.jpg", "a.Bmp", "note.txt"})
+        QFile(dir.filePath(QLatin1String(name))).open(QIODevice::WriteOnly);
+    QtWindowSide ui;
+    QStringList listed, filters;
+    QString folder;
+    bool native = true;
+    whenShown([&] {
+        auto* dlg = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dlg, nullptr);
+        native = !dlg->testOption(QFileDialog::DontUseNativeDialog);
+        folder = dlg->directory().absolutePath();
+        auto* combo = dlg->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+        for (int i = 0; combo && i < combo->count(); ++i) filters << combo->itemText(i);
+        auto* view = dlg->findChild<QListView*>(QStringLiteral("listView"));
+        ASSERT_NE(view, nullptr);
+        // The folder is read in the background.
+        (void)QTest::qWaitFor([&] { return view->model()->rowCount(view->rootIndex()) >= 3; },
+                              5000);
+        QTest::qWait(200);  // anything else in the folder would be there by now
+        for (int r = 0; r < view->model()->rowCount(view->rootIndex()); ++r)
+            listed << view->model()->index(r, 0, view->rootIndex()).data().toString();
+        dlg->reject();
+    });
+    const auto answer = ui.openFileDialog(
+        {dir.filePath(QStringLiteral("mare.jpg")), QString(),
+         QStringLiteral("(*.Bmp) (*.Jpg) (*.Gif) |*.bmp;*.jpg;*.gif|"), QString()});
+    EXPECT_FALSE(answer);
+    EXPECT_FALSE(native);
+    EXPECT_EQ(folder, QDir(dir.path()).absolutePath());
+    EXPECT_EQ(filters, QStringList{QStringLiteral("(*.Bmp) (*.Jpg) (*.Gif)")});
+    listed.sort();
+    EXPECT_EQ(listed, (QStringList{"FOTO.JPG", "a.Bmp", "mare.jpg"}));
+    ASSERT_EQ(ui.dialogs.size(), 1u);
+    EXPECT_FALSE(ui.dialogs[0].answer);
+}
+
+// A window of its own registered for Form8; Form3 has none.
+class MarkedForm final : public FormWidget {
+  public:
+    explicit MarkedForm(QtWindowSide& side) : FormWidget(side, FormId::Form8) {}
+};
+
+TEST(QtWindowSide, MakesRegisteredWindowsAndPlainOnesForTheRest) {
+    uiApp();
+    QtWindowSide::registerForm(FormId::Form8,
+                               [](QtWindowSide& side) { return new MarkedForm(side); });
+    QtWindowSide ui;
+    ui.create(FormId::Form8);
+    ui.create(FormId::Form3);
+    EXPECT_NE(dynamic_cast<MarkedForm*>(ui.widget(FormId::Form8)), nullptr);
+    ASSERT_NE(ui.widget(FormId::Form3), nullptr);
+    EXPECT_EQ(dynamic_cast<MarkedForm*>(ui.widget(FormId::Form3)), nullptr);
+    QtWindowSide::registerForm(FormId::Form8, nullptr);
+    ui.destroy(FormId::Form3);
+    EXPECT_EQ(ui.widget(FormId::Form3), nullptr);
+    EXPECT_FALSE(ui.isLoaded(FormId::Form3));
+}
+
+TEST(QtWindowSide, MirrorsCaptionGeometryAndPointer) {
+    uiApp();
+    QtWindowSide ui;
+    ui.create(FormId::Form3);
+    ui.setCaption(FormId::Form3, QStringLiteral("mare.jpg  (640 x 480) - 130%"));
+    // Outer 7650 x 6255 twips at (1500, 3000): the client area is what the
+    // 3-pixel borders and the 23-pixel caption leave.
+    ui.setGeometry(FormId::Form3, {1500, 3000, 7650, 6255});
+    ui.setMousePointer(FormId::Form3, MousePointer::Hourglass);
+    FormWidget* w = ui.widget(FormId::Form3);
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("mare.jpg  (640 x 480) - 130%"));
+    EXPECT_EQ(w->pos(), QPoint(100, 200));
+    EXPECT_EQ(w->size(), QSize(504, 388));
+    EXPECT_EQ(w->minimumSize(), w->maximumSize());  // fixed border
+    EXPECT_EQ(w->cursor().shape(), Qt::WaitCursor);
+    EXPECT_EQ(ui.geometry(FormId::Form3), (TwipsRect{1500, 3000, 7650, 6255}));
+    ui.setMousePointer(FormId::Form3, MousePointer::Default);
+    EXPECT_EQ(w->cursor().shape(), Qt::ArrowCursor);
+}
+
+TEST(QtWindowSide, CloseButtonAsksTheLogicAndTheLogicUnloads) {
+    QtProgram t;
+    t.p().roster.show(FormId::Form3);
+    QCloseEvent close;
+    QCoreApplication::sendEvent(t.ui.widget(FormId::Form3), &close);
+    EXPECT_FALSE(close.isAccepted());
+    EXPECT_FALSE(t.ui.isLoaded(FormId::Form3));  // unloaded by the roster
+}
+
+TEST(QtWindowSide, ModalShowReturnsWhenTheWindowIsUnloaded) {
+    QtProgram t;
+    bool ranInside = false;
+    whenShown([&] {
+        ranInside = t.ui.isVisible(FormId::Form8) &&
+                    t.ui.widget(FormId::Form8)->windowModality() == Qt::ApplicationModal;
+        t.p().roster.unload(FormId::Form8);
+    });
+    t.p().roster.showModal(FormId::Form8);
+    EXPECT_TRUE(ranInside);
+    EXPECT_FALSE(t.ui.isLoaded(FormId::Form8));
+}
+
+// Yes / No read "Sì" / "No"; the answer is the button pressed.
+TEST(QtWindowSide, MessageBoxesInItalianAnswerTheButtonPressed) {
+    uiApp();
+    QtWindowSide ui;
+    for (const bool pressYes : {true, false}) {
+        QString yesText, noText, title, text;
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
+        whenShown([&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            yesText = box->button(QMessageBox::Yes)->text();
+            noText = box->button(QMessageBox::No)->text();
+            title = box->windowTitle();
+            text = box->text();
+            icon = box->icon();
+            box->button(pressYes ? QMessageBox::Yes : QMessageBox::No)->click();
+        });
+        const MsgAnswer a =
+            ui.messageBox(QStringLiteral("Salvare i cambiamenti del file elaborato?"),
+                          MsgButtons::YesNo, MsgIcon::Exclamation, QStringLiteral("Avviso!"));
+        EXPECT_EQ(a, pressYes ? MsgAnswer::Yes : MsgAnswer::No);
+        EXPECT_EQ(yesText.remove(QLatin1Char('&')), QStringLiteral("Sì"));
+        EXPECT_EQ(noText.remove(QLatin1Char('&')), QStringLiteral("No"));
+        EXPECT_EQ(title, QStringLiteral("Avviso!"));
+        EXPECT_EQ(text, QStringLiteral("Salvare i cambiamenti del file elaborato?"));
+        EXPECT_EQ(icon, QMessageBox::Warning);
+    }
+    ASSERT_EQ(ui.messages.size(), 2u);
+    EXPECT_EQ(ui.messages[1].answer, MsgAnswer::No);
+}
+
+// While an effect runs the windows are repainted, but no input reaches them.
+TEST(QtWindowSide, RepaintNowHandlesNoInput) {
+    QtProgram t;
+    t.p().roster.show(FormId::Form3);
+    FormWidget* w = t.ui.widget(FormId::Form3);
+    struct Counter : QObject {
+        int presses = 0;
+        bool eventFilter(QObject*, QEvent* e) override {
+            if (e->type() == QEvent::MouseButtonPress || e->type() == QEvent::KeyPress) ++presses;
+            return false;
+        }
+    } counter;
+    w->installEventFilter(&counter);
+    QCoreApplication::postEvent(
+        w, new QMouseEvent(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton,
+                           Qt::LeftButton, Qt::NoModifier));
+    t.ui.repaintNow();
+    EXPECT_EQ(counter.presses, 0);
+    EXPECT_EQ(t.ui.repaints, 1);
+    QCoreApplication::sendPostedEvents(w);
+    EXPECT_EQ(counter.presses, 1);
+}
+
+}  // namespace
+}  // namespace zolvik
