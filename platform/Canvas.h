@@ -57,6 +57,10 @@ class Canvas {
     bool loadPicture(const QImage& picture);
     // Clear: the current image becomes the background picture again.
     void clear() { current_ = background_; }
+    // The background picture Clear puts back (row-major, the canvas's size),
+    // for effects that overwrite most of the canvas right after a Clear and
+    // need only part of it put back.
+    const std::vector<Color>& background() const { return background_; }
     // Current image as a 32-bit RGB QImage (for saving and showing).
     QImage currentImage() const;
     // The canvas control measures the picture plus a 2-pixel border per side.

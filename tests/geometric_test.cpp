@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <cmath>
 #include <functional>
 #include <random>
 
@@ -293,6 +294,87 @@ TEST(QuarterTurns, MenoThenPiuGivesASquarePictureBack) {
         runProcedure(t.p(), "RotazPiu");
         EXPECT_EQ(t.pixels(), src) << n;
     }
+}
+
+// The turns rendered the plain way: Clear, then the two loops pixel by
+// pixel with the running sums, reading the copy CattuVett makes of the
+// current image (cells up to column W and row H; -1 outside the canvas and
+// for a negative index) and painting through the canvas's bounds and its
+// low-24-bit rule.
+std::vector<Color> plainTurn(bool meno, int cw, int ch, int W, int H,
+                             const std::vector<Color>& current,
+                             const std::vector<Color>& background) {
+    const auto cell = [&](int x, int y) -> Color {
+        if (x < 0 || y < 0 || x > W || y > H || x >= cw || y >= ch) return -1;
+        return current[static_cast<std::size_t>(y) * cw + x];
+    };
+    std::vector<Color> out = background;
+    const auto paint = [&](int x, int y, double sx, double sy) {
+        if (x >= cw || y >= ch) return;
+        const Color c =
+            cell(static_cast<int>(std::nearbyint(sx)), static_cast<int>(std::nearbyint(sy)));
+        out[static_cast<std::size_t>(y) * cw + x] = c & 0xFFFFFF;
+    };
+    const double RW = static_cast<double>(W) / H, RH = static_cast<double>(H) / W;
+    if (meno) {
+        double SX = -1;
+        for (int Y = H; Y >= 1; --Y) {
+            SX += RW;
+            double SY = 0;
+            for (int X = 1; X <= W; ++X) paint(X, Y, SX, SY += RH);
+        }
+    } else {
+        double SX = 0;
+        for (int Y = 1; Y <= H; ++Y) {
+            SX += RW;
+            double SY = -1;
+            for (int X = W; X >= 1; --X) paint(X, Y, SX, SY += RH);
+        }
+    }
+    return out;
+}
+
+// Both turns against the plain rendering on random pictures of odd and even,
+// square, wide and tall sizes (some past the 1501-cell grid, some spanning
+// several of the painting's bands and tiles). Each size runs on a freshly
+// opened picture, and on a current image that differs from the opened
+// picture with ImgWidth and ImgHeight below the canvas size: one below, as
+// the double photos' even-size step leaves them, so that column W and row H
+// are real pixels that the loops paint and that the copy holds; and two
+// below, so that the canvas also has a column and a row the loops never
+// reach and Clear alone decides.
+TEST(QuarterTurns, MatchThePlainLoopsOnManySizes) {
+    const std::pair<int, int> sizes[] = {
+        {1, 1},     {2, 2},     {2, 9},     {9, 2},     {7, 7},     {8, 8},
+        {5, 12},    {12, 5},    {4, 17},    {17, 4},    {33, 70},   {70, 33},
+        {300, 299}, {257, 129}, {129, 513}, {1601, 37}, {37, 1601}, {1600, 1502}};
+    for (auto [w, h] : sizes)
+        for (const char* proc : {"RotazMeno", "RotazPiu"})
+            for (int smaller : {0, 1, 2}) {
+                if (w <= smaller || h <= smaller) continue;
+                const auto src = randomPicture(w, h, static_cast<unsigned>(w * 7919 + h));
+                TestProgram t;
+                t.loadPixels(w, h, src);
+                if (smaller > 0) {
+                    for (Color& c : t.p().canvas.pixels()) c ^= 0x030303;
+                    t.p().m.ImgWidth = static_cast<std::int16_t>(w - smaller);
+                    t.p().m.ImgHeight = static_cast<std::int16_t>(h - smaller);
+                }
+                const auto current = t.pixels();
+                runProcedure(t.p(), proc);
+                ASSERT_TRUE(t.ui.messages.empty()) << proc;
+                const bool meno = std::string_view(proc) == "RotazMeno";
+                const int W = t.p().m.ImgWidth, H = t.p().m.ImgHeight;
+                const auto want = plainTurn(meno, w, h, W, H, current, src);
+                const auto got = t.pixels();
+                ASSERT_EQ(got.size(), want.size());
+                std::size_t wrong = 0, first = 0;
+                for (std::size_t n = 0; n < got.size(); ++n)
+                    if (got[n] != want[n] && wrong++ == 0) first = n;
+                EXPECT_EQ(wrong, 0u)
+                    << proc << " " << w << "x" << h << " stored size " << W << "x" << H
+                    << ", first at (" << first % w << ", " << first / w << ")";
+            }
 }
 
 // The turns read the current image (the other effect's result) but Clear
