@@ -1,6 +1,6 @@
 #include <cstdlib>
 
-#include "effects/tone/LiveCanvas.h"
+#include "platform/LiveCanvas.h"
 #include "effects/tone/Tone.h"
 #include "pipeline/EffectRun.h"
 

@@ -1,4 +1,4 @@
-#include "effects/tone/LiveCanvas.h"
+#include "platform/LiveCanvas.h"
 #include "effects/tone/Tone.h"
 #include "pipeline/EffectRun.h"
 

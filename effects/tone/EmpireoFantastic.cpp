@@ -2,7 +2,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "effects/tone/LiveCanvas.h"
+#include "platform/LiveCanvas.h"
 #include "effects/tone/Tone.h"
 #include "pipeline/EffectRun.h"
 

@@ -3,10 +3,9 @@
 #include <cmath>
 #include <cstdint>
 
-#include "pipeline/PixelGrid.h"
 #include "platform/Canvas.h"
 
-namespace zolvik::effects {
+namespace zolvik {
 
 // The canvas's current image as the loops of one effect body see it: the
 // same bounds-checked Read pixel and Set pixel as Canvas (-1 outside, nothing
@@ -70,4 +69,4 @@ inline std::int32_t roundColour(double v) {
     return roundHalfEven(v);
 }
 
-}  // namespace zolvik::effects
+}  // namespace zolvik
