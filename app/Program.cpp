@@ -47,7 +47,7 @@ void Program::menuClicked(int index) {
 }
 
 void Program::paletteClicked(int button) {
-    if (ended_ || !ui.paletteEnabled(button)) return;
+    if (ended_ || button < 1 || button > kPaletteButtonCount || !ui.paletteEnabled(button)) return;
     Palette_Click(*this, button);
 }
 
