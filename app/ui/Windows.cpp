@@ -13,7 +13,7 @@ void registerAllForms() {
 
     registerPipelineWindows();
 
-    // registerPaletteWindows();
+    registerPaletteWindows();
 
     registerToneWindows();
 }

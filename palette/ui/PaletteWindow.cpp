@@ -1,0 +1,253 @@
+#include "palette/ui/PaletteWindow.h"
+
+#include <QGroupBox>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <vector>
+
+#include "app/ui/Windows.h"
+#include "platform/ui/QtWindowSide.h"
+
+namespace zolvik {
+
+namespace {
+
+// A control's rectangle given in twips (relative to its container).
+QRect twipsRect(double left, double top, double width, double height) {
+    return {twipsToPixels(left), twipsToPixels(top), twipsToPixels(width), twipsToPixels(height)};
+}
+
+// The glyph buttons' face: "MS Sans Serif" 12 points bold, or the sans-serif
+// family the system has in its place.
+QFont glyphFont() {
+    QFont f(QStringLiteral("MS Sans Serif"));
+    f.setStyleHint(QFont::SansSerif);
+    f.setPointSize(12);
+    f.setBold(true);
+    return f;
+}
+
+constexpr QColor kDarkBlue(0, 0, 128);
+
+enum class Face { Text, Glyph, ChevronsUpFirst, ChevronsDownFirst };
+
+struct ButtonDef {
+    int n;      // SSCommand<n>
+    int frame;  // 1 "Effetti ", 2 "Riflessi ", 3 "Funzioni "
+    int left, top, width, height;
+    const char* caption;  // UTF-8; empty for a picture
+    Face face;
+    const char* tip;  // nullptr: no tooltip
+};
+
+// Positions in twips, relative to the frame.
+const ButtonDef kButtons[] = {
+    {15, 3, 120, 240, 780, 330, "Annulla", Face::Text, nullptr},
+    {16, 3, 960, 240, 780, 330, "Originale", Face::Text, nullptr},
+    {17, 3, 1800, 240, 860, 330, "Ripristina", Face::Text, nullptr},
+
+    {7, 2, 80, 240, 615, 375, "<->", Face::Glyph, " Riflesso Verticale Sinistro "},
+    {8, 2, 80, 720, 615, 375, ">-<", Face::Glyph, " Riflesso Verticale Destro"},
+    {9, 2, 750, 240, 615, 375, "", Face::ChevronsUpFirst, " Riflesso Orizzontale Superiore "},
+    {10, 2, 750, 720, 615, 375, "", Face::ChevronsDownFirst, " Riflesso Orizzontale Inferiore "},
+    {13, 2, 1420, 240, 495, 375, ":] [:", Face::Glyph, " Specchio"},
+    {26, 2, 1420, 720, 495, 375, "-180°", Face::Text, " Capovolgi a Specchio "},
+    {11, 2, 1960, 240, 735, 375, "<<>>", Face::Glyph, " Doppia Foto Verticale "},
+    {12, 2, 1965, 720, 735, 375, "^+^+", Face::Glyph, " Doppia Foto Orizzontale "},
+    {24, 2, 80, 1200, 735, 375, "-90°", Face::Glyph, " Rotazione di 90° a Sinistra "},
+    {25, 2, 960, 1200, 735, 375, "+90°", Face::Glyph, " Rotazione di 90° a Destra "},
+    {14, 2, 1840, 1200, 855, 375, "+180°", Face::Glyph, " Capovolgi "},
+
+    {1, 1, 120, 240, 1215, 375, "Mini Foto Rnd", Face::Text, nullptr},
+    {2, 1, 1440, 240, 1215, 375, "Deformazione", Face::Text, nullptr},
+    {3, 1, 120, 720, 1215, 375, "MultiFoto", Face::Text, nullptr},
+    {18, 1, 1440, 720, 1215, 375, "MultiFoto Step", Face::Text, nullptr},
+    {5, 1, 120, 1200, 1215, 375, "Colorazione", Face::Text, nullptr},
+    {6, 1, 1440, 1200, 1215, 375, "Vetro", Face::Text, nullptr},
+    {4, 1, 120, 1680, 1215, 375, "Negativo", Face::Text, nullptr},
+    {19, 1, 1440, 1680, 1215, 375, "Mix Verticale", Face::Text, nullptr},
+    {20, 1, 120, 2160, 1215, 375, "Mix Orizzontale", Face::Text, nullptr},
+    {21, 1, 1440, 2160, 1215, 375, "Mix Multifoto", Face::Text, nullptr},
+    {22, 1, 120, 2640, 1215, 375, "Foto Color Rnd", Face::Text, nullptr},
+    {23, 1, 1440, 2640, 1215, 375, "Forbici", Face::Text, nullptr},
+};
+
+// A frame of the palette: an etched rectangle with its caption set into the
+// top line, so that the buttons, placed from the frame's top edge, sit below
+// the caption. A click on it (outside its buttons) is a click on the frame,
+// not on the window's background: it is taken here.
+class Frame final : public QGroupBox {
+  public:
+    Frame(const QString& caption, QWidget* parent) : QGroupBox(caption, parent) {}
+
+  protected:
+    void mousePressEvent(QMouseEvent* e) override { e->accept(); }
+
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        const QFontMetrics fm(font());
+        const int line = fm.height() / 2;
+        const QRect box = rect().adjusted(0, line, -1, -1);
+        // The etched line: a shadow and, one pixel below and right, a light.
+        p.setPen(palette().color(QPalette::Mid));
+        p.drawRect(box.adjusted(0, 0, -1, -1));
+        p.setPen(palette().color(QPalette::Light));
+        p.drawRect(box.adjusted(1, 1, 0, 0));
+        const QRect caption(6, 0, fm.horizontalAdvance(title()) + 4, fm.height());
+        p.fillRect(caption, palette().window());
+        style()->drawItemText(&p, caption, Qt::AlignCenter, palette(), isEnabled(), title(),
+                              QPalette::WindowText);
+    }
+};
+
+// The room a button gives its caption.
+int captionRoom(const QPushButton* b) {
+    QStyleOptionButton opt;
+    opt.initFrom(b);
+    opt.rect = QRect(QPoint(0, 0), b->size());
+    return b->style()->subElementRect(QStyle::SE_PushButtonContents, &opt, b).width() - 2;
+}
+
+// `base`, or when some caption of `buttons` does not fit its button in it,
+// the same face made narrower (condensed, then smaller) until all of them
+// fit: one face for all of them, so that the buttons look alike.
+QFont fittingFont(const QFont& base, const std::vector<QPushButton*>& buttons) {
+    const double start = QFontInfo(base).pointSizeF();
+    QFont f = base;
+    for (double size = start; size >= 6.0; size -= 0.5) {
+        for (int stretch :
+             {int(QFont::Unstretched), int(QFont::SemiCondensed), int(QFont::Condensed)}) {
+            f = base;
+            f.setPointSizeF(size);
+            f.setStretch(stretch);
+            const QFontMetrics fm(f);
+            bool fits = true;
+            for (const QPushButton* b : buttons)
+                fits = fits && fm.horizontalAdvance(b->text()) <= captionRoom(b);
+            if (fits) return f;
+        }
+    }
+    return f;
+}
+
+}  // namespace
+
+QPixmap Form10Window::magnifierPicture(bool plus) {
+    QPixmap pm(17, 17);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    // The handle, from the lens down to the bottom right corner.
+    p.setPen(QPen(QColor(96, 64, 32), 3.2, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(QPointF(11.2, 11.2), QPointF(15.3, 15.3));
+    // The lens: a glass disc in a dark rim.
+    p.setPen(QPen(QColor(24, 24, 24), 1.4));
+    p.setBrush(QColor(214, 238, 255));
+    p.drawEllipse(QPointF(6.8, 6.8), 5.6, 5.6);
+    // The sign inside the lens.
+    p.setPen(QPen(kDarkBlue, 1.6, Qt::SolidLine, Qt::FlatCap));
+    p.drawLine(QPointF(3.8, 6.8), QPointF(9.8, 6.8));
+    if (plus) p.drawLine(QPointF(6.8, 3.8), QPointF(6.8, 9.8));
+    return pm;
+}
+
+QPixmap Form10Window::chevronPicture(bool upFirst, const QColor& grey) {
+    QPixmap pm(29, 14);
+    pm.fill(grey);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(kDarkBlue, 2.0, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+    // A chevron 8 pixels wide and 6 high around the picture's middle row.
+    const auto chevron = [&p](double left, bool up) {
+        const double tip = up ? 4.0 : 10.0, ends = up ? 10.0 : 4.0;
+        QPainterPath path;
+        path.moveTo(left, ends);
+        path.lineTo(left + 4.0, tip);
+        path.lineTo(left + 8.0, ends);
+        p.drawPath(path);
+    };
+    chevron(2.0, upFirst);
+    p.drawLine(QPointF(12.5, 7.0), QPointF(16.5, 7.0));
+    chevron(19.0, !upFirst);
+    return pm;
+}
+
+Form10Window::Form10Window(QtWindowSide& side) : FormWidget(side, FormId::Form10) {
+    // A floating tool window with a caption and a close button.
+    setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint);
+
+    const auto zoomButton = [this](const char* name, int left, bool in) {
+        auto* b = new QPushButton(this);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setGeometry(twipsRect(left, 120, 375, 375));
+        b->setIcon(QIcon(magnifierPicture(in)));
+        b->setIconSize(QSize(17, 17));
+        b->setAccessibleName(in ? QStringLiteral("Ingrandisci") : QStringLiteral("Riduci"));
+        connect(b, &QPushButton::clicked, this, [this, in] {
+            if (WindowEvents* ev = events()) ev->zoomClicked(in);
+        });
+    };
+    zoomButton("Command1", 120, true);
+    zoomButton("Command2", 600, false);
+
+    Frame* frames[4] = {};
+    const auto frame = [this, &frames](int n, const char* caption, double top, double height) {
+        frames[n] = new Frame(QString::fromUtf8(caption), this);
+        frames[n]->setObjectName(QStringLiteral("Frame%1").arg(n));
+        frames[n]->setGeometry(twipsRect(120, top, 2775, height));
+    };
+    frame(3, "Funzioni ", 600, 675);
+    frame(2, "Riflessi ", 1340, 1725);
+    frame(1, "Effetti ", 3120, 3135);
+
+    std::vector<QPushButton*> glyphButtons, textButtons[4];
+    for (const ButtonDef& d : kButtons) {
+        auto* b = new QPushButton(QString::fromUtf8(d.caption), frames[d.frame]);
+        b->setObjectName(QStringLiteral("SSCommand%1").arg(d.n));
+        b->setGeometry(twipsRect(d.left, d.top, d.width, d.height));
+        if (d.face == Face::Glyph) glyphButtons.push_back(b);
+        if (d.face == Face::Text) textButtons[d.frame].push_back(b);
+        if (d.face == Face::ChevronsUpFirst || d.face == Face::ChevronsDownFirst) {
+            b->setIcon(QIcon(chevronPicture(d.face == Face::ChevronsUpFirst,
+                                            b->palette().color(QPalette::Button))));
+            b->setIconSize(QSize(29, 14));
+        }
+        if (d.tip) b->setToolTip(QString::fromUtf8(d.tip));
+        const int n = d.n;
+        connect(b, &QPushButton::clicked, this, [this, n] {
+            if (WindowEvents* ev = events()) ev->paletteClicked(n);
+        });
+        buttons_.at(static_cast<std::size_t>(n)) = b;
+    }
+    // Without the design's fonts (wider faces stand in for them) a caption
+    // could be cut off at the button's edges; the faces are narrowed instead,
+    // alike for the glyph buttons and alike within each frame.
+    const QFont glyph = fittingFont(glyphFont(), glyphButtons);
+    for (QPushButton* b : glyphButtons) b->setFont(glyph);
+    for (const auto& inFrame : textButtons) {
+        const QFont text = fittingFont(font(), inFrame);
+        for (QPushButton* b : inFrame) b->setFont(text);
+    }
+}
+
+void Form10Window::syncFromModel() {
+    for (int n = 1; n <= kPaletteButtonCount; ++n) paletteChanged(n);
+}
+
+void Form10Window::paletteChanged(int button) {
+    if (button < 1 || button > kPaletteButtonCount) return;
+    if (QPushButton* b = buttons_.at(static_cast<std::size_t>(button)))
+        b->setEnabled(side().paletteEnabled(button));
+}
+
+void registerPaletteWindows() {
+    QtWindowSide::registerForm(FormId::Form10,
+                               [](QtWindowSide& side) { return new Form10Window(side); });
+}
+
+}  // namespace zolvik
