@@ -15,21 +15,7 @@ namespace {
 using test::makePixels;
 using test::PictureFiles;
 
-constexpr int kSalva = 3, kUndo = 58, kOrig = 59, kRedo = 60;
-constexpr int kPalUndo = 15, kPalOrig = 16, kPalRedo = 17;
 constexpr int W = 5, H = 3;
-
-std::vector<Color> pixelsOf(const QString& bitmap) {
-    const DecodeResult d = decodePicture(bitmap);
-    std::vector<Color> out;
-    if (!d.ok()) return out;
-    for (int y = 0; y < d.image.height(); ++y)
-        for (int x = 0; x < d.image.width(); ++x) {
-            const QRgb c = d.image.pixel(x, y);
-            out.push_back(packColor(qRed(c), qGreen(c), qBlue(c)));
-        }
-    return out;
-}
 
 // P0 as opened, P1 = Specchio of P0, P2 = Capovolgi of P1.
 std::vector<Color> historyPicture(int n) {
@@ -73,13 +59,13 @@ void apply(History& h, Step s) {
             runMenuEffect(p, 32);
             break;
         case Step::Annulla:
-            Undo_Click(p, kUndo);
+            Undo_Click(p, kMenuUndo);
             break;
         case Step::Ripristina:
-            Redo_Click(p, kRedo);
+            Redo_Click(p, kMenuRedo);
             break;
         case Step::Originale:
-            Orig_Click(p, kOrig);
+            Orig_Click(p, kMenuOrig);
             break;
     }
 }
@@ -116,22 +102,22 @@ TEST(History, TheTableOfSteps) {
             const double zw = h.t.ui.zoomWidth, zh = h.t.ui.zoomHeight;
             apply(h, r.step);
             EXPECT_EQ(h.canvas(), pictures[r.canvas]);
-            EXPECT_EQ(pixelsOf(p.paths.backupFile()), pictures[r.temp]);
+            EXPECT_EQ(test::pixelsOfFile(p.paths.backupFile()), pictures[r.temp]);
             if (r.temp2 < 0) {
                 EXPECT_FALSE(QFile::exists(p.paths.redoFile()));
             } else {
-                EXPECT_EQ(pixelsOf(p.paths.redoFile()), pictures[r.temp2]);
+                EXPECT_EQ(test::pixelsOfFile(p.paths.redoFile()), pictures[r.temp2]);
             }
             EXPECT_EQ(p.m.EffectCount, r.effectCount);
             EXPECT_EQ(p.m.SavedEffectCount, r.savedEffectCount);
-            EXPECT_EQ(h.t.ui.menuEnabled(kUndo), r.undo);
-            EXPECT_EQ(h.t.ui.menuEnabled(kOrig), r.orig);
-            EXPECT_EQ(h.t.ui.menuEnabled(kRedo), r.redo);
-            EXPECT_EQ(h.t.ui.paletteEnabled(kPalUndo), r.undo);
-            EXPECT_EQ(h.t.ui.paletteEnabled(kPalOrig), r.orig);
-            EXPECT_EQ(h.t.ui.paletteEnabled(kPalRedo), r.redo);
+            EXPECT_EQ(h.t.ui.menuEnabled(kMenuUndo), r.undo);
+            EXPECT_EQ(h.t.ui.menuEnabled(kMenuOrig), r.orig);
+            EXPECT_EQ(h.t.ui.menuEnabled(kMenuRedo), r.redo);
+            EXPECT_EQ(h.t.ui.paletteEnabled(kPaletteUndo), r.undo);
+            EXPECT_EQ(h.t.ui.paletteEnabled(kPaletteOrig), r.orig);
+            EXPECT_EQ(h.t.ui.paletteEnabled(kPaletteRedo), r.redo);
             EXPECT_EQ(p.m.Modified, r.modified);
-            EXPECT_EQ(h.t.ui.menuEnabled(kSalva), r.step != S::Originale);
+            EXPECT_EQ(h.t.ui.menuEnabled(kMenuSalva), r.step != S::Originale);
             EXPECT_TRUE(h.t.ui.messages.empty());
             const QString caption = h.t.ui.caption(FormId::Form2);
             if (r.step == S::Originale) {
@@ -157,7 +143,7 @@ TEST(History, AnnullaClearsTheSavedPath) {
     runMenuEffect(p, 31);
     runMenuEffect(p, 32);
     p.m.SavedPath = h.path(QStringLiteral("saved.bmp"));
-    Undo_Click(p, kUndo);
+    Undo_Click(p, kMenuUndo);
     EXPECT_TRUE(p.m.SavedPath.isEmpty());
     EXPECT_EQ(p.m.AfterUndo, 1);
     EXPECT_EQ(p.m.AfterOriginal, 0);
@@ -172,19 +158,19 @@ TEST(History, AnnullaAndOriginaleSkipAFailingLoad) {
     ASSERT_TRUE(garbage.open(QIODevice::WriteOnly | QIODevice::Truncate));
     garbage.write("not a bitmap");
     garbage.close();
-    Undo_Click(p, kUndo);
+    Undo_Click(p, kMenuUndo);
     EXPECT_EQ(h.canvas(), historyPicture(2));  // kept
-    EXPECT_EQ(pixelsOf(p.paths.redoFile()), historyPicture(2));
-    EXPECT_FALSE(h.t.ui.menuEnabled(kUndo));
-    EXPECT_TRUE(h.t.ui.menuEnabled(kRedo));
+    EXPECT_EQ(test::pixelsOfFile(p.paths.redoFile()), historyPicture(2));
+    EXPECT_FALSE(h.t.ui.menuEnabled(kMenuUndo));
+    EXPECT_TRUE(h.t.ui.menuEnabled(kMenuRedo));
     EXPECT_EQ(h.t.ui.caption(FormId::Form2), QStringLiteral("Capovolgi   5x3"));
 
     QFile::remove(h.file);  // the opened file is gone
-    Orig_Click(p, kOrig);
+    Orig_Click(p, kMenuOrig);
     EXPECT_EQ(h.canvas(), historyPicture(2));
     EXPECT_EQ(p.m.EffectCount, 0);
     EXPECT_EQ(p.m.Modified, 0);
-    EXPECT_FALSE(h.t.ui.menuEnabled(kOrig));
+    EXPECT_FALSE(h.t.ui.menuEnabled(kMenuOrig));
     EXPECT_EQ(h.t.ui.caption(FormId::Form2), QStringLiteral("p0.bmp   5x3"));
 }
 
@@ -194,7 +180,7 @@ TEST(History, AnnullaSkipsAFailingSaveOfTheRedoPicture) {
     runMenuEffect(p, 31);
     runMenuEffect(p, 32);
     QDir().mkpath(p.paths.redoFile());  // a folder in its way
-    Undo_Click(p, kUndo);
+    Undo_Click(p, kMenuUndo);
     EXPECT_EQ(h.canvas(), historyPicture(1));
     EXPECT_TRUE(h.t.ui.messages.empty());
 }
@@ -204,23 +190,23 @@ TEST(History, RipristinaWithAnUnreadableRedoPictureChangesNothing) {
     Program& p = h.p();
     runMenuEffect(p, 31);
     runMenuEffect(p, 32);
-    Undo_Click(p, kUndo);
+    Undo_Click(p, kMenuUndo);
     QFile garbage(p.paths.redoFile());
     ASSERT_TRUE(garbage.open(QIODevice::WriteOnly | QIODevice::Truncate));
     garbage.write("BM broken");
     garbage.close();
     const WorkingState before = p.m;
     const QString caption = h.t.ui.caption(FormId::Form2);
-    Redo_Click(p, kRedo);
+    Redo_Click(p, kMenuRedo);
     ASSERT_EQ(h.t.ui.messages.size(), 1u);
     EXPECT_TRUE(h.t.ui.messages[0].text.contains(QStringLiteral("temp2.bml")));
     EXPECT_EQ(h.canvas(), historyPicture(1));
     EXPECT_EQ(p.m.EffectCount, before.EffectCount);
     EXPECT_EQ(p.m.AfterUndo, before.AfterUndo);
     EXPECT_EQ(p.m.Modified, before.Modified);
-    EXPECT_TRUE(h.t.ui.menuEnabled(kRedo));
-    EXPECT_TRUE(h.t.ui.paletteEnabled(kPalRedo));
-    EXPECT_FALSE(h.t.ui.menuEnabled(kUndo));
+    EXPECT_TRUE(h.t.ui.menuEnabled(kMenuRedo));
+    EXPECT_TRUE(h.t.ui.paletteEnabled(kPaletteRedo));
+    EXPECT_FALSE(h.t.ui.menuEnabled(kMenuUndo));
     EXPECT_EQ(h.t.ui.caption(FormId::Form2), caption);
 }
 
@@ -231,10 +217,11 @@ TEST(History, OriginaleAfterSavingReloadsTheFile) {
     h.t.ui.dialogAnswers.push_back(h.path(QStringLiteral("saved.bmp")));
     ASSERT_TRUE(SalvaFile(p));
     ASSERT_EQ(p.m.Modified, 0);
-    Orig_Click(p, kOrig);
+    Orig_Click(p, kMenuOrig);
     EXPECT_EQ(h.canvas(), historyPicture(0));
-    for (int i : {kUndo, kOrig, kRedo}) EXPECT_FALSE(h.t.ui.menuEnabled(i)) << i;
-    for (int b : {kPalUndo, kPalOrig, kPalRedo}) EXPECT_FALSE(h.t.ui.paletteEnabled(b)) << b;
+    for (int i : {kMenuUndo, kMenuOrig, kMenuRedo}) EXPECT_FALSE(h.t.ui.menuEnabled(i)) << i;
+    for (int b : {kPaletteUndo, kPaletteOrig, kPaletteRedo})
+        EXPECT_FALSE(h.t.ui.paletteEnabled(b)) << b;
     EXPECT_TRUE(h.t.ui.caption(FormId::Form9).endsWith(QStringLiteral("- 100%")));
     EXPECT_EQ(h.t.ui.caption(FormId::Form2), QStringLiteral("p0.bmp   5x3"));
 }

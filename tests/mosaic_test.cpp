@@ -12,13 +12,8 @@ namespace {
 
 using test::makePixels;
 using test::TestProgram;
+using test::xy;
 using namespace effects;
-
-// A colour that names its own coordinates (unique below 4096 x 4096, never
-// white), so a result can be read back as "which source pixel landed here".
-Color xy(int x, int y) {
-    return (x & 0xFF) | ((y & 0xFF) << 8) | (((x >> 8) | ((y >> 8) << 4)) << 16);
-}
 
 std::vector<Color> coordinatePicture(int w, int h) {
     return makePixels(w, h, xy);

@@ -28,18 +28,6 @@ TEST(Palette, OpensAtTheTopRightOfTheScreen) {
     }
 }
 
-void writeFile(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
-
-QByteArray readFile(const QString& path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return "(missing)";
-    return f.readAll();
-}
-
 int checkedEntries(const HeadlessWindowSide& ui) {
     int n = 0;
     for (int i = 1; i <= kMenuCount; ++i) n += ui.menuChecked(i) ? 1 : 0;
@@ -158,7 +146,7 @@ struct Colorazione : ::testing::Test {
     void SetUp() override {
         t.loadPixels(2, 2, std::vector<Color>(4, kGrey));
         // Only slot 2 holds 5; any other slot would give another colour.
-        writeFile(file(), "3\r\n5\r\n7\r\n9\r\n11\r\n");
+        ASSERT_TRUE(test::writeFile(file(), "3\r\n5\r\n7\r\n9\r\n11\r\n"));
     }
 };
 
@@ -170,7 +158,7 @@ TEST_F(Colorazione, OkRunsItWithSlotTwo) {
     EXPECT_EQ(t.p().m.EffectName, "Colorazione");
     EXPECT_EQ(t.pixels(), std::vector<Color>(4, packColor(248, 108, 128)));
     EXPECT_EQ(t.p().m.ParamOk, 0);
-    EXPECT_EQ(readFile(file()), "3\r\n5\r\n7\r\n9\r\n11\r\n");
+    EXPECT_EQ(test::readFile(file()), "3\r\n5\r\n7\r\n9\r\n11\r\n");
 }
 
 TEST_F(Colorazione, CancelRunsNothing) {
@@ -187,7 +175,7 @@ TEST_F(Colorazione, CancelRunsNothing) {
         EXPECT_EQ(t.p().m.EffectCount, 0);
         EXPECT_EQ(t.pixels(), std::vector<Color>(4, kGrey));
         EXPECT_EQ(t.p().m.ParamOk, 0);
-        EXPECT_EQ(readFile(file()), "3\r\n5\r\n7\r\n9\r\n11\r\n");
+        EXPECT_EQ(test::readFile(file()), "3\r\n5\r\n7\r\n9\r\n11\r\n");
     }
     EXPECT_EQ(t.ui.modalShows.size(), 2u);
 }

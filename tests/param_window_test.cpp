@@ -14,18 +14,6 @@ using test::TestProgram;
 
 constexpr Color kWhite = 0xFFFFFF;
 
-void writeFile(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
-
-QByteArray readFile(const QString& path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return "(missing)";
-    return f.readAll();
-}
-
 // What the user saw while the window was open.
 struct Seen {
     QString caption, label;
@@ -59,7 +47,7 @@ struct ParamWindow : ::testing::Test {
         std::vector<Color> pixels(9, kWhite);
         pixels[0] = 1884000;
         t.loadPixels(3, 3, pixels);
-        writeFile(file(), "10\r\n20\r\n30\r\n40\r\n50\r\n");
+        ASSERT_TRUE(test::writeFile(file(), "10\r\n20\r\n30\r\n40\r\n50\r\n"));
     }
 };
 
@@ -86,7 +74,7 @@ TEST_F(ParamWindow, OkStoresAllFiveAndRunsTheEffectWithTheNewValue) {
         EXPECT_EQ(p.ui.paramSlider(), 7300);
         p.okClicked(FormId::Form11);
     });
-    EXPECT_EQ(readFile(file()), "10\r\n20\r\n7300\r\n40\r\n50\r\n");
+    EXPECT_EQ(test::readFile(file()), "10\r\n20\r\n7300\r\n40\r\n50\r\n");
     EXPECT_EQ(t.p().m.EffectName, "Vetro");
     EXPECT_EQ(t.p().m.EffectCount, 1);
     EXPECT_EQ(t.pixels()[4], 1884000);  // moved one pixel: the effect saw 7300
@@ -107,7 +95,7 @@ TEST_F(ParamWindow, AnnullaAndClosingStoreNothingAndRunNothing) {
     };
     for (const auto& way : ways) {
         openWindow(t, "Vetro", 3, "Vetro", way);
-        EXPECT_EQ(readFile(file()), "10\r\n20\r\n30\r\n40\r\n50\r\n");
+        EXPECT_EQ(test::readFile(file()), "10\r\n20\r\n30\r\n40\r\n50\r\n");
         EXPECT_EQ(t.p().m.EffectCount, 0);
         // Reopening shows the stored value again, not the abandoned one.
         const Seen again = openWindow(t, "Vetro", 3, "Vetro", nullptr);
@@ -117,12 +105,12 @@ TEST_F(ParamWindow, AnnullaAndClosingStoreNothingAndRunNothing) {
 }
 
 TEST_F(ParamWindow, FractionRoundTrips) {
-    writeFile(file(), "12.5\r\n20\r\n30\r\n40\r\n50\r\n");
+    ASSERT_TRUE(test::writeFile(file(), "12.5\r\n20\r\n30\r\n40\r\n50\r\n"));
     const Seen seen = openWindow(t, "Negativo Artistico", 1, "Negativo",
                                  [](Program& p) { p.okClicked(FormId::Form11); });
     EXPECT_EQ(seen.label, "12.5");
     EXPECT_EQ(seen.slider, 12);  // halves to even
-    EXPECT_EQ(readFile(file()), "12.5\r\n20\r\n30\r\n40\r\n50\r\n");
+    EXPECT_EQ(test::readFile(file()), "12.5\r\n20\r\n30\r\n40\r\n50\r\n");
     EXPECT_EQ(t.p().m.EffectName, "Negativo Artistico");
 }
 
@@ -137,21 +125,21 @@ TEST_F(ParamWindow, MissingOrShortFileReadsZeroAndIsCreatedAtConfirm) {
         p.sliderChanged(4);
         p.okClicked(FormId::Form11);
     });
-    EXPECT_EQ(readFile(file()), "0\r\n4\r\n0\r\n0\r\n0\r\n");
+    EXPECT_EQ(test::readFile(file()), "0\r\n4\r\n0\r\n0\r\n0\r\n");
 
-    writeFile(file(), "10\r\n20");
+    ASSERT_TRUE(test::writeFile(file(), "10\r\n20"));
     seen = openWindow(t, "Forbici", 5, "Forbici", [](Program& p) {
         EXPECT_EQ(p.m.Valori, (std::vector<double>{0, 10, 20, 0, 0, 0}));
         p.okClicked(FormId::Form11);
     });
     EXPECT_EQ(seen.label, "0");
-    EXPECT_EQ(readFile(file()), "10\r\n20\r\n0\r\n0\r\n0\r\n");
+    EXPECT_EQ(test::readFile(file()), "10\r\n20\r\n0\r\n0\r\n0\r\n");
 }
 
 TEST(StoredValues, FailedWriteIsReportedAndTheEffectStillRuns) {
     // The data folder cannot be made: its parent is a regular file.
     QTemporaryDir dir;
-    writeFile(dir.filePath("plain"), "x");
+    ASSERT_TRUE(test::writeFile(dir.filePath("plain"), "x"));
     FixedClock clock;
     HeadlessWindowSide ui;
     Program p(ui, clock, Paths::create(dir.filePath("plain/zolvik")));
@@ -176,9 +164,9 @@ TEST(StoredValues, WritesPlainDecimalsAndReadsNumericPrefixes) {
     TestProgram t;
     t.p().m.Valori = {0, 37, 12.5, 0, 10000, 0.25};
     ASSERT_TRUE(SalvaValori(t.p()));
-    EXPECT_EQ(readFile(t.p().paths.valuesFile()), "37\r\n12.5\r\n0\r\n10000\r\n0.25\r\n");
+    EXPECT_EQ(test::readFile(t.p().paths.valuesFile()), "37\r\n12.5\r\n0\r\n10000\r\n0.25\r\n");
 
-    writeFile(t.p().paths.valuesFile(), "  37\r\n\r\n\"5000\"\r\n4x\r\nabc\r\n");
+    ASSERT_TRUE(test::writeFile(t.p().paths.valuesFile(), "  37\r\n\r\n\"5000\"\r\n4x\r\nabc\r\n"));
     t.p().m.Valori.assign(6, 99.0);
     LeggiValori(t.p());
     EXPECT_EQ(t.p().m.Valori, (std::vector<double>{99, 37, 0, 5000, 4, 0}));

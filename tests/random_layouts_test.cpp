@@ -14,11 +14,8 @@ namespace {
 
 using test::makePixels;
 using test::TestProgram;
+using test::xy;
 using namespace effects;
-
-Color xy(int x, int y) {
-    return (x & 0xFF) | ((y & 0xFF) << 8) | (((x >> 8) | ((y >> 8) << 4)) << 16);
-}
 
 // The random source as the frame leaves it for the body: state s, then
 // re-seeded with the test clock's time 0.

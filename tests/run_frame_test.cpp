@@ -17,30 +17,15 @@ namespace {
 using test::makePixels;
 using test::TestProgram;
 
-constexpr int kSalva = 3, kUndo = 58, kOrig = 59, kRedo = 60;
-constexpr int kPalUndo = 15, kPalOrig = 16, kPalRedo = 17;
-
-std::vector<Color> pixelsOf(const QString& bitmap) {
-    const DecodeResult d = decodePicture(bitmap);
-    std::vector<Color> out;
-    if (!d.ok()) return out;
-    for (int y = 0; y < d.image.height(); ++y)
-        for (int x = 0; x < d.image.width(); ++x) {
-            const QRgb c = d.image.pixel(x, y);
-            out.push_back(packColor(qRed(c), qGreen(c), qBlue(c)));
-        }
-    return out;
-}
-
 // A picture as after opening: the history menus as Apri leaves them.
 void openPicture(TestProgram& t, int w, int h) {
     t.loadPixels(w, h,
                  makePixels(w, h, [](int x, int y) { return 0x010203 * (x + 1) + 0x100 * y; }));
-    t.ui.setMenuEnabled(kSalva, false);
-    t.ui.setMenuEnabled(kUndo, false);
-    t.ui.setMenuEnabled(kOrig, false);
-    t.ui.setMenuEnabled(kRedo, false);
-    for (int b : {kPalUndo, kPalOrig, kPalRedo}) t.ui.setPaletteEnabled(b, false);
+    t.ui.setMenuEnabled(kMenuSalva, false);
+    t.ui.setMenuEnabled(kMenuUndo, false);
+    t.ui.setMenuEnabled(kMenuOrig, false);
+    t.ui.setMenuEnabled(kMenuRedo, false);
+    for (int b : {kPaletteUndo, kPaletteOrig, kPaletteRedo}) t.ui.setPaletteEnabled(b, false);
 }
 
 TEST(RunFrame, FirstAndSecondEffectSetMenusPaletteAndState) {
@@ -58,26 +43,26 @@ TEST(RunFrame, FirstAndSecondEffectSetMenusPaletteAndState) {
     EXPECT_EQ(p.m.Modified, 1);
     EXPECT_EQ(p.m.EffectName, QStringLiteral("Specchio"));
     EXPECT_EQ(p.m.BackupPath, p.paths.backupFile());
-    EXPECT_TRUE(t.ui.menuEnabled(kSalva));
-    EXPECT_FALSE(t.ui.menuEnabled(kUndo));  // only Originale takes the first effect back
-    EXPECT_TRUE(t.ui.menuEnabled(kOrig));
-    EXPECT_FALSE(t.ui.menuEnabled(kRedo));
-    EXPECT_FALSE(t.ui.paletteEnabled(kPalUndo));
-    EXPECT_TRUE(t.ui.paletteEnabled(kPalOrig));
-    EXPECT_FALSE(t.ui.paletteEnabled(kPalRedo));
+    EXPECT_TRUE(t.ui.menuEnabled(kMenuSalva));
+    EXPECT_FALSE(t.ui.menuEnabled(kMenuUndo));  // only Originale takes the first effect back
+    EXPECT_TRUE(t.ui.menuEnabled(kMenuOrig));
+    EXPECT_FALSE(t.ui.menuEnabled(kMenuRedo));
+    EXPECT_FALSE(t.ui.paletteEnabled(kPaletteUndo));
+    EXPECT_TRUE(t.ui.paletteEnabled(kPaletteOrig));
+    EXPECT_FALSE(t.ui.paletteEnabled(kPaletteRedo));
     EXPECT_EQ(t.ui.form(FormId::Form10).pointer, MousePointer::Default);
     EXPECT_FALSE(t.ui.isLoaded(FormId::Form4));
     EXPECT_EQ(t.ui.caption(FormId::Form2), QStringLiteral("Specchio   3x2"));
 
-    t.ui.setMenuEnabled(kRedo, true);  // as after an Annulla
-    t.ui.setPaletteEnabled(kPalRedo, true);
+    t.ui.setMenuEnabled(kMenuRedo, true);  // as after an Annulla
+    t.ui.setPaletteEnabled(kPaletteRedo, true);
     runMenuEffect(p, 32);  // Capovolgi
     EXPECT_EQ(p.m.EffectCount, 2);
     EXPECT_EQ(p.m.SavedEffectCount, 2);
-    EXPECT_TRUE(t.ui.menuEnabled(kUndo));
-    EXPECT_TRUE(t.ui.paletteEnabled(kPalUndo));
-    EXPECT_FALSE(t.ui.menuEnabled(kRedo));
-    EXPECT_FALSE(t.ui.paletteEnabled(kPalRedo));
+    EXPECT_TRUE(t.ui.menuEnabled(kMenuUndo));
+    EXPECT_TRUE(t.ui.paletteEnabled(kPaletteUndo));
+    EXPECT_FALSE(t.ui.menuEnabled(kMenuRedo));
+    EXPECT_FALSE(t.ui.paletteEnabled(kPaletteRedo));
     EXPECT_EQ(t.ui.caption(FormId::Form2), QStringLiteral("Capovolgi   3x2"));
     EXPECT_TRUE(t.ui.messages.empty());
 }
@@ -118,7 +103,7 @@ TEST(RunFrame, BackupHoldsThePictureBeforeAndTheDumpIsGone) {
     for (const char* procedure : {"Specchio_Click", "Capov_Click", "CapovSpec"}) {
         const std::vector<Color> before = t.pixels();
         runProcedure(p, procedure);
-        EXPECT_EQ(pixelsOf(p.paths.backupFile()), before) << procedure;
+        EXPECT_EQ(test::pixelsOfFile(p.paths.backupFile()), before) << procedure;
         EXPECT_NE(t.pixels(), before) << procedure;
         EXPECT_FALSE(QFile::exists(p.dumpFile())) << procedure;
         EXPECT_FALSE(QFile::exists(p.paths.backupFile() + QStringLiteral(".new"))) << procedure;
@@ -213,10 +198,10 @@ Before capture(TestProgram& t) {
              t.ui.menuChecked(32),
              {},
              t.ui.caption(FormId::Form2),
-             pixelsOf(t.p().paths.backupFile())};
-    const int menus[4] = {kSalva, kUndo, kOrig, kRedo};
+             test::pixelsOfFile(t.p().paths.backupFile())};
+    const int menus[4] = {kMenuSalva, kMenuUndo, kMenuOrig, kMenuRedo};
     for (int i = 0; i < 4; ++i) b.menus[i] = t.ui.menuEnabled(menus[i]);
-    const int buttons[3] = {kPalUndo, kPalOrig, kPalRedo};
+    const int buttons[3] = {kPaletteUndo, kPaletteOrig, kPaletteRedo};
     for (int i = 0; i < 3; ++i) b.palette[i] = t.ui.paletteEnabled(buttons[i]);
     return b;
 }
@@ -235,16 +220,16 @@ void expectUnchanged(TestProgram& t, const Before& b) {
     EXPECT_EQ(p.m.EffectName, b.state.EffectName);
     EXPECT_EQ(p.m.LastMenuId, b.state.LastMenuId);
     EXPECT_EQ(p.m.ProgressCaptured, 0);
-    const int menus[4] = {kSalva, kUndo, kOrig, kRedo};
+    const int menus[4] = {kMenuSalva, kMenuUndo, kMenuOrig, kMenuRedo};
     for (int i = 0; i < 4; ++i) EXPECT_EQ(t.ui.menuEnabled(menus[i]), b.menus[i]) << menus[i];
     EXPECT_EQ(t.ui.menuChecked(31), b.checked31);
     EXPECT_EQ(t.ui.menuChecked(32), b.checked32);
-    const int buttons[3] = {kPalUndo, kPalOrig, kPalRedo};
+    const int buttons[3] = {kPaletteUndo, kPaletteOrig, kPaletteRedo};
     for (int i = 0; i < 3; ++i) EXPECT_EQ(t.ui.paletteEnabled(buttons[i]), b.palette[i]);
     EXPECT_EQ(t.ui.form(FormId::Form10).pointer, MousePointer::Default);
     EXPECT_EQ(t.ui.caption(FormId::Form2), b.caption);
     EXPECT_FALSE(t.ui.isLoaded(FormId::Form4));
-    EXPECT_EQ(pixelsOf(p.paths.backupFile()), b.backup);
+    EXPECT_EQ(test::pixelsOfFile(p.paths.backupFile()), b.backup);
     EXPECT_FALSE(QFile::exists(p.dumpFile()));
     EXPECT_FALSE(QFile::exists(p.paths.backupFile() + QStringLiteral(".new")));
 }

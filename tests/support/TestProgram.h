@@ -45,4 +45,18 @@ std::vector<Color> makePixels(int w, int h, F f) {
 
 QImage imageFromPixels(int w, int h, const std::vector<Color>& colours);
 
+// The pixels of a picture file, row-major; empty when it does not decode.
+std::vector<Color> pixelsOfFile(const QString& path);
+
+// A colour that names its own coordinates (unique below 4096 x 4096, never
+// white), so a result can be read back as "which source pixel landed here".
+inline Color xy(int x, int y) {
+    return (x & 0xFF) | ((y & 0xFF) << 8) | (((x >> 8) | ((y >> 8) << 4)) << 16);
+}
+
+// Whole-file helpers; readFile gives "(missing)" for a file that cannot be
+// read. writeFile returns false when the file cannot be written.
+bool writeFile(const QString& path, const QByteArray& bytes);
+QByteArray readFile(const QString& path);
+
 }  // namespace zolvik::test

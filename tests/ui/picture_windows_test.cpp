@@ -11,26 +11,10 @@
 #include "picture/ui/PictureWindows.h"
 #include "platform/Clock.h"
 #include "platform/ui/QtWindowSide.h"
+#include "ui/UiTest.h"
 
 namespace zolvik {
 namespace {
-
-// The widgets need an application object; one serves every test of the
-// binary, whichever file makes it first. It lives until the process ends
-// (destroying it from an exit handler would outlive Qt's own statics).
-void ensureApplication() {
-    if (QCoreApplication::instance()) return;
-    static int argc = 1;
-    static char name[] = "zolvik_ui_tests";
-    static char* argv[] = {name, nullptr};
-    struct Application : ::testing::Environment {
-        QApplication* app = nullptr;
-        void TearDown() override { delete app; }
-    };
-    auto* env = new Application;
-    env->app = new QApplication(argc, argv);
-    ::testing::AddGlobalTestEnvironment(env);
-}
 
 // A w x h bitmap whose pixel (x, y) has a colour of its own.
 QString writePicture(const QString& folder, int w, int h) {
@@ -52,8 +36,7 @@ struct QtPicture {
     std::unique_ptr<Program> program;
 
     QtPicture(int w, int h) {
-        ensureApplication();
-        registerAllForms();
+        test::uiApp();
         ui = std::make_unique<QtWindowSide>();
         program = std::make_unique<Program>(*ui, clock, Paths::create(dataDir.path()));
         ui->setEvents(program.get());

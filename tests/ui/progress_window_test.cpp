@@ -11,25 +11,10 @@
 #include "pipeline/ui/ProgressWindow.h"
 #include "platform/Clock.h"
 #include "platform/ui/QtWindowSide.h"
+#include "ui/UiTest.h"
 
 namespace zolvik {
 namespace {
-
-// The widgets need an application object; one serves every test of the
-// binary, whichever file makes it first.
-void ensureApplication() {
-    if (QCoreApplication::instance()) return;
-    static int argc = 1;
-    static char name[] = "zolvik_ui_tests";
-    static char* argv[] = {name, nullptr};
-    struct Application : ::testing::Environment {
-        QApplication* app = nullptr;
-        void TearDown() override { delete app; }
-    };
-    auto* env = new Application;
-    env->app = new QApplication(argc, argv);
-    ::testing::AddGlobalTestEnvironment(env);
-}
 
 struct QtProgress {
     QTemporaryDir dataDir;
@@ -38,8 +23,7 @@ struct QtProgress {
     std::unique_ptr<Program> program;
 
     QtProgress() {
-        ensureApplication();
-        registerAllForms();
+        test::uiApp();
         ui = std::make_unique<QtWindowSide>();
         program = std::make_unique<Program>(*ui, clock, Paths::create(dataDir.path()));
         ui->setEvents(program.get());
