@@ -12,19 +12,10 @@
 namespace zolvik {
 namespace {
 
-using test::makePixels;
 using test::PictureFiles;
 
-constexpr int W = 5, H = 3;
-
-// P0 as opened, P1 = Specchio of P0, P2 = Capovolgi of P1.
-std::vector<Color> historyPicture(int n) {
-    return makePixels(W, H, [n](int x, int y) {
-        if (n == 1) x = W - 1 - x;
-        if (n == 2) y = H - 1 - y;
-        return packColor(10 * x + 1, 20 * y + 2, 3);
-    });
-}
+using test::historyPicture;
+constexpr int W = test::kHistoryW, H = test::kHistoryH;
 
 // A program with P0 opened from "p0.bmp".
 struct History : PictureFiles {

@@ -182,15 +182,8 @@ TEST_F(Colorazione, CancelRunsNothing) {
 
 // The "Funzioni " buttons are the history steps. P0 is the picture opened,
 // P1 = Specchio of P0 (SSCommand13), P2 = Capovolgi of P1 (SSCommand14).
-constexpr int W = 5, H = 3;
-
-std::vector<Color> historyPicture(int n) {
-    return makePixels(W, H, [n](int x, int y) {
-        if (n == 1) x = W - 1 - x;
-        if (n == 2) y = H - 1 - y;
-        return packColor(10 * x + 1, 20 * y + 2, 3);
-    });
-}
+using test::historyPicture;
+constexpr int W = test::kHistoryW, H = test::kHistoryH;
 
 struct HistoryPress {
     int button;

@@ -45,6 +45,18 @@ std::vector<Color> makePixels(int w, int h, F f) {
 
 QImage imageFromPixels(int w, int h, const std::vector<Color>& colours);
 
+// The pictures of a history sequence on a kHistoryW x kHistoryH picture:
+// P0 as opened (n = 0), P1 = Specchio of P0 (n = 1), P2 = Capovolgi of P1
+// (n = 2).
+inline constexpr int kHistoryW = 5, kHistoryH = 3;
+inline std::vector<Color> historyPicture(int n) {
+    return makePixels(kHistoryW, kHistoryH, [n](int x, int y) {
+        if (n == 1) x = kHistoryW - 1 - x;
+        if (n == 2) y = kHistoryH - 1 - y;
+        return packColor(10 * x + 1, 20 * y + 2, 3);
+    });
+}
+
 // The pixels of a picture file, row-major; empty when it does not decode.
 std::vector<Color> pixelsOfFile(const QString& path);
 
