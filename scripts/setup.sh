@@ -1,29 +1,16 @@
 #!/bin/sh
-# Installs the Debian packages Zolvik needs to build, run and test, using
-# sudo when not root. Does nothing (and does not call apt) when all of them
-# are already installed.
+# Installs the Debian packages Zolvik needs, using sudo when not root.
+#   setup.sh        what building and running need (scripts/packages/run.txt)
+#   setup.sh test   that plus the test tools (scripts/packages/test.txt)
+# Does nothing (and does not call apt) when all of them are already installed.
 set -eu
+here=$(cd "$(dirname "$0")" && pwd)
 
-PACKAGES="
-cmake
-ninja-build
-g++
-clang
-libclang-rt-14-dev
-qt6-base-dev
-qt6-translations-l10n
-libgtest-dev
-libbenchmark-dev
-xvfb
-xauth
-xdotool
-x11-utils
-imagemagick
-fonts-dejavu-core
-"
+lists="$here/packages/run.txt"
+[ "${1:-run}" = test ] && lists="$lists $here/packages/test.txt"
 
 missing=""
-for pkg in $PACKAGES; do
+for pkg in $(cat $lists | sed 's/#.*//'); do
     status=$(dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null || true)
     case "$status" in
         *" installed") ;;
