@@ -136,6 +136,13 @@ bool Estrai(Program& p, const QString& path) {
     return true;
 }
 
+bool takePicture(Program& p, const QImage& picture) {
+    if (!p.canvas.loadPicture(picture)) return false;
+    p.m.ImgWidth = static_cast<std::int16_t>(p.canvas.controlWidth() - 4);
+    p.m.ImgHeight = static_cast<std::int16_t>(p.canvas.controlHeight() - 4);
+    return true;
+}
+
 bool Carica(Program& p, const QString& path) {
     Modulo1& m = p.m;
     const DecodeResult decoded = decodePicture(path);
@@ -143,9 +150,11 @@ bool Carica(Program& p, const QString& path) {
         p.warn(decoded.error);
         return false;
     }
-    p.canvas.loadPicture(decoded.image);
-    m.ImgWidth = static_cast<std::int16_t>(p.canvas.controlWidth() - 4);
-    m.ImgHeight = static_cast<std::int16_t>(p.canvas.controlHeight() - 4);
+    if (!takePicture(p, decoded.image)) {
+        p.warn(QStringLiteral("Memoria insufficiente per aprire il file %1.")
+                   .arg(pictureNameOf(path)));
+        return false;
+    }
 
     // Sizing the canvas window shows the palette (its resize handler).
     p.roster.setGeometry(FormId::Form2, {0, 0, m.ImgWidth * 15.8, m.ImgHeight * 16.8});

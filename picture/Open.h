@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QImage>
 #include <QString>
 #include <cstdint>
 
@@ -20,6 +21,12 @@ bool Estrai(Program& p, const QString& path);
 // Returns false (after saying so) when the file cannot be decoded; nothing
 // has changed then.
 bool Carica(Program& p, const QString& path);
+
+// Takes a decoded picture into the working state: it becomes the canvas's
+// background picture and current image, and its size ImgWidth x ImgHeight.
+// Returns false, with nothing changed, when the canvas cannot hold it.
+// Opening (Carica) and zolvik-batch both load their pictures this way.
+bool takePicture(Program& p, const QImage& picture);
 
 // The text after the last "/" of a path; the whole path when it has none.
 QString pictureNameOf(const QString& path);
