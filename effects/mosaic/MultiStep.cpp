@@ -82,8 +82,13 @@ void copyStrided(const Color* in, Color* out, int length) {
 // Steps above 2 as plain scalar copies: vectorising them means assembling
 // each vector from single loads through memory, which stalls on store
 // forwarding and runs slower than the loads and stores themselves.
-__attribute__((optimize("no-tree-vectorize"))) void copyStridedScalar(const Color* in, Color* out,
-                                                                      int step, int length) {
+#ifndef __clang__
+__attribute__((optimize("no-tree-vectorize")))
+#endif
+void copyStridedScalar(const Color* in, Color* out, int step, int length) {
+#ifdef __clang__
+#pragma clang loop vectorize(disable)
+#endif
     for (int i = 0; i < length; ++i) out[i] = in[i * step];
 }
 
