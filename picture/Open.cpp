@@ -98,7 +98,13 @@ void Apri_Click(Program& p, std::int16_t) {
         m.OriginalPath = m.LastPath;
         m.ZoomFactor = 1;
         m.EffectCount = 0;
-        if (!Estrai(p, m.LastPath)) {
+        const bool loads = m.Modified == 0 && !pictureNameOf(m.LastPath).isEmpty();
+        if (Estrai(p, m.LastPath)) {
+            // A new picture starts a new saved path: a later Yes to a save
+            // question must never write over the file saved for the
+            // previous picture.
+            if (loads) m.SavedPath.clear();
+        } else {
             // The chosen file could not be decoded (reported already): the
             // previous picture stays, and with it everything that describes
             // it; an unsaved picture still counts as modified, and the

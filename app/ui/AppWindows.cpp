@@ -2,7 +2,6 @@
 // the menu table, the information window Form5, the splash Form6 and the
 // about window Form7.
 #include <QAction>
-#include <QFontDatabase>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -215,9 +214,8 @@ class Form7Widget final : public FormWidget {
         text->setReadOnly(true);
         // Each line stays one line, its runs of spaces as they are.
         text->setLineWrapMode(QTextEdit::NoWrap);
-        QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
-        const QString wanted = QStringLiteral("MS Sans Serif");
-        if (QFontDatabase::families().contains(wanted, Qt::CaseInsensitive)) font.setFamily(wanted);
+        QFont font(QStringLiteral("MS Sans Serif"));
+        font.setStyleHint(QFont::SansSerif);
         font.setPointSize(12);
         font.setBold(true);
         text->setFont(font);
@@ -252,7 +250,7 @@ QString aboutText() {
         QStringLiteral(" Quindi, utilizzatelo e... Buon Lavoro!"),
         QStringLiteral(" "),
         QStringLiteral(" Progetto e programmazione: il gruppo di Zolvik."),
-        QStringLiteral(" Immagine del titolo disegnata dal programma stesso."),
+        QStringLiteral(" Titolo disegnato dal programma stesso."),
     };
     return lines.join(QLatin1Char('\n'));
 }

@@ -9,6 +9,7 @@
 #include "app/ui/Windows.h"
 #include "platform/Clock.h"
 #include "platform/Paths.h"
+#include "platform/ui/Fonts.h"
 #include "platform/ui/QtWindowSide.h"
 #include "platform/ui/Translations.h"
 
@@ -44,6 +45,7 @@ int main(int argc, char** argv) {
     QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
     // Qt's own buttons and dialogs in Italian ("Sì", "No", "Annulla").
     zolvik::installQtItalianTranslations();
+    zolvik::installDesignFonts();
 
     zolvik::registerAllForms();
     zolvik::SystemClock clock;
