@@ -20,6 +20,7 @@
 #include "platform/Codec.h"
 #include "platform/HeadlessWindowSide.h"
 #include "platform/Paths.h"
+#include "platform/SafeFile.h"
 
 namespace zolvik::batch {
 
@@ -143,15 +144,16 @@ bool processPicture(const Options& o, const QString& input, const QString& outpu
     const QString who = label.isEmpty() ? QString() : label + QStringLiteral(": ");
 
     {
-        QFile probe(input);
-        if (!probe.open(QIODevice::ReadOnly)) {
-            complain(io, QStringLiteral("cannot read %1: %2").arg(input, probe.errorString()));
+        // Only a regular file is read; a FIFO or device is refused at once.
+        FileProblem problem;
+        if (!openRegularFile(input, problem).isOpen()) {
+            complain(io, QStringLiteral("cannot read %1: %2").arg(input, problem.english()));
             return false;
         }
     }
     const DecodeResult picture = decodePicture(input);
     if (!picture.ok()) {
-        complain(io, QStringLiteral("cannot decode %1: %2").arg(input, picture.error));
+        complain(io, QStringLiteral("cannot decode %1: %2").arg(input, picture.englishError));
         return false;
     }
 
