@@ -103,7 +103,12 @@ bool writeOutput(const Canvas& canvas, const QString& path, QString& error) {
     if (ending == QLatin1String("png")) format = "png";
     if (ending == QLatin1String("jpg") || ending == QLatin1String("jpeg")) format = "jpeg";
 
-    QString encoderError, fileError;
+    // The system's reason (a full disk) comes first; the encoder's own words
+    // only when the file itself did not fail. Its library warnings are
+    // collected, not printed.
+    QString encoderError;
+    FileProblem problem;
+    const ImageIoReports reports;
     const bool ok = writeAtomically(
         path,
         [&](QIODevice& out) {
@@ -113,8 +118,11 @@ bool writeOutput(const Canvas& canvas, const QString& path, QString& error) {
             encoderError = writer.errorString();
             return false;
         },
-        &fileError);
-    if (!ok) error = encoderError.isEmpty() ? fileError : encoderError;
+        &problem);
+    if (!ok)
+        error = problem.errnum != 0 || problem.notRegular || encoderError.isEmpty()
+                    ? problem.english()
+                    : encoderError;
     return ok;
 }
 

@@ -331,6 +331,17 @@ DecodeResult failure(const QString& italian, const QString& english) {
 
 }  // namespace
 
+ImageIoReports::ImageIoReports() : outer_(decoderReports) {
+    static std::once_flag installed;
+    std::call_once(installed,
+                   [] { previousHandler = qInstallMessageHandler(collectDecoderReports); });
+    decoderReports = &reports_;
+}
+
+ImageIoReports::~ImageIoReports() {
+    decoderReports = outer_;
+}
+
 DecodeResult decodePicture(const QString& path) {
     const QString name = fileNameOf(path);
     FileProblem problem;
@@ -379,7 +390,7 @@ DecodeResult decodePicture(const QString& path) {
     if (!result.image.isNull()) return result;
 
     EndWatchingDevice device(fd.get(), fileSize);
-    const DecoderReports reports;
+    const ImageIoReports reports;
     QImageReader reader(&device);
     reader.setDecideFormatFromContent(true);
     setReaderAllocationLimit();
@@ -497,24 +508,33 @@ QByteArray encodeBitmap(const Canvas& canvas) {
 }
 
 bool saveBitmap(const Canvas& canvas, const QString& path, QString* error) {
-    QString reason;
+    FileProblem problem;
     const bool ok = writeAtomically(
-        path, [&canvas](QIODevice& out) { return writeBitmap(canvas, out); }, &reason);
+        path, [&canvas](QIODevice& out) { return writeBitmap(canvas, out); }, &problem);
     if (!ok && error)
-        *error = QStringLiteral("Impossibile scrivere il file %1: %2")
-                     .arg(QFileInfo(path).fileName(), reason);
+        *error = QStringLiteral("Impossibile scrivere il file %1: %2.")
+                     .arg(QFileInfo(path).fileName(), problem.italian());
     return ok;
 }
 
 bool saveWorkingBitmap(const Canvas& canvas, const QString& path, QString* error) {
-    QFile file(path);
-    bool ok = file.open(QIODevice::WriteOnly | QIODevice::Truncate);
-    if (ok) ok = writeBitmap(canvas, file);
-    file.close();
-    ok = ok && file.error() == QFileDevice::NoError;
+    // A working file is made afresh each time: an old one is removed first
+    // and the new one created exclusively, never through a link.
+    FileProblem problem;
+    FileHandle fd = createFreshFile(path, problem);
+    bool ok = fd.isOpen();
+    if (ok) {
+        DescriptorWriter out(fd.get());
+        ok = writeBitmap(canvas, out);
+        if (!ok) problem.errnum = out.writeError();
+    }
+    if (ok && ::close(fd.release()) != 0) {
+        ok = false;
+        problem.errnum = errno;
+    }
     if (!ok && error)
-        *error = QStringLiteral("Impossibile scrivere il file %1: %2")
-                     .arg(QFileInfo(path).fileName(), file.errorString());
+        *error = QStringLiteral("Impossibile scrivere il file %1: %2.")
+                     .arg(QFileInfo(path).fileName(), problem.italian());
     return ok;
 }
 

@@ -3,6 +3,7 @@
 #include <QIODevice>
 #include <QImage>
 #include <QString>
+#include <QStringList>
 
 namespace zolvik {
 
@@ -27,6 +28,23 @@ struct DecodeResult {
 // decoder reports damage, or when it does not decode at all: a damaged
 // file is never half read.
 DecodeResult decodePicture(const QString& path);
+
+// While one lives, the warnings of Qt's image readers and writers on this
+// thread (the qt.gui.imageio categories: a corrupt JPEG segment, a libpng
+// write error) are collected here instead of reaching stderr, so that they
+// become part of the program's own message. Other messages pass on.
+class ImageIoReports {
+  public:
+    ImageIoReports();
+    ~ImageIoReports();
+    ImageIoReports(const ImageIoReports&) = delete;
+    ImageIoReports& operator=(const ImageIoReports&) = delete;
+    const QStringList& reports() const { return reports_; }
+
+  private:
+    QStringList reports_;
+    QStringList* outer_;
+};
 
 // Save image: writes the canvas's current image as a 24-bit Windows bitmap,
 // whatever the path's extension, atomically (temporary file beside the

@@ -51,11 +51,13 @@ QString englishReason(int errnum) {
 QString FileProblem::italian() const {
     if (notRegular)
         return QStringLiteral("non è un file regolare (è una cartella, una FIFO o un dispositivo)");
+    if (errnum == 0) return QStringLiteral("i dati non sono stati scritti");
     return italianReason(errnum);
 }
 
 QString FileProblem::english() const {
     if (notRegular) return QStringLiteral("not a regular file (a folder, FIFO or device)");
+    if (errnum == 0) return QStringLiteral("the data could not be written");
     return englishReason(errnum);
 }
 
@@ -120,6 +122,24 @@ std::optional<QByteArray> readRegularFile(const QString& path, qint64 cap, FileP
     }
     bytes.truncate(got);
     return bytes;
+}
+
+FileHandle createFreshFile(const QString& path, FileProblem& problem) {
+    problem = {};
+    const QByteArray name = QFile::encodeName(path);
+    struct stat st {};
+    if (::lstat(name.constData(), &st) == 0) {
+        if (!S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode)) {
+            problem.notRegular = true;
+            return {};
+        }
+        ::unlink(name.constData());
+    }
+    int fd;
+    do fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    while (fd < 0 && errno == EINTR);
+    if (fd < 0) problem.errnum = errno;
+    return FileHandle(fd);
 }
 
 bool existsAsNonRegular(const QString& path) {

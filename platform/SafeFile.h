@@ -8,10 +8,10 @@ namespace zolvik {
 
 // Why a file could not be used: the system's error number, or a file that
 // exists but is no regular file (a FIFO, a device, a folder, a socket).
+// Neither (errnum 0) after a failed write: the writer gave up by itself.
 struct FileProblem {
     int errnum = 0;
     bool notRegular = false;
-    bool ok() const { return errnum == 0 && !notRegular; }
     // The reason as the user reads it: Italian for the program's message
     // boxes, English for zolvik-batch.
     QString italian() const;
@@ -54,6 +54,13 @@ FileHandle openRegularFile(const QString& path, FileProblem& problem, qint64* si
 // Reads at most `cap` bytes from the start of a regular file (anything past
 // the cap is ignored). nullopt with the problem when it cannot be read.
 std::optional<QByteArray> readRegularFile(const QString& path, qint64 cap, FileProblem& problem);
+
+// Creates a working file afresh for writing: an old regular file (or a
+// link) under the name is removed first and the new one is created
+// exclusively (O_EXCL, O_NOFOLLOW, mode 0600), so nothing is ever written
+// through a link; a FIFO, device or folder under the name is refused and
+// left as it is.
+FileHandle createFreshFile(const QString& path, FileProblem& problem);
 
 // An existing path that is not a regular file (through links: a link to a
 // regular file is fine). False for a missing path.
