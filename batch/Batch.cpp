@@ -21,6 +21,7 @@
 #include "platform/Codec.h"
 #include "platform/HeadlessWindowSide.h"
 #include "platform/Paths.h"
+#include "platform/SafeFile.h"
 
 namespace zolvik::batch {
 
@@ -103,7 +104,12 @@ bool writeOutput(const Canvas& canvas, const QString& path, QString& error) {
     if (ending == QLatin1String("png")) format = "png";
     if (ending == QLatin1String("jpg") || ending == QLatin1String("jpeg")) format = "jpeg";
 
-    QString encoderError, fileError;
+    // The system's reason (a full disk) comes first; the encoder's own words
+    // only when the file itself did not fail. Its library warnings are
+    // collected, not printed.
+    QString encoderError;
+    FileProblem problem;
+    const ImageIoReports reports;
     const bool ok = writeAtomically(
         path,
         [&](QIODevice& out) {
@@ -113,8 +119,11 @@ bool writeOutput(const Canvas& canvas, const QString& path, QString& error) {
             encoderError = writer.errorString();
             return false;
         },
-        &fileError);
-    if (!ok) error = encoderError.isEmpty() ? fileError : encoderError;
+        &problem);
+    if (!ok)
+        error = problem.errnum != 0 || problem.notRegular || encoderError.isEmpty()
+                    ? problem.english()
+                    : encoderError;
     return ok;
 }
 
@@ -144,15 +153,16 @@ bool processPicture(const Options& o, const QString& input, const QString& outpu
     const QString who = label.isEmpty() ? QString() : label + QStringLiteral(": ");
 
     {
-        QFile probe(input);
-        if (!probe.open(QIODevice::ReadOnly)) {
-            complain(io, QStringLiteral("cannot read %1: %2").arg(input, probe.errorString()));
+        // Only a regular file is read; a FIFO or device is refused at once.
+        FileProblem problem;
+        if (!openRegularFile(input, problem).isOpen()) {
+            complain(io, QStringLiteral("cannot read %1: %2").arg(input, problem.english()));
             return false;
         }
     }
     const DecodeResult picture = decodePicture(input);
     if (!picture.ok()) {
-        complain(io, QStringLiteral("cannot decode %1: %2").arg(input, picture.error));
+        complain(io, QStringLiteral("cannot decode %1: %2").arg(input, picture.englishError));
         return false;
     }
 

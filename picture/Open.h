@@ -13,6 +13,10 @@ inline constexpr const char* kOpenFilter = "(*.Bmp) (*.Jpg) (*.Gif) |*.bmp;*.jpg
 
 // "&Apri": the save question, the open dialog, "percors.dat", loading.
 void Apri_Click(Program& p, std::int16_t index);
+// The same command with `path` chosen instead of showing the dialog: a file
+// named on the command line or dropped on the main window or the zoom view.
+// A relative path is taken as it is (callers make it absolute).
+void openPath(Program& p, const QString& path);
 // Splits a path into PictureName and, when Modified = 0, loads it. Returns
 // false only when loading was attempted and failed (reported already); the
 // previous picture and PictureName then stay.

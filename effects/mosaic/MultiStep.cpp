@@ -82,15 +82,17 @@ void copyStrided(const Color* in, Color* out, int length) {
 // Steps above 2 as plain scalar copies: vectorising them means assembling
 // each vector from single loads through memory, which stalls on store
 // forwarding and runs slower than the loads and stores themselves.
-#ifndef __clang__
-__attribute__((optimize("no-tree-vectorize")))
-#endif
+#if defined(__clang__)
 void copyStridedScalar(const Color* in, Color* out, int step, int length) {
-#ifdef __clang__
 #pragma clang loop vectorize(disable)
-#endif
     for (int i = 0; i < length; ++i) out[i] = in[i * step];
 }
+#else
+__attribute__((optimize("no-tree-vectorize"))) void copyStridedScalar(const Color* in, Color* out,
+                                                                      int step, int length) {
+    for (int i = 0; i < length; ++i) out[i] = in[i * step];
+}
+#endif
 
 void copyRun(const Color* in, Color* out, const StepRun& run) {
     in += run.source;
