@@ -172,9 +172,13 @@ bool processPicture(const Options& o, const QString& input, const QString& outpu
     Program p(ui, clock, Paths::create(io.dataFolder), /*interactive=*/false);
     ui.setEvents(&p);
     if (!p.paths.isValid()) {
-        complain(io, QStringLiteral("cannot make a private run folder"));
+        complain(io,
+                 QStringLiteral("cannot make a private run folder (%1)").arg(p.paths.problem()));
         return false;
     }
+    // zolvik-batch only reads the stored values: it never makes the data
+    // folder.
+    p.paths.neverCreateDataFolder();
     // Relative files of the effects ("elab.ser") live in the private run
     // folder, so processes running side by side never share them.
     p.workingDir = p.paths.runFolder();

@@ -9,6 +9,7 @@
 #include "app/ui/Windows.h"
 #include "platform/Clock.h"
 #include "platform/Paths.h"
+#include "platform/Termination.h"
 #include "platform/ui/QtWindowSide.h"
 #include "platform/ui/Translations.h"
 
@@ -39,6 +40,9 @@ int main(int argc, char** argv) {
         return 1;
     }
 
+    // SIGTERM (logging out), SIGINT, SIGHUP end the program at once, without
+    // questions, the run folder and any half-written file removed.
+    zolvik::installTerminationCleanup();
     QApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("zolvik"));
     QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
@@ -51,7 +55,8 @@ int main(int argc, char** argv) {
     if (!paths.isValid()) {
         QMessageBox::critical(nullptr, QStringLiteral("Attenzione!"),
                               QStringLiteral("Impossibile creare la cartella di lavoro "
-                                             "temporanea del programma."));
+                                             "temporanea del programma (%1).")
+                                  .arg(paths.problemItalian()));
         return 1;
     }
     zolvik::QtWindowSide ui;
