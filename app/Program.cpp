@@ -6,17 +6,19 @@
 #include "app/MenuTable.h"
 #include "effects/tone/ParamWindow.h"
 #include "palette/Palette.h"
+#include "picture/Open.h"
 #include "picture/ZoomView.h"
 #include "pipeline/RunFrame.h"
 
 namespace zolvik {
 
-Program::Program(WindowSide& ui, Clock& clock, Paths paths, bool interactive)
-    : ui(ui),
-      clock(clock),
-      paths(std::move(paths)),
-      interactive(interactive),
-      roster(ui),
+Program::Program(WindowSide& windowSide, Clock& programClock, Paths programPaths,
+                 bool isInteractive)
+    : ui(windowSide),
+      clock(programClock),
+      paths(std::move(programPaths)),
+      interactive(isInteractive),
+      roster(windowSide),
       workingDir(QDir::currentPath()) {
     registerAppForms(*this);
     registerPictureForms(*this);
@@ -89,6 +91,12 @@ void Program::cancelClicked(FormId id) {
 
 void Program::sliderChanged(int value) {
     Form11_SliderChange(*this, value);
+}
+
+// A drop opens only when "&Apri" could be chosen.
+void Program::fileDropped(const QString& path) {
+    if (ended_ || !ui.menuEnabled(kMenuApri)) return;
+    openPath(*this, path);
 }
 
 }  // namespace zolvik

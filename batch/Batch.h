@@ -29,8 +29,10 @@ struct Options {
     std::optional<std::uint64_t> seed;      // --seed
     bool quiet = false;                     // -q
     std::optional<QString> outDir;          // --out-dir: several INPUTs
+    std::optional<QString> format;          // --format: "bmp", "png" or "jpeg"
+    std::optional<double> maxMegapixels;    // --max-megapixels
     QStringList inputs;                     // one without --out-dir
-    QString output;                         // OUTPUT without --out-dir
+    QString output;                         // OUTPUT without --out-dir; "-": stdout
 };
 
 struct ParseResult {

@@ -17,7 +17,9 @@
 #include "app/MenuTable.h"
 #include "app/ui/TitlePicture.h"
 #include "app/ui/Windows.h"
+#include "platform/ui/FileDrop.h"
 #include "platform/ui/QtWindowSide.h"
+#include "platform/ui/Shortcuts.h"
 
 namespace zolvik {
 
@@ -48,6 +50,7 @@ class Form1Widget final : public FormWidget {
             QStringLiteral("QMenuBar { spacing: 0px; } QMenuBar::item { padding: 2px 4px; }"));
         layout->setMenuBar(bar_);
         layout->addStretch();
+        acceptFileDrops(*this);  // a picture dropped here is opened like "&Apri"
     }
 
     void syncFromModel() override {
@@ -71,6 +74,8 @@ class Form1Widget final : public FormWidget {
                     bar_->addAction(action);
                 const int index = e.index;
                 connect(action, &QAction::triggered, this, [this, index] { clicked(index); });
+                // Shown beside the caption, which stays as it is.
+                setApplicationShortcuts(*action, menuShortcutsFor(index));
             }
             action->setObjectName(QString::fromUtf8(e.name));
             actions_[e.index] = action;

@@ -10,6 +10,7 @@
 
 #include "app/ui/Windows.h"
 #include "platform/ui/QtWindowSide.h"
+#include "platform/ui/Shortcuts.h"
 
 namespace zolvik {
 
@@ -162,6 +163,7 @@ Form10Window::Form10Window(QtWindowSide& side) : FormWidget(side, FormId::Form10
         connect(b, &QPushButton::clicked, this, [this, in] {
             if (WindowEvents* ev = events()) ev->zoomClicked(in);
         });
+        addButtonShortcuts(*this, *b, zoomShortcuts(in));
     };
     zoomButton("Command1", 120, true);
     zoomButton("Command2", 600, false);

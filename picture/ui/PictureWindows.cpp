@@ -11,6 +11,7 @@
 #include <algorithm>
 
 #include "app/ui/Windows.h"
+#include "platform/ui/FileDrop.h"
 #include "platform/ui/QtWindowSide.h"
 
 namespace zolvik {
@@ -74,6 +75,7 @@ Form9Window::Form9Window(QtWindowSide& side) : FormWidget(side, FormId::Form9) {
     // Showing a picture leaves the keyboard focus in the main window; a
     // click gives it to the view (its scroll keys).
     setAttribute(Qt::WA_ShowWithoutActivating);
+    acceptFileDrops(*this);  // a picture dropped here is opened like "&Apri"
     scroll_ = new QScrollArea(this);
     scroll_->setObjectName(QStringLiteral("ScrollArea"));
     scroll_->setFrameShape(QFrame::NoFrame);

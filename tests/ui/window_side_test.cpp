@@ -13,12 +13,6 @@
 #include "platform/ui/FileFilter.h"
 #include "ui/UiTest.h"
 
-// Sanitizer builds: leaks inside system libraries that Qt loads (font
-// configuration, the session bus) are not ours; LeakSanitizer reads this list.
-extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libfontconfig.so\nleak:libdbus-1.so\n";
-}
-
 namespace zolvik {
 namespace {
 
