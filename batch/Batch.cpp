@@ -1,5 +1,6 @@
 #include "batch/Batch.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -99,10 +100,22 @@ class ProgressLine {
 // place only when everything has been written, so a failure leaves no
 // OUTPUT behind (and an existing one as it was).
 bool writeOutput(const Canvas& canvas, const QString& path, QString& error) {
+    // By OUTPUT's ending; WebP is written lossless and TIFF with LZW, so
+    // both keep every pixel, as PNG does.
     const QString ending = QFileInfo(path).suffix().toLower();
     const char* format = nullptr;
+    int quality = -1;
+    int compression = -1;
     if (ending == QLatin1String("png")) format = "png";
     if (ending == QLatin1String("jpg") || ending == QLatin1String("jpeg")) format = "jpeg";
+    if (ending == QLatin1String("webp")) {
+        format = "webp";
+        quality = 100;  // lossless
+    }
+    if (ending == QLatin1String("tif") || ending == QLatin1String("tiff")) {
+        format = "tiff";
+        compression = 1;  // LZW
+    }
 
     // The system's reason (a full disk) comes first; the encoder's own words
     // only when the file itself did not fail. Its library warnings are
@@ -114,10 +127,19 @@ bool writeOutput(const Canvas& canvas, const QString& path, QString& error) {
         path,
         [&](QIODevice& out) {
             if (!format) return writeBitmap(canvas, out);
-            QImageWriter writer(&out, format);
-            if (writer.write(canvas.currentImage())) return true;
-            encoderError = writer.errorString();
-            return false;
+            // Encoded in memory first: the TIFF writer seeks back to fill
+            // in its directory, which the atomic file's stream cannot do
+            // (and it would not report that it failed).
+            QBuffer encoded;
+            encoded.open(QIODevice::WriteOnly);
+            QImageWriter writer(&encoded, format);
+            writer.setQuality(quality);
+            writer.setCompression(compression);
+            if (!writer.write(canvas.currentImage())) {
+                encoderError = writer.errorString();
+                return false;
+            }
+            return out.write(encoded.data()) == encoded.data().size();
         },
         &problem);
     if (!ok)
@@ -373,13 +395,15 @@ QString helpText() {
                "INPUT...\n"
                "       zolvik-batch --list | --help | --version\n"
                "\n"
-               "Applies Zolvik's effects to a BMP, JPEG or GIF picture without windows.\n"
+               "Applies Zolvik's effects to a BMP, JPEG, GIF, PNG, TIFF or WebP picture\n"
+               "without windows.\n"
                "\n") +
            options +
            QStringLiteral(
                "\n"
                "OUTPUT is a 24-bit Windows bitmap of the whole picture, written atomically;\n"
-               "names ending in .png or .jpg are written in those formats instead.\n"
+               "names ending in .png, .jpg, .webp or .tif are written in those formats\n"
+               "instead (WebP lossless, TIFF with LZW).\n"
                "Exit status: 0 done, 1 a picture could not be read, processed or written,\n"
                "2 bad command line or unknown effect.\n");
 }

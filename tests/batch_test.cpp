@@ -326,7 +326,8 @@ TEST_F(BatchTest, OutputIsTheWholeCanvasInTheChosenFormat) {
     const auto expected = runInProgram(w, h, pixels, effectsNamed({"Specchio"}));
     ASSERT_NE(expected, pixels);
 
-    for (const char* name : {"out.bmp", "out.BML", "out.png", "out.PNG", "noending"}) {
+    for (const char* name : {"out.bmp", "out.BML", "out.png", "out.PNG", "noending", "out.webp",
+                             "out.tif", "out.TIFF"}) {
         SCOPED_TRACE(name);
         const Outcome o = run({"-e", "Specchio", input, path(name)});
         ASSERT_EQ(o.code, 0) << o.err;
@@ -346,6 +347,11 @@ TEST_F(BatchTest, OutputIsTheWholeCanvasInTheChosenFormat) {
         EXPECT_EQ(bytes[29], 0);
     }
     EXPECT_EQ(fileBytes(path("out.png")).mid(1, 3), "PNG");
+    EXPECT_EQ(fileBytes(path("out.webp")).mid(8, 4), "WEBP");
+    for (const char* name : {"out.tif", "out.TIFF"}) {
+        const QByteArray head = fileBytes(path(name)).left(4);
+        EXPECT_TRUE(head == QByteArray("II*\0", 4) || head == QByteArray("MM\0*", 4)) << name;
+    }
     for (const char* name : {"out.jpg", "out.JPEG"}) {
         ASSERT_EQ(run({"-e", "Specchio", input, path(name)}).code, 0);
         EXPECT_EQ(fileBytes(path(name)).left(2), "\xFF\xD8");
