@@ -4,13 +4,18 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QImageWriter>
 #include <QSet>
+#include <QThread>
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <limits>
+#include <mutex>
 #include <new>
 #include <ostream>
+#include <thread>
 
 #include "app/Program.h"
 #include "effects/EffectsTable.h"
@@ -35,7 +40,12 @@ std::ostream& operator<<(std::ostream& os, const QString& s) {
     return os << s.toStdString();
 }
 
+// With --jobs several pictures are processed at once: their lines on
+// stderr are written one whole line at a time.
+std::mutex errLock;
+
 void complain(Io& io, const QString& line) {
+    const std::lock_guard lock(errLock);
     io.err << "zolvik-batch: " << line << '\n';
     io.err.flush();
 }
@@ -182,7 +192,13 @@ bool processPicture(const Options& o, const QString& input, const QString& outpu
             return false;
         }
     }
+    // Qt's readers share settings between threads (their allocation
+    // limit): pictures are decoded one at a time; the effects, the larger
+    // part of the work, run side by side.
+    static std::mutex decodeLock;
+    std::unique_lock decoding(decodeLock);
     const DecodeResult picture = decodePicture(input);
+    decoding.unlock();
     if (!picture.ok()) {
         complain(io, QStringLiteral("cannot decode %1: %2").arg(input, picture.englishError));
         return false;
@@ -233,7 +249,7 @@ bool processPicture(const Options& o, const QString& input, const QString& outpu
         complain(io, who + msg.text);
         failed = true;
     };
-    if (io.progressTerminal && !o.quiet)
+    if (io.progressTerminal && !o.quiet && !o.parallel)
         ui.onProgress = [&](int value) { progress.draw(m.EffectName, value); };
 
     for (const EffectDef* e : o.effects) {
@@ -326,6 +342,18 @@ QString applyQuiet(Options& o, const QString&) {
     return {};
 }
 
+QString applyJobs(Options& o, const QString& text) {
+    if (o.jobs) return QStringLiteral("--jobs is given twice");
+    bool ok = false;
+    const int n = text.toInt(&ok, 10);
+    if (!ok || n < 1 || n > kMaxJobs || text.trimmed() != text || text.startsWith(QLatin1Char('+')))
+        return QStringLiteral("--jobs needs a whole number from 1 to %1, not %2")
+            .arg(kMaxJobs)
+            .arg(quoted(text));
+    o.jobs = n;
+    return {};
+}
+
 QString applyOutDir(Options& o, const QString& dir) {
     if (o.outDir) return QStringLiteral("--out-dir is given twice");
     if (dir.isEmpty()) return QStringLiteral("--out-dir needs a folder");
@@ -355,6 +383,10 @@ constexpr OptionDef kOptions[] = {
     {"-q", "--quiet", nullptr, nullptr, "no progress bar", false, applyQuiet},
     {nullptr, "--out-dir", "DIR", "needs a folder", "write DIR/<name of INPUT>.bmp for each INPUT",
      false, applyOutDir},
+    {"-j", "--jobs", "N", "needs a whole number",
+     "with --out-dir: process N INPUTs at a time\n"
+     "(default: the number of processors)",
+     false, applyJobs},
     {nullptr, "--list", nullptr, nullptr, "list the effect names in table order", true,
      applyAction<Options::Action::List>},
     {"-h", "--help", nullptr, nullptr, "show this help", true, applyAction<Options::Action::Help>},
@@ -459,6 +491,7 @@ ParseResult parseCommandLine(const QStringList& args) {
     }
 
     if (o.action != Options::Action::Run) return r;
+    if (o.jobs && !o.outDir) return fail(QStringLiteral("--jobs needs --out-dir (see --help)"));
     if (o.outDir) {
         if (positional.isEmpty())
             return fail(QStringLiteral("--out-dir needs at least one INPUT (see --help)"));
@@ -481,7 +514,7 @@ int run(const QStringList& args, Io& io) {
         complain(io, parsed.error);
         return kExitUsage;
     }
-    const Options& o = parsed.options;
+    Options o = parsed.options;
     switch (o.action) {
         case Options::Action::List:
             for (const EffectDef& e : effectsTable()) io.out << e.displayName << '\n';
@@ -508,10 +541,18 @@ int run(const QStringList& args, Io& io) {
         return kExitFailed;
     }
     // Every INPUT is tried; a failure is reported and the next one follows.
-    bool allDone = true;
+    // INPUTs whose OUTPUT would be the same file form one group, tried in
+    // their order until one is written; the groups are independent of each
+    // other and run --jobs at a time.
+    std::atomic<bool> allDone = true;
     QSet<QString> inputs;
     for (const QString& input : o.inputs) inputs.insert(fileKey(input));
-    QSet<QString> written;
+    struct Group {
+        QString output;
+        QStringList inputs;
+    };
+    std::vector<Group> groups;
+    QHash<QString, std::size_t> groupOf;
     for (const QString& input : o.inputs) {
         const QString output = outputPathFor(*o.outDir, input);
         const QString key = fileKey(output);
@@ -523,18 +564,45 @@ int run(const QStringList& args, Io& io) {
             allDone = false;
             continue;
         }
-        if (written.contains(key)) {
-            // Two INPUTs with one name in different endings or folders: the
-            // second would silently replace the first one's result.
-            complain(io, QStringLiteral("%1: %2 was already written for an earlier INPUT")
-                             .arg(input, output));
-            allDone = false;
-            continue;
+        const auto found = groupOf.constFind(key);
+        if (found == groupOf.cend()) {
+            groupOf.insert(key, groups.size());
+            groups.push_back({output, {input}});
+        } else {
+            groups[*found].inputs << input;
         }
-        if (processPictureSafely(o, input, output, QFileInfo(input).fileName(), io))
-            written.insert(key);
-        else
-            allDone = false;
+    }
+
+    const auto runGroup = [&](const Group& g) {
+        bool written = false;
+        for (const QString& input : g.inputs) {
+            if (written) {
+                // Two INPUTs with one name in different endings or folders:
+                // the second would silently replace the first one's result.
+                complain(io, QStringLiteral("%1: %2 was already written for an earlier INPUT")
+                                 .arg(input, g.output));
+                allDone = false;
+                continue;
+            }
+            written = processPictureSafely(o, input, g.output, QFileInfo(input).fileName(), io);
+            if (!written) allDone = false;
+        }
+    };
+
+    const int jobs = o.jobs ? *o.jobs : std::max(1, QThread::idealThreadCount());
+    const std::size_t workers = std::min(groups.size(), static_cast<std::size_t>(jobs));
+    o.parallel = workers > 1;
+    if (workers <= 1) {
+        for (const Group& g : groups) runGroup(g);
+    } else {
+        std::atomic<std::size_t> next = 0;
+        std::vector<std::thread> pool;
+        pool.reserve(workers);
+        for (std::size_t w = 0; w < workers; ++w)
+            pool.emplace_back([&] {
+                for (std::size_t i = next++; i < groups.size(); i = next++) runGroup(groups[i]);
+            });
+        for (std::thread& t : pool) t.join();
     }
     return allDone ? kExitOk : kExitFailed;
 }
