@@ -8,8 +8,11 @@ namespace zolvik {
 
 class Program;
 
-// The open dialog's filter: one entry listing the three picture patterns.
-inline constexpr const char* kOpenFilter = "(*.Bmp) (*.Jpg) (*.Gif) |*.bmp;*.jpg;*.gif|";
+// The open dialog's filter: the entry listing the three classic picture
+// patterns, then one for the newer formats.
+inline constexpr const char* kOpenFilter =
+    "(*.Bmp) (*.Jpg) (*.Gif) |*.bmp;*.jpg;*.gif|"
+    "(*.Png) (*.Tif) (*.Webp) |*.png;*.tif;*.tiff;*.webp|";
 
 // "&Apri": the save question, the open dialog, "percors.dat", loading.
 void Apri_Click(Program& p, std::int16_t index);

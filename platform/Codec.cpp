@@ -329,7 +329,20 @@ DecodeResult failure(const QString& italian, const QString& english) {
     return r;
 }
 
+DecodeResult notAPicture(const QString& name) {
+    return failure(QStringLiteral("Impossibile aprire il file %1: non è un'immagine BMP, JPEG, "
+                                  "GIF, PNG, TIFF o WebP leggibile.")
+                       .arg(name),
+                   QStringLiteral("not a readable BMP, JPEG, GIF, PNG, TIFF or WebP picture"));
+}
+
 }  // namespace
+
+bool isPictureFormat(const QByteArray& format) {
+    static const QByteArrayList formats = {"bmp", "jpeg", "jpg", "gif",
+                                           "png", "tiff", "tif", "webp"};
+    return formats.contains(format.toLower());
+}
 
 ImageIoReports::ImageIoReports() : outer_(decoderReports) {
     static std::once_flag installed;
@@ -394,6 +407,9 @@ DecodeResult decodePicture(const QString& path) {
     QImageReader reader(&device);
     reader.setDecideFormatFromContent(true);
     setReaderAllocationLimit();
+    // Only the program's picture formats are read, whatever other readers
+    // Qt may have installed.
+    if (!isPictureFormat(reader.format())) return notAPicture(name);
     const QSize size = reader.size();
     if (size.isValid() && (size.width() > kMaxPictureSide || size.height() > kMaxPictureSide)) {
         return failure(QStringLiteral("Impossibile aprire il file %1: l'immagine misura %2 x %3 "
@@ -421,10 +437,7 @@ DecodeResult decodePicture(const QString& path) {
     if (!read || img.isNull()) {
         if (device.readPastEnd()) return incomplete();
         if (!reports.reports().isEmpty()) return damaged(reports.reports().constFirst());
-        return failure(QStringLiteral("Impossibile aprire il file %1: non è un'immagine BMP, JPEG "
-                                      "o GIF leggibile.")
-                           .arg(name),
-                       QStringLiteral("not a readable BMP, JPEG or GIF picture"));
+        return notAPicture(name);
     }
     // A reader that ran out of data or reported damage may still hand back
     // an image, partly made up (grey, black or undefined memory): refused.
