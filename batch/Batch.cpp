@@ -149,7 +149,7 @@ bool processPicture(const Options& o, const QString& input, const QString& outpu
             return false;
         }
     }
-    const DecodeResult picture = decodePicture(input);
+    DecodeResult picture = decodePicture(input);
     if (!picture.ok()) {
         complain(io, QStringLiteral("cannot decode %1: %2").arg(input, picture.error));
         return false;
@@ -174,7 +174,8 @@ bool processPicture(const Options& o, const QString& input, const QString& outpu
     // image of the canvas, its size in the working state.
     Modulo1& m = p.m;
     p.canvas.setPixelScale();
-    p.canvas.loadPicture(picture.image);
+    // The canvas takes the decoded picture over: nothing here needs it again.
+    p.canvas.loadPicture(std::move(picture.image));
     m.ImgWidth = static_cast<std::int16_t>(p.canvas.width());
     m.ImgHeight = static_cast<std::int16_t>(p.canvas.height());
     m.OriginalPath = input;

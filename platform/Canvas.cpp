@@ -1,5 +1,7 @@
 #include "platform/Canvas.h"
 
+#include "platform/Memory.h"
+
 #include <climits>
 #include <cstdint>
 #include <new>
@@ -29,37 +31,48 @@ inline QRgb toRgb32(Color c) {
 
 }  // namespace
 
-bool Canvas::loadPicture(const QImage& picture) {
-    const QImage rgb = picture.convertToFormat(QImage::Format_RGB32);
-    if (rgb.isNull()) return false;
-    const int w = rgb.width();
-    const int h = rgb.height();
+bool Canvas::loadPicture(QImage picture) {
+    if (picture.format() != QImage::Format_RGB32)
+        picture = picture.convertToFormat(QImage::Format_RGB32);
+    if (picture.isNull()) return false;
+    const int w = picture.width();
+    const int h = picture.height();
     const std::size_t n = static_cast<std::size_t>(w) * h;
     // Reuse the buffers when they are big enough (no fresh pages to fault
-    // in); otherwise allocate new ones before anything changes, so a picture
-    // that does not fit leaves the canvas as it was.
+    // in); otherwise reserve new ones before anything changes, so a picture
+    // that does not fit leaves the canvas as it was. Reserved memory is not
+    // touched yet, so it costs nothing until it is filled.
     if (background_.capacity() < n || current_.capacity() < n) {
         std::vector<Color> background;
         std::vector<Color> current;
         try {
-            background.reserve(n);
-            current.reserve(n);
+            reserveLarge(background, n);
+            reserveLarge(current, n);
         } catch (const std::bad_alloc&) {
             return false;
         }
         background_.swap(background);
         current_.swap(current);
     }
-    background_.resize(n);
+    // Filled row by row without zeroing first.
+    background_.clear();
     for (int y = 0; y < h; ++y) {
-        const auto* line = reinterpret_cast<const QRgb*>(rgb.constScanLine(y));
-        Color* out = background_.data() + static_cast<std::size_t>(y) * w;
+        const auto* line = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
+        const std::size_t at = background_.size();
+        background_.resize(at + static_cast<std::size_t>(w));
+        Color* out = background_.data() + at;
         for (int x = 0; x < w; ++x) out[x] = fromRgb32(line[x]);
     }
+    picture = QImage();
     current_.assign(background_.begin(), background_.end());
     width_ = w;
     height_ = h;
     return true;
+}
+
+void Canvas::saveCheckpoint() {
+    reserveLarge(checkpoint_, current_.size());
+    checkpoint_.assign(current_.begin(), current_.end());
 }
 
 QImage Canvas::currentImage() const {

@@ -54,7 +54,10 @@ class Canvas {
     // Load picture: makes `picture` the background picture and the current
     // image; the canvas takes its size. Returns false, leaving the canvas as
     // it was, when the picture is null or its buffers cannot be allocated.
-    bool loadPicture(const QImage& picture);
+    // The picture is let go as soon as the background picture holds it: a
+    // caller that moves its only copy in never has three full copies of a
+    // picture in memory at once.
+    bool loadPicture(QImage picture);
     // Clear: the current image becomes the background picture again.
     void clear() { current_ = background_; }
     // The background picture Clear puts back (row-major, the canvas's size),
@@ -74,7 +77,7 @@ class Canvas {
     // A copy of the current image that the run frame puts back when an
     // effect fails. The copy's memory is kept between effects, so taking a
     // checkpoint is one copy into pages already mapped.
-    void saveCheckpoint() { checkpoint_.assign(current_.begin(), current_.end()); }
+    void saveCheckpoint();
     void restoreCheckpoint() { current_.swap(checkpoint_); }
 
     // Pixel scale of the canvas window: the canvas always measures in pixels,

@@ -11,6 +11,7 @@
 
 #include "platform/AtomicFile.h"
 #include "platform/Canvas.h"
+#include "platform/Memory.h"
 
 namespace zolvik {
 
@@ -58,6 +59,7 @@ QImage decodePlainBitmap(const QString& path) {
     if (file.size() < offset + rowBytes * height || !file.seek(offset)) return {};
     QImage img(width, height, QImage::Format_RGB32);
     if (img.isNull()) return {};
+    adviseHugePages(img.bits(), static_cast<std::size_t>(img.sizeInBytes()));
     std::vector<uchar> row(static_cast<std::size_t>(rowBytes));
     for (int i = 0; i < height; ++i) {
         if (file.read(reinterpret_cast<char*>(row.data()), rowBytes) != rowBytes) return {};
