@@ -1,7 +1,8 @@
 #include "platform/Canvas.h"
 
-#include "platform/Memory.h"
+#include "platform/Parallel.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <new>
@@ -31,6 +32,22 @@ inline QRgb toRgb32(Color c) {
 
 }  // namespace
 
+namespace {
+
+// Pixels per part of the parallel copies and conversions (about 1 MB).
+constexpr std::size_t kGrain = std::size_t{1} << 18;
+
+void copyPixels(const PixelBuffer& from, PixelBuffer& to) {
+    to.resize(from.size());
+    parallelFor(from.size(), kGrain, [&](std::size_t begin, std::size_t end) {
+        std::copy(from.begin() + static_cast<std::ptrdiff_t>(begin),
+                  from.begin() + static_cast<std::ptrdiff_t>(end),
+                  to.begin() + static_cast<std::ptrdiff_t>(begin));
+    });
+}
+
+}  // namespace
+
 bool Canvas::loadPicture(QImage picture) {
     if (picture.format() != QImage::Format_RGB32)
         picture = picture.convertToFormat(QImage::Format_RGB32);
@@ -43,36 +60,40 @@ bool Canvas::loadPicture(QImage picture) {
     // that does not fit leaves the canvas as it was. Reserved memory is not
     // touched yet, so it costs nothing until it is filled.
     if (background_.capacity() < n || current_.capacity() < n) {
-        std::vector<Color> background;
-        std::vector<Color> current;
+        PixelBuffer background;
+        PixelBuffer current;
         try {
-            reserveLarge(background, n);
-            reserveLarge(current, n);
+            background.reserve(n);
+            current.reserve(n);
         } catch (const std::bad_alloc&) {
             return false;
         }
         background_.swap(background);
         current_.swap(current);
     }
-    // Filled row by row without zeroing first.
-    background_.clear();
-    for (int y = 0; y < h; ++y) {
-        const auto* line = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
-        const std::size_t at = background_.size();
-        background_.resize(at + static_cast<std::size_t>(w));
-        Color* out = background_.data() + at;
-        for (int x = 0; x < w; ++x) out[x] = fromRgb32(line[x]);
-    }
+    background_.resize(n);
+    const std::size_t rowGrain = std::max<std::size_t>(1, kGrain / std::max(w, 1));
+    parallelFor(static_cast<std::size_t>(h), rowGrain, [&](std::size_t y0, std::size_t y1) {
+        for (std::size_t y = y0; y < y1; ++y) {
+            const auto* line =
+                reinterpret_cast<const QRgb*>(picture.constScanLine(static_cast<int>(y)));
+            Color* out = background_.data() + y * static_cast<std::size_t>(w);
+            for (int x = 0; x < w; ++x) out[x] = fromRgb32(line[x]);
+        }
+    });
     picture = QImage();
-    current_.assign(background_.begin(), background_.end());
+    copyPixels(background_, current_);
     width_ = w;
     height_ = h;
     return true;
 }
 
+void Canvas::clear() {
+    copyPixels(background_, current_);
+}
+
 void Canvas::saveCheckpoint() {
-    reserveLarge(checkpoint_, current_.size());
-    checkpoint_.assign(current_.begin(), current_.end());
+    copyPixels(current_, checkpoint_);
 }
 
 QImage Canvas::currentImage() const {

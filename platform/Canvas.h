@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/Color.h"
+#include "platform/Memory.h"
 
 namespace zolvik {
 
@@ -59,11 +60,11 @@ class Canvas {
     // picture in memory at once.
     bool loadPicture(QImage picture);
     // Clear: the current image becomes the background picture again.
-    void clear() { current_ = background_; }
+    void clear();
     // The background picture Clear puts back (row-major, the canvas's size),
     // for effects that overwrite most of the canvas right after a Clear and
     // need only part of it put back.
-    const std::vector<Color>& background() const { return background_; }
+    const PixelBuffer& background() const { return background_; }
     // Current image as a 32-bit RGB QImage (for saving and showing).
     QImage currentImage() const;
     // The canvas control measures the picture plus a 2-pixel border per side.
@@ -71,8 +72,8 @@ class Canvas {
     int controlHeight() const { return height_ + 4; }
 
     // Direct access to the current image for bulk operations (row-major).
-    const std::vector<Color>& pixels() const { return current_; }
-    std::vector<Color>& pixels() { return current_; }
+    const PixelBuffer& pixels() const { return current_; }
+    PixelBuffer& pixels() { return current_; }
 
     // A copy of the current image that the run frame puts back when an
     // effect fails. The copy's memory is kept between effects, so taking a
@@ -95,9 +96,9 @@ class Canvas {
 
     int width_ = 0;
     int height_ = 0;
-    std::vector<Color> current_;
-    std::vector<Color> background_;
-    std::vector<Color> checkpoint_;
+    PixelBuffer current_;
+    PixelBuffer background_;
+    PixelBuffer checkpoint_;
 };
 
 }  // namespace zolvik

@@ -1,17 +1,22 @@
 #include "platform/Codec.h"
 
+#include <unistd.h>
+
 #include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QPainter>
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
 #include <cstring>
 #include <vector>
 
 #include "platform/AtomicFile.h"
 #include "platform/Canvas.h"
 #include "platform/Memory.h"
+#include "platform/Parallel.h"
 
 namespace zolvik {
 
@@ -34,6 +39,20 @@ std::uint32_t getLe32(const uchar* p) {
 }
 std::uint16_t getLe16(const uchar* p) {
     return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
+}
+
+// Reads exactly `bytes` bytes at `offset`; false on an error or the end of
+// the file.
+bool readAt(int fd, uchar* data, std::size_t bytes, qint64 offset) {
+    while (bytes > 0) {
+        const ssize_t got = ::pread(fd, data, bytes, static_cast<off_t>(offset));
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) return false;
+        data += got;
+        bytes -= static_cast<std::size_t>(got);
+        offset += got;
+    }
+    return true;
 }
 
 // The program's own bitmaps (and most others): 24 bits a pixel, no
@@ -60,13 +79,33 @@ QImage decodePlainBitmap(const QString& path) {
     QImage img(width, height, QImage::Format_RGB32);
     if (img.isNull()) return {};
     adviseHugePages(img.bits(), static_cast<std::size_t>(img.sizeInBytes()));
-    std::vector<uchar> row(static_cast<std::size_t>(rowBytes));
-    for (int i = 0; i < height; ++i) {
-        if (file.read(reinterpret_cast<char*>(row.data()), rowBytes) != rowBytes) return {};
-        auto* out = reinterpret_cast<QRgb*>(img.scanLine(bottomUp ? height - 1 - i : i));
-        const uchar* in = row.data();
-        for (int x = 0; x < width; ++x, in += 3) out[x] = qRgb(in[2], in[1], in[0]);
-    }
+    // Bands of rows are read and converted on several threads, a few rows
+    // per read.
+    const int fd = file.handle();
+    uchar* const bits = img.bits();  // detached here, before the threads write
+    const qsizetype stride = img.bytesPerLine();
+    std::atomic<bool> complete{true};
+    const std::size_t rowsPerRead =
+        std::max<std::size_t>(1, (256u << 10) / static_cast<std::size_t>(rowBytes));
+    parallelFor(static_cast<std::size_t>(height), rowsPerRead, [&](std::size_t i0, std::size_t i1) {
+        std::vector<uchar> rows(rowsPerRead * static_cast<std::size_t>(rowBytes));
+        for (std::size_t i = i0; i < i1 && complete; i += rowsPerRead) {
+            const std::size_t n = std::min(rowsPerRead, i1 - i);
+            const std::size_t bytes = n * static_cast<std::size_t>(rowBytes);
+            if (!readAt(fd, rows.data(), bytes, offset + static_cast<qint64>(i) * rowBytes)) {
+                complete = false;
+                return;
+            }
+            for (std::size_t k = 0; k < n; ++k) {
+                const int line = static_cast<int>(i + k);
+                auto* out =
+                    reinterpret_cast<QRgb*>(bits + (bottomUp ? height - 1 - line : line) * stride);
+                const uchar* in = rows.data() + k * static_cast<std::size_t>(rowBytes);
+                for (int x = 0; x < width; ++x, in += 3) out[x] = qRgb(in[2], in[1], in[0]);
+            }
+        }
+    });
+    if (!complete) return {};
     return img;
 }
 
