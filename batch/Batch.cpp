@@ -106,7 +106,7 @@ bool writeOutput(const Canvas& canvas, const QString& path, QString& error) {
     const bool ok = writeAtomically(
         path,
         [&](QIODevice& out) {
-            if (!format) return writeBitmap(canvas, out);
+            if (!format) return writeBitmap(canvas, out, /*startWriteback=*/true);
             QImageWriter writer(&out, format);
             if (writer.write(canvas.currentImage())) return true;
             encoderError = writer.errorString();

@@ -59,7 +59,8 @@ bool writeAllTo(int fd, const char* data, std::size_t n) {
 
 // Helper threads for the parallel paths.
 int workerCount() {
-    const unsigned hw = std::thread::hardware_concurrency();
+    // Asked once: the answer is read from a file of the system every time.
+    static const unsigned hw = std::thread::hardware_concurrency();
     return static_cast<int>(std::clamp(hw > 1 ? hw - 1 : 1u, 1u, 8u));
 }
 

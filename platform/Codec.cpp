@@ -1,9 +1,11 @@
 #include "platform/Codec.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <QBuffer>
 #include <QFile>
+#include <QFileDevice>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QPainter>
@@ -11,6 +13,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "platform/AtomicFile.h"
@@ -169,7 +172,7 @@ DecodeResult decodePicture(const QString& path) {
     return result;
 }
 
-bool writeBitmap(const Canvas& canvas, QIODevice& out) {
+bool writeBitmap(const Canvas& canvas, QIODevice& out, bool startWriteback) {
     const int w = canvas.width();
     const int h = canvas.height();
     const std::size_t rowBytes = (static_cast<std::size_t>(w) * 3 + 3) & ~std::size_t{3};
@@ -189,25 +192,44 @@ bool writeBitmap(const Canvas& canvas, QIODevice& out) {
     putLe32(head + 42, 3780);
     if (out.write(head, 54) != 54) return false;
 
+    // Chunks of rows, each converted on several threads and then written.
+    // When the file is to be synced afterwards, the kernel is told to start
+    // writing every chunk out at once, so that the disk works while the
+    // rest is converted and the final sync has little left to wait for.
+    auto* file = startWriteback ? qobject_cast<QFileDevice*>(&out) : nullptr;
+    qint64 written = 54;
     const std::size_t rowsPerChunk =
-        std::max<std::size_t>(1, (1u << 20) / std::max<std::size_t>(rowBytes, 1));
-    std::vector<char> chunk(rowsPerChunk * rowBytes, '\0');
+        std::max<std::size_t>(1, (4u << 20) / std::max<std::size_t>(rowBytes, 1));
+    // Not zeroed here: the threads write every byte, padding included, and
+    // so share the first writes to the fresh pages too.
+    const std::unique_ptr<char[]> chunk(
+        new char[std::min<std::size_t>(rowsPerChunk, static_cast<std::size_t>(h)) * rowBytes]);
     const Color* px = canvas.pixels().data();
-    int y = h - 1;
-    while (y >= 0) {
-        std::size_t rows = 0;
-        for (; rows < rowsPerChunk && y >= 0; ++rows, --y) {
-            auto* row = reinterpret_cast<uchar*>(chunk.data() + rows * rowBytes);
-            const Color* in = px + static_cast<std::size_t>(y) * w;
-            for (int x = 0; x < w; ++x) {
-                const auto c = static_cast<std::uint32_t>(in[x]);
-                row[3 * x] = static_cast<uchar>(c >> 16);
-                row[3 * x + 1] = static_cast<uchar>(c >> 8);
-                row[3 * x + 2] = static_cast<uchar>(c);
-            }
-        }
+    for (std::size_t first = 0; first < static_cast<std::size_t>(h); first += rowsPerChunk) {
+        // Chunk rows are file rows first .. first + rows - 1, bottom row first.
+        const std::size_t rows = std::min(rowsPerChunk, static_cast<std::size_t>(h) - first);
+        parallelFor(
+            rows, std::max<std::size_t>(1, (256u << 10) / std::max<std::size_t>(rowBytes, 1)),
+            [&](std::size_t r0, std::size_t r1) {
+                for (std::size_t r = r0; r < r1; ++r) {
+                    auto* row = reinterpret_cast<uchar*>(chunk.get() + r * rowBytes);
+                    const Color* in = px + (static_cast<std::size_t>(h) - 1 - first - r) *
+                                               static_cast<std::size_t>(w);
+                    for (int x = 0; x < w; ++x) {
+                        const auto c = static_cast<std::uint32_t>(in[x]);
+                        row[3 * x] = static_cast<uchar>(c >> 16);
+                        row[3 * x + 1] = static_cast<uchar>(c >> 8);
+                        row[3 * x + 2] = static_cast<uchar>(c);
+                    }
+                    std::fill(row + 3 * static_cast<std::size_t>(w), row + rowBytes, uchar{0});
+                }
+            });
         const auto bytes = static_cast<qint64>(rows * rowBytes);
-        if (out.write(chunk.data(), bytes) != bytes) return false;
+        if (out.write(chunk.get(), bytes) != bytes) return false;
+        if (file && file->flush() && file->handle() >= 0)
+            ::sync_file_range(file->handle(), written, bytes,
+                              SYNC_FILE_RANGE_WRITE);  // a hint only
+        written += bytes;
     }
     return true;
 }

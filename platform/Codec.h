@@ -33,8 +33,10 @@ bool saveBitmap(const Canvas& canvas, const QString& path, QString* error = null
 bool saveWorkingBitmap(const Canvas& canvas, const QString& path, QString* error = nullptr);
 
 // Writes the canvas as a 24-bit bitmap to `out`, bottom row first, a few
-// rows at a time so that no picture-sized buffer is needed.
-bool writeBitmap(const Canvas& canvas, QIODevice& out);
+// rows at a time so that no picture-sized buffer is needed. With
+// `startWriteback` (for a file that is synced to disk when complete), the
+// disk is set to work on each part as soon as it is written.
+bool writeBitmap(const Canvas& canvas, QIODevice& out, bool startWriteback = false);
 
 // The same bitmap bytes in memory (used for tests and encoders).
 QByteArray encodeBitmap(const Canvas& canvas);

@@ -11,7 +11,8 @@ namespace zolvik {
 void parallelFor(std::size_t n, std::size_t grain,
                  const std::function<void(std::size_t, std::size_t)>& body) {
     if (n == 0) return;
-    const std::size_t hw = std::max(1u, std::thread::hardware_concurrency());
+    // Asked once: the answer is read from a file of the system every time.
+    static const std::size_t hw = std::max(1u, std::thread::hardware_concurrency());
     const std::size_t parts = std::clamp<std::size_t>(n / std::max<std::size_t>(grain, 1), 1,
                                                       std::min<std::size_t>(hw, 8));
     if (parts == 1) {
