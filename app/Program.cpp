@@ -6,6 +6,7 @@
 #include "app/MenuTable.h"
 #include "effects/tone/ParamWindow.h"
 #include "palette/Palette.h"
+#include "picture/Open.h"
 #include "picture/ZoomView.h"
 #include "pipeline/RunFrame.h"
 
@@ -89,6 +90,12 @@ void Program::cancelClicked(FormId id) {
 
 void Program::sliderChanged(int value) {
     Form11_SliderChange(*this, value);
+}
+
+// A drop opens only when "&Apri" could be chosen.
+void Program::fileDropped(const QString& path) {
+    if (ended_ || !ui.menuEnabled(kMenuApri)) return;
+    openPath(*this, path);
 }
 
 }  // namespace zolvik

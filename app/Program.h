@@ -74,6 +74,7 @@ class Program final : public WindowEvents {
     void okClicked(FormId id) override;
     void cancelClicked(FormId id) override;
     void sliderChanged(int value) override;
+    void fileDropped(const QString& path) override;
 
   private:
     bool ended_ = false;

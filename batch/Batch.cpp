@@ -13,6 +13,7 @@
 
 #include "app/Program.h"
 #include "effects/EffectsTable.h"
+#include "picture/Open.h"
 #include "picture/StoredValues.h"
 #include "pipeline/RunFrame.h"
 #include "platform/AtomicFile.h"
@@ -20,6 +21,7 @@
 #include "platform/Codec.h"
 #include "platform/HeadlessWindowSide.h"
 #include "platform/Paths.h"
+#include "platform/SafeFile.h"
 
 namespace zolvik::batch {
 
@@ -102,18 +104,26 @@ bool writeOutput(const Canvas& canvas, const QString& path, QString& error) {
     if (ending == QLatin1String("png")) format = "png";
     if (ending == QLatin1String("jpg") || ending == QLatin1String("jpeg")) format = "jpeg";
 
-    QString encoderError, fileError;
+    // The system's reason (a full disk) comes first; the encoder's own words
+    // only when the file itself did not fail. Its library warnings are
+    // collected, not printed.
+    QString encoderError;
+    FileProblem problem;
+    const ImageIoReports reports;
     const bool ok = writeAtomically(
         path,
         [&](QIODevice& out) {
-            if (!format) return writeBitmap(canvas, out, /*startWriteback=*/true);
+            if (!format) return writeBitmap(canvas, out);
             QImageWriter writer(&out, format);
             if (writer.write(canvas.currentImage())) return true;
             encoderError = writer.errorString();
             return false;
         },
-        &fileError);
-    if (!ok) error = encoderError.isEmpty() ? fileError : encoderError;
+        &problem);
+    if (!ok)
+        error = problem.errnum != 0 || problem.notRegular || encoderError.isEmpty()
+                    ? problem.english()
+                    : encoderError;
     return ok;
 }
 
@@ -143,15 +153,16 @@ bool processPicture(const Options& o, const QString& input, const QString& outpu
     const QString who = label.isEmpty() ? QString() : label + QStringLiteral(": ");
 
     {
-        QFile probe(input);
-        if (!probe.open(QIODevice::ReadOnly)) {
-            complain(io, QStringLiteral("cannot read %1: %2").arg(input, probe.errorString()));
+        // Only a regular file is read; a FIFO or device is refused at once.
+        FileProblem problem;
+        if (!openRegularFile(input, problem).isOpen()) {
+            complain(io, QStringLiteral("cannot read %1: %2").arg(input, problem.english()));
             return false;
         }
     }
     DecodeResult picture = decodePicture(input);
     if (!picture.ok()) {
-        complain(io, QStringLiteral("cannot decode %1: %2").arg(input, picture.error));
+        complain(io, QStringLiteral("cannot decode %1: %2").arg(input, picture.englishError));
         return false;
     }
 
@@ -175,9 +186,10 @@ bool processPicture(const Options& o, const QString& input, const QString& outpu
     Modulo1& m = p.m;
     p.canvas.setPixelScale();
     // The canvas takes the decoded picture over: nothing here needs it again.
-    p.canvas.loadPicture(std::move(picture.image));
-    m.ImgWidth = static_cast<std::int16_t>(p.canvas.width());
-    m.ImgHeight = static_cast<std::int16_t>(p.canvas.height());
+    if (!takePicture(p, std::move(picture.image))) {
+        complain(io, QStringLiteral("%1: not enough memory").arg(input));
+        return false;
+    }
     m.OriginalPath = input;
     m.PictureName = QFileInfo(input).fileName();
     m.ZoomFactor = 1;
@@ -218,19 +230,6 @@ bool processPicture(const Options& o, const QString& input, const QString& outpu
     return true;
 }
 
-// Takes the value of an option given as "--name VALUE", "--name=VALUE" or
-// "-x VALUE". Returns false when it is missing.
-bool takeValue(const QStringList& args, qsizetype& i, const QString& inlineValue, bool hasInline,
-               QString& value) {
-    if (hasInline) {
-        value = inlineValue;
-        return true;
-    }
-    if (i + 1 >= args.size()) return false;
-    value = args[++i];
-    return true;
-}
-
 // The same text for every path naming one file.
 QString fileKey(const QString& path) {
     const QFileInfo info(path);
@@ -247,30 +246,143 @@ QString outputPathFor(const QString& dir, const QString& input) {
     return QDir(dir).filePath(name + QStringLiteral(".bmp"));
 }
 
+namespace {
+
+// One option of the command line: its names, its value, its line of the help
+// text and what it does. Parsing and --help both read this table, so an
+// option is added by adding its row (and, when it needs one, its field in
+// Options).
+struct OptionDef {
+    const char* shortName;  // "-e"; nullptr for none
+    const char* longName;   // "--effect"; also "--effect=VALUE"
+    // The value's name in the help text ("NAME"); nullptr for an option that
+    // takes none.
+    const char* valueName;
+    // The rest of "NAME needs ..." when the value is missing.
+    const char* missingValue;
+    // The help text, lines separated by '\n'.
+    const char* help;
+    // Must be the only argument (--list, --help, --version).
+    bool alone;
+    // Takes the option into the options; `value` is empty for an option
+    // without one. Returns the error, or an empty text when all is well.
+    QString (*apply)(Options& o, const QString& value);
+};
+
+QString applyEffect(Options& o, const QString& effect) {
+    const QByteArray utf8 = effect.toUtf8();
+    const EffectDef* def = effectByDisplayName(std::string_view(utf8.constData(), utf8.size()));
+    if (!def)
+        return QStringLiteral("unknown effect %1; the effects are: %2")
+            .arg(quoted(effect), effectNames());
+    o.effects.push_back(def);
+    return {};
+}
+
+QString applyValue(Options& o, const QString& text) {
+    if (o.value) return QStringLiteral("--value is given twice");
+    bool ok = false;
+    const double v = text.toDouble(&ok);
+    if (!ok || !std::isfinite(v))
+        return QStringLiteral("--value needs a number, not %1").arg(quoted(text));
+    o.value = v;
+    return {};
+}
+
+QString applySeed(Options& o, const QString& text) {
+    if (o.seed) return QStringLiteral("--seed is given twice");
+    bool ok = false;
+    const qulonglong n = text.toULongLong(&ok, 10);
+    if (!ok || text.trimmed() != text || text.startsWith(QLatin1Char('+')))
+        return QStringLiteral("--seed needs a whole number from 0 to %1, not %2")
+            .arg(QString::number(std::numeric_limits<std::uint64_t>::max()), quoted(text));
+    o.seed = n;
+    return {};
+}
+
+QString applyQuiet(Options& o, const QString&) {
+    o.quiet = true;
+    return {};
+}
+
+QString applyOutDir(Options& o, const QString& dir) {
+    if (o.outDir) return QStringLiteral("--out-dir is given twice");
+    if (dir.isEmpty()) return QStringLiteral("--out-dir needs a folder");
+    o.outDir = dir;
+    return {};
+}
+
+template <Options::Action action>
+QString applyAction(Options& o, const QString&) {
+    o.action = action;
+    return {};
+}
+
+constexpr OptionDef kOptions[] = {
+    {"-e", "--effect", "NAME", "needs an effect name",
+     "apply the effect NAME (as --list shows it, in any case);\n"
+     "repeat to apply several in order",
+     false, applyEffect},
+    {nullptr, "--value", "V", "needs a number",
+     "parameter of the parameterised effects (default: the value\n"
+     "stored by the program, 0 when there is none)",
+     false, applyValue},
+    {nullptr, "--seed", "N", "needs a whole number",
+     "start the random source at N and stop the clock at 0.0,\n"
+     "so random effects give the same picture every time",
+     false, applySeed},
+    {"-q", "--quiet", nullptr, nullptr, "no progress bar", false, applyQuiet},
+    {nullptr, "--out-dir", "DIR", "needs a folder", "write DIR/<name of INPUT>.bmp for each INPUT",
+     false, applyOutDir},
+    {nullptr, "--list", nullptr, nullptr, "list the effect names in table order", true,
+     applyAction<Options::Action::List>},
+    {"-h", "--help", nullptr, nullptr, "show this help", true, applyAction<Options::Action::Help>},
+    {nullptr, "--version", nullptr, nullptr, "show the version", true,
+     applyAction<Options::Action::Version>},
+};
+
+// The row of the option called `name` ("-e", "--effect"), or nullptr.
+const OptionDef* findOption(const QString& name) {
+    for (const OptionDef& def : kOptions)
+        if ((def.shortName && name == QLatin1String(def.shortName)) ||
+            name == QLatin1String(def.longName))
+            return &def;
+    return nullptr;
+}
+
+}  // namespace
+
 QString helpText() {
+    // Names take the first 21 columns; the help text of an option starts in
+    // the next one, its further lines are indented to it.
+    constexpr qsizetype kHelpColumn = 21;
+    QString options;
+    for (const OptionDef& def : kOptions) {
+        QString names = def.shortName ? QStringLiteral("  %1, ").arg(QLatin1String(def.shortName))
+                                      : QStringLiteral("      ");
+        names += QLatin1String(def.longName);
+        if (def.valueName) names += QLatin1Char(' ') + QLatin1String(def.valueName);
+        const QStringList lines = QString::fromUtf8(def.help).split(QLatin1Char('\n'));
+        options += names.leftJustified(kHelpColumn - 2) + QStringLiteral("  ") + lines.front() +
+                   QLatin1Char('\n');
+        for (qsizetype i = 1; i < lines.size(); ++i)
+            options += QString(kHelpColumn, QLatin1Char(' ')) + lines[i] + QLatin1Char('\n');
+    }
     return QStringLiteral(
-        "Usage: zolvik-batch [-e NAME]... [--value V] [--seed N] [-q] INPUT OUTPUT\n"
-        "       zolvik-batch [-e NAME]... [--value V] [--seed N] [-q] --out-dir DIR INPUT...\n"
-        "       zolvik-batch --list | --help | --version\n"
-        "\n"
-        "Applies Zolvik's effects to a BMP, JPEG or GIF picture without windows.\n"
-        "\n"
-        "  -e, --effect NAME  apply the effect NAME (as --list shows it, in any case);\n"
-        "                     repeat to apply several in order\n"
-        "      --value V      parameter of the parameterised effects (default: the value\n"
-        "                     stored by the program, 0 when there is none)\n"
-        "      --seed N       start the random source at N and stop the clock at 0.0,\n"
-        "                     so random effects give the same picture every time\n"
-        "  -q, --quiet        no progress bar\n"
-        "      --out-dir DIR  write DIR/<name of INPUT>.bmp for each INPUT\n"
-        "      --list         list the effect names in table order\n"
-        "  -h, --help         show this help\n"
-        "      --version      show the version\n"
-        "\n"
-        "OUTPUT is a 24-bit Windows bitmap of the whole picture, written atomically;\n"
-        "names ending in .png or .jpg are written in those formats instead.\n"
-        "Exit status: 0 done, 1 a picture could not be read, processed or written,\n"
-        "2 bad command line or unknown effect.\n");
+               "Usage: zolvik-batch [-e NAME]... [--value V] [--seed N] [-q] INPUT OUTPUT\n"
+               "       zolvik-batch [-e NAME]... [--value V] [--seed N] [-q] --out-dir DIR "
+               "INPUT...\n"
+               "       zolvik-batch --list | --help | --version\n"
+               "\n"
+               "Applies Zolvik's effects to a BMP, JPEG or GIF picture without windows.\n"
+               "\n") +
+           options +
+           QStringLiteral(
+               "\n"
+               "OUTPUT is a 24-bit Windows bitmap of the whole picture, written atomically;\n"
+               "names ending in .png or .jpg are written in those formats instead.\n"
+               "Exit status: 0 done, 1 a picture could not be read, processed or written,\n"
+               "2 bad command line or unknown effect.\n");
 }
 
 ParseResult parseCommandLine(const QStringList& args) {
@@ -281,7 +393,6 @@ ParseResult parseCommandLine(const QStringList& args) {
         r.error = error;
         return r;
     };
-    std::optional<QString> info;  // --list, --help or --version
     QStringList positional;
     bool optionsEnded = false;
 
@@ -295,77 +406,36 @@ ParseResult parseCommandLine(const QStringList& args) {
             optionsEnded = true;
             continue;
         }
+        // "--name=VALUE" gives the value in the same argument; short names
+        // ("-e") always take it from the next one.
         QString name = arg;
-        QString inlineValue;
-        bool hasInline = false;
+        std::optional<QString> inlineValue;
         if (arg.startsWith(QLatin1String("--"))) {
             const qsizetype eq = arg.indexOf(QLatin1Char('='));
             if (eq > 0) {
                 name = arg.left(eq);
                 inlineValue = arg.mid(eq + 1);
-                hasInline = true;
             }
         }
-        auto needsValue = [&](QString& value) {
-            return takeValue(args, i, inlineValue, hasInline, value);
-        };
-
-        if (name == QLatin1String("-e") || name == QLatin1String("--effect")) {
-            QString effect;
-            if (!needsValue(effect))
-                return fail(QStringLiteral("%1 needs an effect name").arg(name));
-            const QByteArray utf8 = effect.toUtf8();
-            const EffectDef* def =
-                effectByDisplayName(std::string_view(utf8.constData(), utf8.size()));
-            if (!def)
-                return fail(QStringLiteral("unknown effect %1; the effects are: %2")
-                                .arg(quoted(effect), effectNames()));
-            o.effects.push_back(def);
-        } else if (name == QLatin1String("--value")) {
-            QString text;
-            if (!needsValue(text)) return fail(QStringLiteral("--value needs a number"));
-            if (o.value) return fail(QStringLiteral("--value is given twice"));
-            bool ok = false;
-            const double v = text.toDouble(&ok);
-            if (!ok || !std::isfinite(v))
-                return fail(QStringLiteral("--value needs a number, not %1").arg(quoted(text)));
-            o.value = v;
-        } else if (name == QLatin1String("--seed")) {
-            QString text;
-            if (!needsValue(text)) return fail(QStringLiteral("--seed needs a whole number"));
-            if (o.seed) return fail(QStringLiteral("--seed is given twice"));
-            bool ok = false;
-            const qulonglong n = text.toULongLong(&ok, 10);
-            if (!ok || text.trimmed() != text || text.startsWith(QLatin1Char('+')))
-                return fail(QStringLiteral("--seed needs a whole number from 0 to %1, not %2")
-                                .arg(QString::number(std::numeric_limits<std::uint64_t>::max()),
-                                     quoted(text)));
-            o.seed = n;
-        } else if (name == QLatin1String("--out-dir")) {
-            QString dir;
-            if (!needsValue(dir)) return fail(QStringLiteral("--out-dir needs a folder"));
-            if (o.outDir) return fail(QStringLiteral("--out-dir is given twice"));
-            if (dir.isEmpty()) return fail(QStringLiteral("--out-dir needs a folder"));
-            o.outDir = dir;
-        } else if (!hasInline && (arg == QLatin1String("-q") || arg == QLatin1String("--quiet"))) {
-            o.quiet = true;
-        } else if (!hasInline &&
-                   (arg == QLatin1String("--list") || arg == QLatin1String("--help") ||
-                    arg == QLatin1String("-h") || arg == QLatin1String("--version"))) {
-            if (args.size() != 1)
-                return fail(QStringLiteral("%1 takes no other arguments").arg(arg));
-            info = arg;
-        } else {
+        const OptionDef* def = findOption(name);
+        if (!def || (!def->valueName && inlineValue))
             return fail(QStringLiteral("unknown option %1 (see --help)").arg(quoted(arg)));
+        if (def->alone && args.size() != 1)
+            return fail(QStringLiteral("%1 takes no other arguments").arg(arg));
+        QString value;
+        if (def->valueName) {
+            if (inlineValue) {
+                value = *inlineValue;
+            } else if (i + 1 < args.size()) {
+                value = args[++i];
+            } else {
+                return fail(name + QLatin1Char(' ') + QLatin1String(def->missingValue));
+            }
         }
+        if (const QString error = def->apply(o, value); !error.isEmpty()) return fail(error);
     }
 
-    if (info) {
-        o.action = *info == QLatin1String("--list")      ? Options::Action::List
-                   : *info == QLatin1String("--version") ? Options::Action::Version
-                                                         : Options::Action::Help;
-        return r;
-    }
+    if (o.action != Options::Action::Run) return r;
     if (o.outDir) {
         if (positional.isEmpty())
             return fail(QStringLiteral("--out-dir needs at least one INPUT (see --help)"));

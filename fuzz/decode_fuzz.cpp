@@ -10,6 +10,9 @@
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     // The JPEG and GIF readers are plugins, found through the application.
     static QCoreApplication app(*argc, *argv);
+    // Pictures up to 4 megapixels: a header claiming a huge picture is
+    // refused by the memory budget instead of costing gigabytes.
+    setenv("ZOLVIK_MAX_MEGAPIXELS", "4", 1);
     return 0;
 }
 

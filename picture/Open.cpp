@@ -1,6 +1,8 @@
 #include "picture/Open.h"
 
 #include <QFileInfo>
+#include <functional>
+#include <optional>
 
 #include "app/MenuTable.h"
 #include "app/Program.h"
@@ -30,7 +32,13 @@ QString pictureNameOf(const QString& path) {
     return slash < 0 ? path : path.mid(slash + 1);
 }
 
-void Apri_Click(Program& p, std::int16_t) {
+namespace {
+
+// The open command with the choice of a file given by `choose`: the open
+// dialog for "&Apri", a fixed path for a file named on the command line or
+// dropped on a window. Everything around the choice is the same.
+void openWith(Program& p,
+              const std::function<std::optional<QString>(const FileDialogRequest&)>& choose) {
     Modulo1& m = p.m;
     CommonDialog& dialog = p.dialog;
 
@@ -62,8 +70,8 @@ void Apri_Click(Program& p, std::int16_t) {
     const QString prev = dialog.FileName;
     m.LastPath = prev;
 
-    if (const auto chosen = p.ui.openFileDialog(
-            {dialog.InitDir, dialog.FileName, dialog.Filter, dialog.DefaultExt}))
+    if (const auto chosen =
+            choose({dialog.InitDir, dialog.FileName, dialog.Filter, dialog.DefaultExt}))
         dialog.FileName = *chosen;
 
     if (!dialog.FileName.isEmpty() && !exists(dialog.FileName)) {
@@ -98,7 +106,13 @@ void Apri_Click(Program& p, std::int16_t) {
         m.OriginalPath = m.LastPath;
         m.ZoomFactor = 1;
         m.EffectCount = 0;
-        if (!Estrai(p, m.LastPath)) {
+        const bool loads = m.Modified == 0 && !pictureNameOf(m.LastPath).isEmpty();
+        if (Estrai(p, m.LastPath)) {
+            // A new picture starts a new saved path: a later Yes to a save
+            // question must never write over the file saved for the
+            // previous picture.
+            if (loads) m.SavedPath.clear();
+        } else {
             // The chosen file could not be decoded (reported already): the
             // previous picture stays, and with it everything that describes
             // it; an unsaved picture still counts as modified, and the
@@ -112,6 +126,16 @@ void Apri_Click(Program& p, std::int16_t) {
             dialog.FileName = prev;
         }
     }
+}
+
+}  // namespace
+
+void Apri_Click(Program& p, std::int16_t) {
+    openWith(p, [&p](const FileDialogRequest& request) { return p.ui.openFileDialog(request); });
+}
+
+void openPath(Program& p, const QString& path) {
+    openWith(p, [&path](const FileDialogRequest&) { return std::optional<QString>(path); });
 }
 
 bool Estrai(Program& p, const QString& path) {
@@ -136,6 +160,13 @@ bool Estrai(Program& p, const QString& path) {
     return true;
 }
 
+bool takePicture(Program& p, QImage picture) {
+    if (!p.canvas.loadPicture(std::move(picture))) return false;
+    p.m.ImgWidth = static_cast<std::int16_t>(p.canvas.controlWidth() - 4);
+    p.m.ImgHeight = static_cast<std::int16_t>(p.canvas.controlHeight() - 4);
+    return true;
+}
+
 bool Carica(Program& p, const QString& path) {
     Modulo1& m = p.m;
     const DecodeResult decoded = decodePicture(path);
@@ -143,9 +174,11 @@ bool Carica(Program& p, const QString& path) {
         p.warn(decoded.error);
         return false;
     }
-    p.canvas.loadPicture(decoded.image);
-    m.ImgWidth = static_cast<std::int16_t>(p.canvas.controlWidth() - 4);
-    m.ImgHeight = static_cast<std::int16_t>(p.canvas.controlHeight() - 4);
+    if (!takePicture(p, decoded.image)) {
+        p.warn(QStringLiteral("Memoria insufficiente per aprire il file %1.")
+                   .arg(pictureNameOf(path)));
+        return false;
+    }
 
     // Sizing the canvas window shows the palette (its resize handler).
     p.roster.setGeometry(FormId::Form2, {0, 0, m.ImgWidth * 15.8, m.ImgHeight * 16.8});

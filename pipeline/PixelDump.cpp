@@ -15,6 +15,7 @@
 #include "pipeline/PixelGrid.h"
 #include "platform/Canvas.h"
 #include "platform/Memory.h"
+#include "platform/SafeFile.h"
 
 namespace zolvik {
 
@@ -36,10 +37,18 @@ constexpr std::size_t kSlack = 16;
 constexpr std::size_t kRawBytes = kChunkBytes + kLookAhead + 1 + kSlack;
 constexpr std::size_t kValueCount = kRawBytes / 2 + 1;
 
+// The dump is made afresh (see createFreshFile) and never opened through
+// a link.
 int openFile(const QString& path, int flags) {
+    if (flags & O_CREAT) {
+        FileProblem problem;
+        FileHandle created = createFreshFile(path, problem);
+        if (!created.isOpen()) errno = problem.errnum ? problem.errnum : EINVAL;
+        return created.release();
+    }
     const QByteArray name = QFile::encodeName(path);
     int fd;
-    do fd = ::open(name.constData(), flags | O_CLOEXEC, 0644);
+    do fd = ::open(name.constData(), flags | O_CLOEXEC | O_NOFOLLOW);
     while (fd < 0 && errno == EINTR);
     return fd;
 }

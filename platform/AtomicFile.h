@@ -4,13 +4,52 @@
 #include <QString>
 #include <functional>
 
+#include "platform/SafeFile.h"
+
 namespace zolvik {
 
-// Writes a file atomically: `write` fills a temporary file beside `path`,
-// which takes the place of `path` only when everything was written, so a
-// failure never damages an existing file and leaves no partial one. On
-// failure `reason` (when given) receives the system's explanation.
+// What a name that is a symbolic link stands for when it is replaced.
+enum class LinkHandling {
+    ReplaceTarget,  // the file the link points to is replaced (pictures, OUTPUT)
+    ReplaceLink,    // the link itself is replaced, its target left alone (the
+                    // program's own text files)
+};
+
+// Writes a file atomically: `write` fills a new temporary file beside the
+// target (created exclusively, never through a link), which is synced and
+// renamed over the target only when everything was written, so a failure
+// never damages an existing file and leaves no partial one. An existing
+// target that is not a regular file (a FIFO, a device, a folder) is refused
+// and left as it is. A replaced file keeps its permissions. On failure
+// `problem` (when given) receives the system's reason.
+bool writeAtomically(const QString& path, const std::function<bool(QIODevice&)>& write,
+                     FileProblem* problem, LinkHandling links = LinkHandling::ReplaceTarget);
+
+// The same with the reason as text (the system's, in English).
 bool writeAtomically(const QString& path, const std::function<bool(QIODevice&)>& write,
                      QString* reason = nullptr);
+
+// A write-only device on a file descriptor that keeps the system's error
+// number of a failed write (a full disk stays "no space left", whatever
+// the encoder on top makes of it). With `startWriteback` (a file that is
+// synced once complete) the kernel is told to start writing every large
+// write out to disk at once, so that the disk works while the rest is
+// produced and the final sync has little left to wait for.
+class DescriptorWriter final : public QIODevice {
+  public:
+    explicit DescriptorWriter(int fd, bool startWriteback = false);
+    bool isSequential() const override { return true; }
+    int writeError() const { return error_; }
+
+  protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char* data, qint64 size) override;
+
+  private:
+    int fd_;
+    bool startWriteback_;
+    qint64 offset_ = 0;
+    int error_ = 0;
+};
 
 }  // namespace zolvik

@@ -3,6 +3,7 @@
 #include <QIODevice>
 #include <QImage>
 #include <QString>
+#include <QStringList>
 
 namespace zolvik {
 
@@ -12,15 +13,38 @@ class Canvas;
 inline constexpr int kMaxPictureSide = 32767;
 
 struct DecodeResult {
-    QImage image;   // null on failure; Format_RGB32, transparency over white
-    QString error;  // Italian, for a message box; empty on success
+    QImage image;          // null on failure; Format_RGB32, transparency over white
+    QString error;         // Italian, for a message box (names the file); empty on success
+    QString englishError;  // the reason in English, for zolvik-batch (without the file name)
     bool ok() const { return !image.isNull(); }
 };
 
-// Decodes a BMP, JPEG or GIF file (first frame of an animation). Pictures up
-// to 32767 pixels a side load whenever memory allows; larger ones, and files
-// that do not decode, fail with a message.
+// Decodes a picture file (BMP, JPEG, GIF or any format Qt's readers know;
+// the first frame of an animation). Only a regular file is read (a FIFO or
+// device is refused without blocking). A picture is refused with a message
+// when it is larger than 32767 pixels a side, when it would not fit the
+// memory budget (checked before decoding, both figures in the message),
+// when its data ends early or an offset points outside the file, when the
+// decoder reports damage, or when it does not decode at all: a damaged
+// file is never half read.
 DecodeResult decodePicture(const QString& path);
+
+// While one lives, the warnings of Qt's image readers and writers on this
+// thread (the qt.gui.imageio categories: a corrupt JPEG segment, a libpng
+// write error) are collected here instead of reaching stderr, so that they
+// become part of the program's own message. Other messages pass on.
+class ImageIoReports {
+  public:
+    ImageIoReports();
+    ~ImageIoReports();
+    ImageIoReports(const ImageIoReports&) = delete;
+    ImageIoReports& operator=(const ImageIoReports&) = delete;
+    const QStringList& reports() const { return reports_; }
+
+  private:
+    QStringList reports_;
+    QStringList* outer_;
+};
 
 // Save image: writes the canvas's current image as a 24-bit Windows bitmap,
 // whatever the path's extension, atomically (temporary file beside the
@@ -33,10 +57,8 @@ bool saveBitmap(const Canvas& canvas, const QString& path, QString* error = null
 bool saveWorkingBitmap(const Canvas& canvas, const QString& path, QString* error = nullptr);
 
 // Writes the canvas as a 24-bit bitmap to `out`, bottom row first, a few
-// rows at a time so that no picture-sized buffer is needed. With
-// `startWriteback` (for a file that is synced to disk when complete), the
-// disk is set to work on each part as soon as it is written.
-bool writeBitmap(const Canvas& canvas, QIODevice& out, bool startWriteback = false);
+// rows at a time so that no picture-sized buffer is needed.
+bool writeBitmap(const Canvas& canvas, QIODevice& out);
 
 // The same bitmap bytes in memory (used for tests and encoders).
 QByteArray encodeBitmap(const Canvas& canvas);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/AtomicFile.h"
+#include "platform/SafeFile.h"
 
 namespace zolvik {
 
@@ -16,12 +17,15 @@ bool writeCrlfLines(const QString& path, const QStringList& lines, QString* erro
         bytes += line.toUtf8();
         bytes += "\r\n";
     }
-    QString reason;
+    // A link planted under the name is replaced itself; its target is never
+    // written through.
+    FileProblem problem;
     const bool ok = writeAtomically(
-        path, [&bytes](QIODevice& out) { return out.write(bytes) == bytes.size(); }, &reason);
+        path, [&bytes](QIODevice& out) { return out.write(bytes) == bytes.size(); }, &problem,
+        LinkHandling::ReplaceLink);
     if (!ok && error)
-        *error = QStringLiteral("Impossibile scrivere il file %1: %2")
-                     .arg(QFileInfo(path).fileName(), reason);
+        *error = QStringLiteral("Impossibile scrivere il file %1: %2.")
+                     .arg(QFileInfo(path).fileName(), problem.italian());
     return ok;
 }
 
@@ -30,9 +34,10 @@ QString quoted(const QString& s) {
 }
 
 std::optional<QStringList> readFields(const QString& path, int count) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
-    const QString text = QString::fromUtf8(file.readAll());
+    FileProblem problem;
+    const std::optional<QByteArray> bytes = readRegularFile(path, kTextFileCap, problem);
+    if (!bytes) return std::nullopt;
+    const QString text = QString::fromUtf8(*bytes);
     QStringList fields;
     qsizetype i = 0;
     const qsizetype n = text.size();

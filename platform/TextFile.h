@@ -11,16 +11,22 @@ namespace zolvik {
 // the end of a line.
 
 // Writes the lines, each followed by CR LF, atomically (a failure never
-// leaves a truncated file). Returns false on failure.
+// leaves a truncated file); a symbolic link under the name is replaced
+// itself, never written through. Returns false on failure.
 bool writeCrlfLines(const QString& path, const QStringList& lines, QString* error = nullptr);
 
 // A string as written to a text file: in double quotes.
 QString quoted(const QString& s);
 
+// The most of a text file that is read ("percors.dat" holds one path,
+// "valori.tip" five numbers); anything past it is ignored.
+inline constexpr qint64 kTextFileCap = 64 * 1024;
+
 // Reads up to `count` fields in file order (fields end at a comma or a line
 // end; surrounding double quotes are dropped; a quoted field may hold
-// commas). Missing fields are not returned. nullopt when the file cannot be
-// opened.
+// commas) from the first kTextFileCap bytes. Missing fields are not
+// returned. nullopt when the file cannot be opened or is no regular file
+// (a FIFO or device is never waited on).
 std::optional<QStringList> readFields(const QString& path, int count);
 
 // The numeric-prefix rule: the decimal number at the start of the text

@@ -32,6 +32,7 @@ inline constexpr int kMenuCount = 62;           // menu entries, Index 1..62
 inline constexpr int kPaletteButtonCount = 26;  // SSCommand1..SSCommand26
 
 // The menu entries and palette buttons that the logic sets by name.
+inline constexpr int kMenuApri = 2;      // "&Apri"
 inline constexpr int kMenuSalva = 3;     // "&Salva File"
 inline constexpr int kMenuUndo = 58;     // "&Annulla"
 inline constexpr int kMenuOrig = 59;     // "&Originale"
@@ -151,6 +152,9 @@ class WindowEvents {
     virtual void cancelClicked(FormId id) = 0;
     // Slider1 of Form11 changed its value.
     virtual void sliderChanged(int value) = 0;
+    // A picture file dropped on the main window or the zoom view (a full
+    // path): opened as "&Apri" would open it.
+    virtual void fileDropped(const QString& path) { (void)path; }
 };
 
 }  // namespace zolvik

@@ -207,7 +207,39 @@ TEST(Open, YesSavesThenOpensTheNewPicture) {
     EXPECT_EQ(p.m.PictureName, QStringLiteral("b.gif"));
     EXPECT_EQ(p.m.Modified, 0);
     EXPECT_EQ(p.m.EffectCount, 0);
-    EXPECT_EQ(p.m.SavedPath, saved);
+    // The saved path belonged to the previous picture.
+    EXPECT_TRUE(p.m.SavedPath.isEmpty());
+}
+
+// Open a.bmp, apply an effect, save it as out.bmp; open b.gif, apply an
+// effect, quit and answer Yes: the question names no file and Yes asks for
+// a name, so out.bmp keeps the first picture's result.
+TEST(Open, ANewPictureNeverSavesOverThePreviousPicturesFile) {
+    PictureFiles f;
+    Program& p = f.p();
+    f.open(f.picture(QStringLiteral("open_300x200.jpg"), QStringLiteral("a.jpg")));
+    runProcedure(p, "Specchio_Click");
+    const QString out = f.path(QStringLiteral("out.bmp"));
+    f.t.ui.dialogAnswers.push_back(out);
+    p.menuClicked(3);  // "&Salva File"
+    ASSERT_EQ(p.m.SavedPath, out);
+    const QByteArray first = fileBytes(out);
+    ASSERT_FALSE(first.isEmpty());
+
+    f.open(f.picture(QStringLiteral("open_4x3.gif"), QStringLiteral("b.gif")));
+    EXPECT_EQ(p.m.PictureName, QStringLiteral("b.gif"));
+    EXPECT_TRUE(p.m.SavedPath.isEmpty());
+    runProcedure(p, "Specchio_Click");
+    const std::size_t before = f.t.ui.dialogs.size();
+    f.t.ui.messageAnswers.push_back(MsgAnswer::Yes);
+    f.t.ui.dialogAnswers.push_back(std::nullopt);  // the save dialog is cancelled
+    p.menuClicked(35);                             // "&Esci..."
+    ASSERT_FALSE(f.t.ui.messages.empty());
+    EXPECT_EQ(f.t.ui.messages.front().text,
+              QStringLiteral("Salvare i cambiamenti del file elaborato?"));
+    ASSERT_EQ(f.t.ui.dialogs.size(), before + 1);
+    EXPECT_TRUE(f.t.ui.dialogs.back().save);
+    EXPECT_EQ(fileBytes(out), first);
 }
 
 TEST(Open, MissingFileIsReportedAndForgetsThePreviousName) {

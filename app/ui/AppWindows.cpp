@@ -2,7 +2,6 @@
 // the menu table, the information window Form5, the splash Form6 and the
 // about window Form7.
 #include <QAction>
-#include <QFontDatabase>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -18,7 +17,9 @@
 #include "app/MenuTable.h"
 #include "app/ui/TitlePicture.h"
 #include "app/ui/Windows.h"
+#include "platform/ui/FileDrop.h"
 #include "platform/ui/QtWindowSide.h"
+#include "platform/ui/Shortcuts.h"
 
 namespace zolvik {
 
@@ -43,6 +44,7 @@ class Form1Widget final : public FormWidget {
             QStringLiteral("QMenuBar { spacing: 0px; } QMenuBar::item { padding: 2px 4px; }"));
         layout->setMenuBar(bar_);
         layout->addStretch();
+        acceptFileDrops(*this);  // a picture dropped here is opened like "&Apri"
     }
 
     void syncFromModel() override {
@@ -66,6 +68,8 @@ class Form1Widget final : public FormWidget {
                     bar_->addAction(action);
                 const int index = e.index;
                 connect(action, &QAction::triggered, this, [this, index] { clicked(index); });
+                // Shown beside the caption, which stays as it is.
+                setApplicationShortcuts(*action, menuShortcutsFor(index));
             }
             action->setObjectName(QString::fromUtf8(e.name));
             actions_[e.index] = action;
@@ -215,9 +219,8 @@ class Form7Widget final : public FormWidget {
         text->setReadOnly(true);
         // Each line stays one line, its runs of spaces as they are.
         text->setLineWrapMode(QTextEdit::NoWrap);
-        QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
-        const QString wanted = QStringLiteral("MS Sans Serif");
-        if (QFontDatabase::families().contains(wanted, Qt::CaseInsensitive)) font.setFamily(wanted);
+        QFont font(QStringLiteral("MS Sans Serif"));
+        font.setStyleHint(QFont::SansSerif);
         font.setPointSize(12);
         font.setBold(true);
         text->setFont(font);
@@ -252,7 +255,7 @@ QString aboutText() {
         QStringLiteral(" Quindi, utilizzatelo e... Buon Lavoro!"),
         QStringLiteral(" "),
         QStringLiteral(" Progetto e programmazione: il gruppo di Zolvik."),
-        QStringLiteral(" Immagine del titolo disegnata dal programma stesso."),
+        QStringLiteral(" Titolo disegnato dal programma stesso."),
     };
     return lines.join(QLatin1Char('\n'));
 }

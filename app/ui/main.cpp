@@ -1,14 +1,20 @@
 // zolvik: the windowed program.
 #include <QApplication>
+#include <QFileInfo>
+#include <QIcon>
 #include <QLocale>
 #include <QMessageBox>
 #include <cstdio>
+#include <cstring>
+#include <optional>
 
 #include "app/Form1.h"
 #include "app/Program.h"
 #include "app/ui/Windows.h"
+#include "picture/Open.h"
 #include "platform/Clock.h"
 #include "platform/Paths.h"
+#include "platform/ui/Fonts.h"
 #include "platform/ui/QtWindowSide.h"
 #include "platform/ui/Translations.h"
 
@@ -28,9 +34,83 @@ bool displayAvailable() {
            !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
 }
 
+constexpr const char* kUsage =
+    "Uso: zolvik [FILE]\n"
+    "Applica effetti speciali a un'immagine. FILE (BMP, JPEG, GIF, PNG, TIFF o WebP)\n"
+    "viene aperto dopo la finestra iniziale, come con File > Apri.\n"
+    "\n"
+    "  -h, --help     mostra questo aiuto\n"
+    "      --version  mostra la versione\n";
+
+// What the command line asks for, after Qt has taken its own options.
+struct CommandLine {
+    enum class Action { Run, Help, Version, Error } action = Action::Run;
+    std::optional<QString> file;
+    QString error;
+};
+
+CommandLine parseCommandLine(int argc, char** argv) {
+    CommandLine c;
+    bool optionsEnded = false;
+    for (int i = 1; i < argc; ++i) {
+        const char* arg = argv[i];
+        if (!optionsEnded && std::strcmp(arg, "--") == 0) {
+            optionsEnded = true;
+        } else if (!optionsEnded &&
+                   (std::strcmp(arg, "-h") == 0 || std::strcmp(arg, "--help") == 0)) {
+            c.action = CommandLine::Action::Help;
+            return c;
+        } else if (!optionsEnded && std::strcmp(arg, "--version") == 0) {
+            c.action = CommandLine::Action::Version;
+            return c;
+        } else if (!optionsEnded && arg[0] == '-' && arg[1] != '\0') {
+            c.action = CommandLine::Action::Error;
+            c.error = QStringLiteral("opzione sconosciuta %1").arg(QString::fromLocal8Bit(arg));
+            return c;
+        } else if (c.file) {
+            c.action = CommandLine::Action::Error;
+            c.error = QStringLiteral("si apre un solo FILE alla volta");
+            return c;
+        } else if (arg[0] == '\0') {
+            c.action = CommandLine::Action::Error;
+            c.error = QStringLiteral("FILE vuoto");
+            return c;
+        } else {
+            c.file = QFile::decodeName(arg);
+        }
+    }
+    return c;
+}
+
+// Help and version need no display.
+std::optional<int> answerWithoutWindows(const CommandLine& c) {
+    switch (c.action) {
+        case CommandLine::Action::Help:
+            std::fputs(kUsage, stdout);
+            return 0;
+        case CommandLine::Action::Version:
+            std::fputs("zolvik 2.3\n", stdout);
+            return 0;
+        case CommandLine::Action::Error:
+            std::fprintf(stderr, "zolvik: %s\n%s", c.error.toLocal8Bit().constData(), kUsage);
+            return 2;
+        case CommandLine::Action::Run:
+            break;
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    // A first look before Qt starts, so that --help works without a display;
+    // Qt's own options (-platform, -style ...) are accepted as they are.
+    {
+        const CommandLine early = parseCommandLine(argc, argv);
+        if (early.action == CommandLine::Action::Help ||
+            early.action == CommandLine::Action::Version)
+            return *answerWithoutWindows(early);
+    }
     if (!displayAvailable()) {
         std::fputs(
             "zolvik: nessuno schermo disponibile (DISPLAY non impostato); avviare con "
@@ -41,9 +121,19 @@ int main(int argc, char** argv) {
 
     QApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("zolvik"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.zolvik.Zolvik"));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/zolvik.png")));
+    // QApplication has taken its own options out of argv.
+    const CommandLine commandLine = parseCommandLine(argc, argv);
+    if (const auto status = answerWithoutWindows(commandLine)) return *status;
+    // Relative to the folder the program was started in.
+    const std::optional<QString> file =
+        commandLine.file ? std::optional<QString>(QFileInfo(*commandLine.file).absoluteFilePath())
+                         : std::nullopt;
     QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
     // Qt's own buttons and dialogs in Italian ("Sì", "No", "Annulla").
     zolvik::installQtItalianTranslations();
+    zolvik::installDesignFonts();
 
     zolvik::registerAllForms();
     zolvik::SystemClock clock;
@@ -62,6 +152,10 @@ int main(int argc, char** argv) {
     program.onEnd = [] { QCoreApplication::exit(0); };
 
     zolvik::Form1_Load(program);
+    if (program.ended()) return 0;
+    // A FILE on the command line opens after the splash, as if chosen with
+    // "&Apri" (a missing one gets the program's own message).
+    if (file) zolvik::openPath(program, *file);
     if (program.ended()) return 0;
     return QApplication::exec();
 }

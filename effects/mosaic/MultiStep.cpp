@@ -82,10 +82,17 @@ void copyStrided(const Color* in, Color* out, int length) {
 // Steps above 2 as plain scalar copies: vectorising them means assembling
 // each vector from single loads through memory, which stalls on store
 // forwarding and runs slower than the loads and stores themselves.
+#if defined(__clang__)
+void copyStridedScalar(const Color* in, Color* out, int step, int length) {
+#pragma clang loop vectorize(disable)
+    for (int i = 0; i < length; ++i) out[i] = in[i * step];
+}
+#else
 __attribute__((optimize("no-tree-vectorize"))) void copyStridedScalar(const Color* in, Color* out,
                                                                       int step, int length) {
     for (int i = 0; i < length; ++i) out[i] = in[i * step];
 }
+#endif
 
 void copyRun(const Color* in, Color* out, const StepRun& run) {
     in += run.source;

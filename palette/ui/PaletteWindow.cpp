@@ -6,11 +6,11 @@
 #include <QPainterPath>
 #include <QPushButton>
 #include <QStyle>
-#include <QStyleOptionButton>
 #include <vector>
 
 #include "app/ui/Windows.h"
 #include "platform/ui/QtWindowSide.h"
+#include "platform/ui/Shortcuts.h"
 
 namespace zolvik {
 
@@ -21,8 +21,8 @@ QRect twipsRect(double left, double top, double width, double height) {
     return {twipsToPixels(left), twipsToPixels(top), twipsToPixels(width), twipsToPixels(height)};
 }
 
-// The glyph buttons' face: "MS Sans Serif" 12 points bold, or the sans-serif
-// family the system has in its place.
+// The glyph buttons' face: "MS Sans Serif" 12 points bold (its metric match
+// stands in for it, see Fonts.h).
 QFont glyphFont() {
     QFont f(QStringLiteral("MS Sans Serif"));
     f.setStyleHint(QFont::SansSerif);
@@ -104,36 +104,6 @@ class Frame final : public QGroupBox {
     }
 };
 
-// The room a button gives its caption.
-int captionRoom(const QPushButton* b) {
-    QStyleOptionButton opt;
-    opt.initFrom(b);
-    opt.rect = QRect(QPoint(0, 0), b->size());
-    return b->style()->subElementRect(QStyle::SE_PushButtonContents, &opt, b).width() - 2;
-}
-
-// `base`, or when some caption of `buttons` does not fit its button in it,
-// the same face made narrower (condensed, then smaller) until all of them
-// fit: one face for all of them, so that the buttons look alike.
-QFont fittingFont(const QFont& base, const std::vector<QPushButton*>& buttons) {
-    const double start = QFontInfo(base).pointSizeF();
-    QFont f = base;
-    for (double size = start; size >= 6.0; size -= 0.5) {
-        for (int stretch :
-             {int(QFont::Unstretched), int(QFont::SemiCondensed), int(QFont::Condensed)}) {
-            f = base;
-            f.setPointSizeF(size);
-            f.setStretch(stretch);
-            const QFontMetrics fm(f);
-            bool fits = true;
-            for (const QPushButton* b : buttons)
-                fits = fits && fm.horizontalAdvance(b->text()) <= captionRoom(b);
-            if (fits) return f;
-        }
-    }
-    return f;
-}
-
 }  // namespace
 
 QPixmap Form10Window::magnifierPicture(bool plus) {
@@ -191,6 +161,7 @@ Form10Window::Form10Window(QtWindowSide& side) : FormWidget(side, FormId::Form10
         connect(b, &QPushButton::clicked, this, [this, in] {
             if (WindowEvents* ev = events()) ev->zoomClicked(in);
         });
+        addButtonShortcuts(*this, *b, zoomShortcuts(in));
     };
     zoomButton("Command1", 120, true);
     zoomButton("Command2", 600, false);
@@ -205,13 +176,12 @@ Form10Window::Form10Window(QtWindowSide& side) : FormWidget(side, FormId::Form10
     frame(2, "Riflessi ", 1340, 1725);
     frame(1, "Effetti ", 3120, 3135);
 
-    std::vector<QPushButton*> glyphButtons, textButtons[4];
+    std::vector<QPushButton*> glyphButtons;
     for (const ButtonDef& d : kButtons) {
         auto* b = new QPushButton(QString::fromUtf8(d.caption), frames[d.frame]);
         b->setObjectName(QStringLiteral("SSCommand%1").arg(d.n));
         b->setGeometry(twipsRect(d.left, d.top, d.width, d.height));
         if (d.face == Face::Glyph) glyphButtons.push_back(b);
-        if (d.face == Face::Text) textButtons[d.frame].push_back(b);
         if (d.face == Face::ChevronsUpFirst || d.face == Face::ChevronsDownFirst) {
             b->setIcon(QIcon(chevronPicture(d.face == Face::ChevronsUpFirst,
                                             b->palette().color(QPalette::Button))));
@@ -224,15 +194,9 @@ Form10Window::Form10Window(QtWindowSide& side) : FormWidget(side, FormId::Form10
         });
         buttons_.at(static_cast<std::size_t>(n)) = b;
     }
-    // Without the design's fonts (wider faces stand in for them) a caption
-    // could be cut off at the button's edges; the faces are narrowed instead,
-    // alike for the glyph buttons and alike within each frame.
-    const QFont glyph = fittingFont(glyphFont(), glyphButtons);
+    // The glyph buttons' bold face; the others keep the default font.
+    const QFont glyph = glyphFont();
     for (QPushButton* b : glyphButtons) b->setFont(glyph);
-    for (const auto& inFrame : textButtons) {
-        const QFont text = fittingFont(font(), inFrame);
-        for (QPushButton* b : inFrame) b->setFont(text);
-    }
 }
 
 void Form10Window::syncFromModel() {

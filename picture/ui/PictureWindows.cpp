@@ -4,6 +4,7 @@
 #include <QPainter>
 
 #include "app/ui/Windows.h"
+#include "platform/ui/FileDrop.h"
 #include "platform/ui/QtWindowSide.h"
 
 namespace zolvik {
@@ -29,6 +30,7 @@ Form2Window::Form2Window(QtWindowSide& side) : FormWidget(side, FormId::Form2) {
 
 Form9Window::Form9Window(QtWindowSide& side) : FormWidget(side, FormId::Form9) {
     setAttribute(Qt::WA_OpaquePaintEvent);
+    acceptFileDrops(*this);  // a picture dropped here is opened like "&Apri"
 }
 
 void Form9Window::zoomImageChanged() {

@@ -8,6 +8,7 @@
 
 #include "app/Program.h"
 #include "app/ui/Windows.h"
+#include "platform/ui/Fonts.h"
 #include "platform/ui/QtWindowSide.h"
 #include "platform/ui/Translations.h"
 
@@ -23,6 +24,7 @@ inline QApplication& uiApp() {
         auto* a = new QApplication(argc, argv);
         QCoreApplication::setApplicationName(QStringLiteral("zolvik"));
         installQtItalianTranslations();
+        installDesignFonts();
         registerAllForms();
         return a;
     }();

@@ -5,6 +5,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 #include <QTextEdit>
 
@@ -59,6 +60,12 @@ TEST(Splash, OnlyAClickOnThePictureClosesIt) {
     EXPECT_EQ(label, QRect(352 + 3, 64 + 3, 97, 65));
     EXPECT_TRUE(labelFont.bold());
     EXPECT_EQ(labelFont.pointSize(), 48);
+    // Arial's metric match stands in for it, and "2.3" fits its label.
+    EXPECT_EQ(QFontInfo(labelFont).family(), QStringLiteral("Liberation Sans"));
+    EXPECT_LE(QFontMetrics(labelFont).tightBoundingRect(QStringLiteral("2.3")).width(),
+              label.width());
+    EXPECT_LE(QFontMetrics(labelFont).tightBoundingRect(QStringLiteral("2.3")).height(),
+              label.height());
 }
 
 TEST(MainWindow, MenuBarIsBuiltFromTheTableAndFollowsTheModel) {
@@ -124,11 +131,15 @@ TEST(AboutWindow, ShowsTheTextLineByLineAndOkCloses) {
     QString text;
     QFont font;
     QString button;
+    bool fits = false;
     whenShown([&] {
         auto* box = child<QTextEdit>(FormId::Form7, t.ui, "RichTextBox1");
         auto* ok = child<QPushButton>(FormId::Form7, t.ui, "Command1");
         ASSERT_NE(box, nullptr);
         ASSERT_NE(ok, nullptr);
+        // The whole text lies inside the box: nothing to scroll.
+        fits =
+            box->horizontalScrollBar()->maximum() == 0 && box->verticalScrollBar()->maximum() == 0;
         text = box->toPlainText();
         font = box->font();
         button = ok->text();
@@ -137,6 +148,8 @@ TEST(AboutWindow, ShowsTheTextLineByLineAndOkCloses) {
     child<QAction>(FormId::Form1, t.ui, "Inter")->trigger();
     EXPECT_FALSE(t.ui.isLoaded(FormId::Form7));
     EXPECT_EQ(button, QStringLiteral("Ok"));
+    EXPECT_TRUE(fits);
+    EXPECT_EQ(QFontInfo(font).family(), QStringLiteral("Liberation Sans"));
     EXPECT_TRUE(font.bold());
     EXPECT_EQ(font.pointSize(), 12);
     const QStringList lines = text.split(QLatin1Char('\n'));

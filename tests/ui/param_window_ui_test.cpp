@@ -102,6 +102,16 @@ TEST_F(Form11Ui, KeyboardAndDragMoveTheValueAndOkStoresIt) {
     EXPECT_EQ(program->m.EffectName, "Vetro");
 }
 
+TEST_F(Form11Ui, ReturnPressesOk) {
+    open([](FormWidget* w) {
+        auto* slider = w->findChild<QSlider*>("Slider1");
+        press(slider, Qt::Key_PageUp);
+        press(slider, Qt::Key_Return);
+    });
+    EXPECT_EQ(stored(), "10\r\n20\r\n6000\r\n40\r\n50\r\n");
+    EXPECT_EQ(program->m.EffectName, "Vetro");
+}
+
 TEST_F(Form11Ui, AnnullaEscapeAndCloseStoreNothing) {
     const std::function<void(FormWidget*)> ways[] = {
         [](FormWidget* w) { w->findChild<QPushButton*>("Command2")->click(); },

@@ -56,15 +56,21 @@ class Form11Widget final : public FormWidget {
         pal.setColor(QPalette::WindowText, packedColour(0x00800000));  // dark blue
         label_->setPalette(pal);
 
-        auto* ok = new QPushButton(QStringLiteral("OK"), this);
+        ok_ = new QPushButton(QStringLiteral("OK"), this);
+        QPushButton* ok = ok_;
         ok->setObjectName(QStringLiteral("Command1"));
         ok->setGeometry(twipsRect(1440, 960, 1095, 375));
+        // OK is the default button: Return confirms, wherever the focus is
+        // (a focused Annulla still takes its own Return).
+        ok->setDefault(true);
+        ok->setAutoDefault(true);
         connect(ok, &QPushButton::clicked, this, [this] {
             if (WindowEvents* ev = events()) ev->okClicked(FormId::Form11);
         });
         auto* cancel = new QPushButton(QStringLiteral("Annulla"), this);
         cancel->setObjectName(QStringLiteral("Command2"));
         cancel->setGeometry(twipsRect(120, 960, 1095, 375));
+        cancel->setAutoDefault(true);
         connect(cancel, &QPushButton::clicked, this, [this] {
             if (WindowEvents* ev = events()) ev->cancelClicked(FormId::Form11);
         });
@@ -89,8 +95,14 @@ class Form11Widget final : public FormWidget {
     }
 
   protected:
-    // Escape closes the window, which is the same as "Annulla".
+    // Escape closes the window, which is the same as "Annulla"; Return and
+    // Enter press the default button OK.
     void keyPressEvent(QKeyEvent* e) override {
+        if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
+            e->accept();
+            ok_->click();
+            return;
+        }
         if (e->key() == Qt::Key_Escape) {
             e->accept();
             if (WindowEvents* ev = events()) ev->closeRequested(FormId::Form11);
@@ -102,6 +114,7 @@ class Form11Widget final : public FormWidget {
   private:
     QSlider* slider_ = nullptr;
     QLabel* label_ = nullptr;
+    QPushButton* ok_ = nullptr;
 };
 
 }  // namespace

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QKeySequence>
+#include <QList>
+
+class QAbstractButton;
+class QAction;
+class QWidget;
+
+namespace zolvik {
+
+// The program's keyboard shortcuts: the usual desktop keys for the menu
+// entries that have one, and the palette's zoom steps.
+struct MenuShortcut {
+    int index;  // menu entry Index
+    QList<QKeySequence> keys;
+};
+const QList<MenuShortcut>& menuShortcuts();
+QList<QKeySequence> menuShortcutsFor(int index);  // empty when it has none
+QList<QKeySequence> zoomShortcuts(bool zoomIn);
+
+// Gives a menu entry's action its shortcuts, active in every window of the
+// program (the zoom view and the palette too) but not under a modal one.
+// The action's Enabled and Visible states decide, as for a click.
+void setApplicationShortcuts(QAction& action, const QList<QKeySequence>& keys);
+
+// The same keys for a push button of `window`: they click the button, so
+// they do nothing while it is disabled or its window hidden.
+void addButtonShortcuts(QWidget& window, QAbstractButton& button, const QList<QKeySequence>& keys);
+
+}  // namespace zolvik

@@ -1,0 +1,54 @@
+#!/bin/sh
+# CI gate: installs a Release build into a temporary DESTDIR, runs the
+# installed zolvik-batch, validates the desktop entry and the AppStream
+# metainfo, and builds the .deb with CPack and checks its dependencies.
+set -eu
+root=$(cd "$(dirname "$0")/../.." && pwd)
+build="$root/build-ci-install"
+stage=$(mktemp -d)
+trap 'rm -rf "$stage"' EXIT
+
+fail() {
+    echo "install gate: $*" >&2
+    exit 1
+}
+
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DZOLVIK_TESTS=OFF >/dev/null
+cmake --build "$build" -j "${ZOLVIK_JOBS:-8}"
+DESTDIR="$stage" cmake --install "$build" --prefix /usr >/dev/null
+
+usr="$stage/usr"
+id=org.zolvik.Zolvik
+for f in bin/zolvik bin/zolvik-batch \
+    "share/applications/$id.desktop" "share/metainfo/$id.metainfo.xml" \
+    "share/icons/hicolor/scalable/apps/$id.svg" "share/icons/hicolor/48x48/apps/$id.png" \
+    "share/icons/hicolor/256x256/apps/$id.png" \
+    share/man/man1/zolvik.1 share/man/man1/zolvik-batch.1; do
+    [ -s "$usr/$f" ] || fail "$f was not installed"
+done
+
+# The installed program runs from its own folder and lists the 46 effects.
+names=$("$usr/bin/zolvik-batch" --list)
+count=$(printf '%s\n' "$names" | wc -l)
+[ "$count" -eq 46 ] || fail "installed zolvik-batch --list gave $count names, not 46"
+printf '%s\n' "$names" | grep -qx 'Specchio' || fail "Specchio missing from --list"
+
+desktop-file-validate "$usr/share/applications/$id.desktop"
+appstreamcli validate --no-net "$usr/share/metainfo/$id.metainfo.xml"
+
+# Every manual page formats without warnings.
+for page in "$usr"/share/man/man1/*.1; do
+    out=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l -Tutf8 -Z "$page" 2>&1 >/dev/null)
+    [ -z "$out" ] || fail "$page: $out"
+done
+
+# The .deb: dependencies from the linked libraries, the files in place.
+(cd "$build" && cpack -G DEB >/dev/null)
+deb=$(ls "$build"/zolvik_*_*.deb | head -n 1)
+[ -n "$deb" ] || fail "cpack made no .deb"
+depends=$(dpkg-deb -f "$deb" Depends)
+for lib in libqt6widgets6 libqt6gui6 libqt6core6 libc6 qt6-image-formats-plugins; do
+    printf '%s\n' "$depends" | grep -q "$lib" || fail "the .deb does not depend on $lib: $depends"
+done
+dpkg-deb -c "$deb" | grep -q "usr/share/applications/$id.desktop" || fail "the .deb lacks the desktop entry"
+echo "install gate: $(basename "$deb") ok ($depends)"

@@ -1,0 +1,163 @@
+// The keyboard shortcuts and file drops of the windows.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QMimeData>
+#include <QTest>
+#include <QUrl>
+
+#include "app/MenuTable.h"
+#include "platform/ui/FileDrop.h"
+#include "platform/ui/Shortcuts.h"
+#include "ui/UiTest.h"
+
+namespace zolvik {
+namespace {
+
+using test::QtProgram;
+
+// What the windows report: one recorder stands in for the logic.
+struct Recorder final : WindowEvents {
+    QStringList seen;
+    void menuClicked(int i) override { seen << QStringLiteral("menu %1").arg(i); }
+    void paletteClicked(int n) override { seen << QStringLiteral("palette %1").arg(n); }
+    void zoomClicked(bool in) override { seen << (in ? "zoom in" : "zoom out"); }
+    void closeRequested(FormId) override {}
+    void backgroundClicked(FormId) override {}
+    void splashPictureClicked() override {}
+    void okClicked(FormId) override {}
+    void cancelClicked(FormId) override {}
+    void sliderChanged(int) override {}
+    void fileDropped(const QString& path) override { seen << QStringLiteral("drop ") + path; }
+};
+
+// The main window, the zoom view and the palette shown, as after opening a
+// picture, with a recorder in place of the logic.
+struct Windows : ::testing::Test {
+    QtProgram t;
+    Recorder r;
+
+    void SetUp() override {
+        Program& p = t.p();
+        p.roster.show(FormId::Form1);
+        p.roster.show(FormId::Form9);
+        p.roster.show(FormId::Form10);
+        for (int i = 1; i <= kMenuCount; ++i) t.ui.setMenuEnabled(i, true);
+        t.ui.setEvents(&r);
+    }
+    void TearDown() override { t.ui.setEvents(t.program.get()); }
+
+    // Presses `keys` with window `id` active.
+    void press(FormId id, const QKeySequence& keys) {
+        QWidget* w = t.ui.widget(id);
+        w->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(w));
+        const QKeyCombination k = keys[0];
+        QTest::keyClick(w->windowHandle(), k.key(), k.keyboardModifiers());
+        QCoreApplication::processEvents();
+    }
+};
+
+struct Key {
+    QKeySequence keys;
+    const char* reaches;
+    int menuIndex;  // whose Enabled state decides; 0: the palette's zoom button
+};
+
+const Key kKeys[] = {
+    {QKeySequence(Qt::CTRL | Qt::Key_O), "menu 2", 2},
+    {QKeySequence(Qt::CTRL | Qt::Key_S), "menu 3", 3},
+    {QKeySequence(Qt::CTRL | Qt::Key_Z), "menu 58", 58},
+    {QKeySequence(Qt::CTRL | Qt::Key_Y), "menu 60", 60},
+    {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), "menu 60", 60},
+    {QKeySequence(Qt::CTRL | Qt::Key_Q), "menu 35", 35},
+    {QKeySequence(Qt::CTRL | Qt::Key_Plus), "zoom in", 0},
+    {QKeySequence(Qt::CTRL | Qt::Key_Equal), "zoom in", 0},
+    {QKeySequence(Qt::CTRL | Qt::Key_Minus), "zoom out", 0},
+};
+
+TEST_F(Windows, EveryShortcutReachesItsEntryFromEveryWindow) {
+    for (const Key& k : kKeys) {
+        for (FormId id : {FormId::Form1, FormId::Form9, FormId::Form10}) {
+            r.seen.clear();
+            press(id, k.keys);
+            EXPECT_EQ(r.seen, QStringList{QString::fromLatin1(k.reaches)})
+                << k.keys.toString().toStdString() << " in form " << formIndex(id);
+        }
+    }
+}
+
+TEST_F(Windows, NoShortcutActsWhileItsEntryIsDisabled) {
+    for (const Key& k : kKeys) {
+        if (k.menuIndex)
+            t.ui.setMenuEnabled(k.menuIndex, false);
+        else
+            t.p().roster.unload(FormId::Form10);  // the zoom buttons out of reach
+        r.seen.clear();
+        press(FormId::Form1, k.keys);
+        EXPECT_TRUE(r.seen.isEmpty())
+            << k.keys.toString().toStdString() << ": " << r.seen.join(", ").toStdString();
+        if (k.menuIndex)
+            t.ui.setMenuEnabled(k.menuIndex, true);
+        else
+            t.p().roster.show(FormId::Form10);
+    }
+}
+
+TEST_F(Windows, ShortcutsShowBesideUnchangedCaptions) {
+    const auto* apri = t.ui.widget(FormId::Form1)->findChild<QAction*>(QStringLiteral("Apri"));
+    ASSERT_NE(apri, nullptr);
+    EXPECT_EQ(apri->text(), QStringLiteral("&Apri"));
+    EXPECT_EQ(apri->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_O));
+    const auto* redo = t.ui.widget(FormId::Form1)->findChild<QAction*>(QStringLiteral("Redo"));
+    ASSERT_NE(redo, nullptr);
+    EXPECT_EQ(redo->text(), QStringLiteral("&Ripristina"));
+    EXPECT_EQ(redo->shortcuts().size(), 2);
+}
+
+// A drop as the file manager makes it: the file's URL.
+void drop(QWidget* target, const QList<QUrl>& urls, bool* accepted = nullptr) {
+    QMimeData data;
+    data.setUrls(urls);
+    const QPoint at(target->width() / 2, target->height() / 2);
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &enter);
+    if (accepted) *accepted = enter.isAccepted();
+    if (!enter.isAccepted()) return;
+    QDropEvent dropEvent(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &dropEvent);
+    QCoreApplication::processEvents();
+}
+
+TEST_F(Windows, AFileDroppedOnTheMainWindowOrTheZoomViewIsReported) {
+    for (FormId id : {FormId::Form1, FormId::Form9}) {
+        r.seen.clear();
+        drop(t.ui.widget(id), {QUrl(QStringLiteral("https://example.org/a.png")),
+                               QUrl::fromLocalFile(QStringLiteral("/tmp/foto mare.png"))});
+        EXPECT_EQ(r.seen, QStringList{QStringLiteral("drop /tmp/foto mare.png")});
+    }
+    // Only files are taken: a remote address is refused at the door.
+    bool accepted = true;
+    r.seen.clear();
+    drop(t.ui.widget(FormId::Form1), {QUrl(QStringLiteral("https://example.org/a.png"))},
+         &accepted);
+    EXPECT_FALSE(accepted);
+    EXPECT_TRUE(r.seen.isEmpty());
+}
+
+// Through the logic: a dropped picture opens as with "&Apri", no dialog.
+TEST(FileDrop, ADroppedPictureOpensInTheZoomView) {
+    QtProgram t;
+    Program& p = t.p();
+    p.roster.show(FormId::Form1);
+    const QString picture = QStringLiteral(ZOLVIK_TEST_DATA "/open_4x3.gif");
+    drop(t.ui.widget(FormId::Form1), {QUrl::fromLocalFile(picture)});
+    EXPECT_EQ(p.m.PictureName, QStringLiteral("open_4x3.gif"));
+    EXPECT_EQ(p.m.OriginalPath, picture);
+    EXPECT_TRUE(t.ui.isVisible(FormId::Form9));
+    EXPECT_EQ(t.ui.caption(FormId::Form9), QStringLiteral("open_4x3.gif  (4 x 3) - 100%"));
+    EXPECT_TRUE(t.ui.dialogs.empty());
+}
+
+}  // namespace
+}  // namespace zolvik
