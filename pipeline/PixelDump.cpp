@@ -15,6 +15,7 @@
 #include "pipeline/PixelGrid.h"
 #include "platform/Canvas.h"
 #include "platform/Memory.h"
+#include "platform/Parallel.h"
 #include "platform/SafeFile.h"
 
 namespace zolvik {
@@ -653,16 +654,20 @@ void writeCatturaMez(const Canvas& canvas, int width, int height, const QString&
 
 void fillCattuVett(const Canvas& canvas, int width, int height, PixelGrid& grid) {
     grid.ensureFor(width, height);
-    // Row by row: the part of X 0..width inside the canvas is copied, the
-    // rest (the extra column, rows past the canvas) reads -1.
-    for (int y = 0; y <= height; ++y) {
-        Color* out = grid.row(y);
-        const int inside = y < canvas.height() ? std::min(width + 1, canvas.width()) : 0;
-        if (inside > 0)
-            std::copy_n(canvas.pixels().data() + static_cast<std::size_t>(y) * canvas.width(),
-                        inside, out);
-        std::fill(out + inside, out + width + 1, kNoPixel);
-    }
+    if (height < 0) return;
+    // Row by row, in bands on several threads: the part of X 0..width
+    // inside the canvas is copied, the rest (the extra column, rows past the
+    // canvas) reads -1.
+    parallelFor(static_cast<std::size_t>(height) + 1, 64, [&](std::size_t y0, std::size_t y1) {
+        for (int y = static_cast<int>(y0); y < static_cast<int>(y1); ++y) {
+            Color* out = grid.row(y);
+            const int inside = y < canvas.height() ? std::min(width + 1, canvas.width()) : 0;
+            if (inside > 0)
+                std::copy_n(canvas.pixels().data() + static_cast<std::size_t>(y) * canvas.width(),
+                            inside, out);
+            std::fill(out + std::max(inside, 0), out + width + 1, kNoPixel);
+        }
+    });
 }
 
 }  // namespace zolvik
