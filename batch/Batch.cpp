@@ -225,7 +225,7 @@ bool processPicture(const Options& o, const QString& input, const QString& outpu
     // part of the work, run side by side.
     static std::mutex decodeLock;
     std::unique_lock decoding(decodeLock);
-    const DecodeResult picture = decodePicture(input);
+    DecodeResult picture = decodePicture(input);
     decoding.unlock();
     if (!picture.ok()) {
         complain(io, QStringLiteral("cannot decode %1: %2").arg(input, picture.englishError));
@@ -255,7 +255,8 @@ bool processPicture(const Options& o, const QString& input, const QString& outpu
     // image of the canvas, its size in the working state.
     Modulo1& m = p.m;
     p.canvas.setPixelScale();
-    if (!takePicture(p, picture.image)) {
+    // The canvas takes the decoded picture over: nothing here needs it again.
+    if (!takePicture(p, std::move(picture.image))) {
         complain(io, QStringLiteral("%1: not enough memory").arg(input));
         return false;
     }

@@ -181,6 +181,23 @@ TEST_P(ClosedFormTest, MapsEveryPixelAndPaintsNoMinusOne) {
     }
 }
 
+// Pictures big enough that the dumps are written and read on several
+// threads.
+TEST_P(ClosedFormTest, HoldsOnBigPictures) {
+    const ClosedForm& cf = GetParam();
+    for (const auto& [w, h] : {std::pair{1283, 1001}, std::pair{1000, 1302}}) {
+        const auto src = randomPicture(w, h, static_cast<unsigned>(w + h));
+        const auto out = runOn(cf.procedure, w, h, src);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const auto [sx, sy] = cf.source(w, h, x, y);
+                ASSERT_EQ(out[static_cast<std::size_t>(y) * w + x],
+                          src[static_cast<std::size_t>(sy) * w + sx])
+                    << w << "x" << h << " at (" << x << ", " << y << ")";
+            }
+    }
+}
+
 // The kept half stays as it was; the other half is its mirror image.
 INSTANTIATE_TEST_SUITE_P(
     Reflections, ClosedFormTest,
