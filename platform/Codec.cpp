@@ -199,8 +199,10 @@ thread_local QStringList* decoderReports = nullptr;
 QtMessageHandler previousHandler = nullptr;
 
 void collectDecoderReports(QtMsgType type, const QMessageLogContext& context, const QString& msg) {
+    // QImage's own "out of memory" comes without a category.
     const bool imageIo =
-        context.category && std::strncmp(context.category, "qt.gui.imageio", 14) == 0;
+        (context.category && std::strncmp(context.category, "qt.gui.imageio", 14) == 0) ||
+        msg.startsWith(QLatin1String("QImage: out of memory"));
     if (decoderReports && imageIo) {
         if (type != QtDebugMsg && type != QtInfoMsg) decoderReports->append(msg);
         return;
@@ -418,6 +420,12 @@ DecodeResult decodePicture(const QString& path) {
         return failure(QStringLiteral("Impossibile leggere il file %1: %2.")
                            .arg(name, italianReason(device.readError())),
                        englishReason(device.readError()));
+    const auto outOfMemory = [&name] {
+        return failure(QStringLiteral("Memoria insufficiente per aprire il file %1.").arg(name),
+                       QStringLiteral("not enough memory to decode the picture"));
+    };
+    for (const QString& report : reports.reports())
+        if (report.contains(QLatin1String("out of memory"))) return outOfMemory();
     if (!read || img.isNull()) {
         if (device.readPastEnd()) return incomplete();
         if (!reports.reports().isEmpty()) return damaged(reports.reports().constFirst());
@@ -435,10 +443,6 @@ DecodeResult decodePicture(const QString& path) {
             QStringLiteral("Impossibile aprire il file %1: l'immagine è troppo grande.").arg(name),
             QStringLiteral("the picture is too large"));
     if (!size.isValid() && !fitsBudget(path, img.width(), img.height(), result)) return result;
-    const auto outOfMemory = [&name] {
-        return failure(QStringLiteral("Memoria insufficiente per aprire il file %1.").arg(name),
-                       QStringLiteral("not enough memory to decode the picture"));
-    };
     if (img.hasAlphaChannel()) {
         // Transparent pixels are shown over white.
         QImage flat(img.size(), QImage::Format_RGB32);
