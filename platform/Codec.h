@@ -27,7 +27,13 @@ struct DecodeResult {
 // when its data ends early or an offset points outside the file, when the
 // decoder reports damage, or when it does not decode at all: a damaged
 // file is never half read.
-DecodeResult decodePicture(const QString& path);
+//
+// The memory budget is for pictures being opened. The program's own files
+// and reloads of a picture it already holds (history steps, the zoom copy,
+// Originale) pass MemoryCheck::AlreadyHeld: the memory they need is in use
+// by the picture they replace, so the budget would refuse what is fine.
+enum class MemoryCheck { Budget, AlreadyHeld };
+DecodeResult decodePicture(const QString& path, MemoryCheck check = MemoryCheck::Budget);
 
 // While one lives, the warnings of Qt's image readers and writers on this
 // thread (the qt.gui.imageio categories: a corrupt JPEG segment, a libpng
