@@ -217,8 +217,10 @@ thread_local QStringList* decoderReports = nullptr;
 QtMessageHandler previousHandler = nullptr;
 
 void collectDecoderReports(QtMsgType type, const QMessageLogContext& context, const QString& msg) {
+    // QImage's own "out of memory" comes without a category.
     const bool imageIo =
-        context.category && std::strncmp(context.category, "qt.gui.imageio", 14) == 0;
+        (context.category && std::strncmp(context.category, "qt.gui.imageio", 14) == 0) ||
+        msg.startsWith(QLatin1String("QImage: out of memory"));
     if (decoderReports && imageIo) {
         if (type != QtDebugMsg && type != QtInfoMsg) decoderReports->append(msg);
         return;
@@ -349,13 +351,16 @@ bool fitsBudget(const QString& path, qint64 w, qint64 h, DecodeResult& result) {
 }
 
 // Qt's own limit on what a reader may allocate follows the budget: the
-// largest picture the budget allows, at up to 8 bytes a pixel (16-bit
-// channels), never less than Qt's default of 128 MB.
-void setReaderAllocationLimit() {
+// largest picture the budget allows (or, for a picture already held, the
+// largest the program accepts), at up to 8 bytes a pixel (16-bit channels),
+// never less than Qt's default of 128 MB.
+void setReaderAllocationLimit(MemoryCheck check) {
     const MemoryBudget budget = memoryBudget();
-    const double pixels = budget.maxMegapixels ? *budget.maxMegapixels * 1e6
-                                               : static_cast<double>(budget.bytes) /
-                                                     static_cast<double>(kBytesPerPicturePixel);
+    const double pixels =
+        check == MemoryCheck::AlreadyHeld ? static_cast<double>(kMaxPictureSide) * kMaxPictureSide
+        : budget.maxMegapixels
+            ? *budget.maxMegapixels * 1e6
+            : static_cast<double>(budget.bytes) / static_cast<double>(kBytesPerPicturePixel);
     const double mb = std::ceil(pixels * 8.0 / (1024.0 * 1024.0)) + 1.0;
     QImageReader::setAllocationLimit(static_cast<int>(std::clamp(mb, 128.0, 1.0e9)));
 }
@@ -393,7 +398,7 @@ ImageIoReports::~ImageIoReports() {
     decoderReports = outer_;
 }
 
-DecodeResult decodePicture(const QString& path) {
+DecodeResult decodePicture(const QString& path, MemoryCheck check) {
     const QString name = fileNameOf(path);
     FileProblem problem;
     qint64 fileSize = 0;
@@ -431,6 +436,7 @@ DecodeResult decodePicture(const QString& path) {
     if (readBitmapHeader(fd.get(), bmp) && bmp.bitCount == 24 && bmp.compression == 0 &&
         bmp.width > 0 && bmp.width <= kMaxPictureSide && bmp.height != 0 &&
         bmp.height >= -kMaxPictureSide && bmp.height <= kMaxPictureSide &&
+        check == MemoryCheck::Budget &&
         !fitsBudget(path, bmp.width, bmp.height < 0 ? -qint64{bmp.height} : bmp.height, result))
         return result;
     try {
@@ -444,7 +450,7 @@ DecodeResult decodePicture(const QString& path) {
     const ImageIoReports reports;
     QImageReader reader(&device);
     reader.setDecideFormatFromContent(true);
-    setReaderAllocationLimit();
+    setReaderAllocationLimit(check);
     // Only the program's picture formats are read, whatever other readers
     // Qt may have installed.
     if (!isPictureFormat(reader.format())) return notAPicture(name);
@@ -462,7 +468,9 @@ DecodeResult decodePicture(const QString& path) {
                            .arg(size.height())
                            .arg(kMaxPictureSide));
     }
-    if (size.isValid() && !fitsBudget(path, size.width(), size.height(), result)) return result;
+    if (check == MemoryCheck::Budget && size.isValid() &&
+        !fitsBudget(path, size.width(), size.height(), result))
+        return result;
 
     // Only the decoding counts: reading the header may look further.
     device.forgetReadsPastEnd();
@@ -472,6 +480,12 @@ DecodeResult decodePicture(const QString& path) {
         return failure(QStringLiteral("Impossibile leggere il file %1: %2.")
                            .arg(name, italianReason(device.readError())),
                        englishReason(device.readError()));
+    const auto outOfMemory = [&name] {
+        return failure(QStringLiteral("Memoria insufficiente per aprire il file %1.").arg(name),
+                       QStringLiteral("not enough memory to decode the picture"));
+    };
+    for (const QString& report : reports.reports())
+        if (report.contains(QLatin1String("out of memory"))) return outOfMemory();
     if (!read || img.isNull()) {
         if (device.readPastEnd()) return incomplete();
         if (!reports.reports().isEmpty()) return damaged(reports.reports().constFirst());
@@ -485,11 +499,9 @@ DecodeResult decodePicture(const QString& path) {
         return failure(
             QStringLiteral("Impossibile aprire il file %1: l'immagine è troppo grande.").arg(name),
             QStringLiteral("the picture is too large"));
-    if (!size.isValid() && !fitsBudget(path, img.width(), img.height(), result)) return result;
-    const auto outOfMemory = [&name] {
-        return failure(QStringLiteral("Memoria insufficiente per aprire il file %1.").arg(name),
-                       QStringLiteral("not enough memory to decode the picture"));
-    };
+    if (check == MemoryCheck::Budget && !size.isValid() &&
+        !fitsBudget(path, img.width(), img.height(), result))
+        return result;
     if (img.hasAlphaChannel()) {
         // Transparent pixels are shown over white.
         QImage flat(img.size(), QImage::Format_RGB32);

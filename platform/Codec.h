@@ -28,7 +28,13 @@ struct DecodeResult {
 // when its data ends early or an offset points outside the file, when the
 // decoder reports damage, or when it does not decode at all: a damaged
 // file is never half read.
-DecodeResult decodePicture(const QString& path);
+//
+// The memory budget is for pictures being opened. The program's own files
+// and reloads of a picture it already holds (history steps, the zoom copy,
+// Originale) pass MemoryCheck::AlreadyHeld: the memory they need is in use
+// by the picture they replace, so the budget would refuse what is fine.
+enum class MemoryCheck { Budget, AlreadyHeld };
+DecodeResult decodePicture(const QString& path, MemoryCheck check = MemoryCheck::Budget);
 
 // True for the formats decodePicture reads, as QImageReader names them
 // ("bmp", "jpeg", "gif", "png", "tiff", "webp").
