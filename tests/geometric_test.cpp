@@ -185,15 +185,15 @@ TEST_P(ClosedFormTest, MapsEveryPixelAndPaintsNoMinusOne) {
 // threads.
 TEST_P(ClosedFormTest, HoldsOnBigPictures) {
     const ClosedForm& cf = GetParam();
-    for (const auto& [w, h] : {std::pair{1283, 1001}, std::pair{1000, 1302}}) {
-        const auto src = randomPicture(w, h, static_cast<unsigned>(w + h));
-        const auto out = runOn(cf.procedure, w, h, src);
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x) {
-                const auto [sx, sy] = cf.source(w, h, x, y);
-                ASSERT_EQ(out[static_cast<std::size_t>(y) * w + x],
-                          src[static_cast<std::size_t>(sy) * w + sx])
-                    << w << "x" << h << " at (" << x << ", " << y << ")";
+    for (const auto& [width, height] : {std::pair{1283, 1001}, std::pair{1000, 1302}}) {
+        const auto src = randomPicture(width, height, static_cast<unsigned>(width + height));
+        const auto out = runOn(cf.procedure, width, height, src);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                const auto [sx, sy] = cf.source(width, height, x, y);
+                ASSERT_EQ(out[static_cast<std::size_t>(y) * width + x],
+                          src[static_cast<std::size_t>(sy) * width + sx])
+                    << width << "x" << height << " at (" << x << ", " << y << ")";
             }
     }
 }
