@@ -19,12 +19,6 @@
 #include "platform/ui/QtWindowSide.h"
 #include "platform/ui/Translations.h"
 
-// Sanitizer builds: leaks inside system libraries that Qt loads (font
-// configuration, the session bus) are not ours; LeakSanitizer reads this list.
-extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libfontconfig.so\nleak:libdbus-1.so\n";
-}
-
 namespace {
 
 // Without a display Qt would stop with a bare platform-plugin error; say
