@@ -1,6 +1,7 @@
 #include "platform/Codec.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <QBuffer>
@@ -25,6 +26,16 @@
 #include "platform/MemoryBudget.h"
 #include "platform/Parallel.h"
 #include "platform/SafeFile.h"
+
+// Sanitizer reports are written to stderr and must never end up in the
+// capture of the format libraries' output.
+#if defined(__SANITIZE_ADDRESS__)
+#define ZOLVIK_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(undefined_behavior_sanitizer)
+#define ZOLVIK_SANITIZED 1
+#endif
+#endif
 
 namespace zolvik {
 
@@ -210,18 +221,17 @@ class EndWatchingDevice final : public QIODevice {
 };
 
 // Qt's image readers report damage (a corrupt JPEG segment, a premature
-// end) as warnings of the qt.gui.imageio categories. While a picture is
-// decoded on this thread they are collected here instead of reaching
-// stderr; everything else goes on to the handler that was there before.
+// end) as warnings, mostly of the qt.gui.imageio categories ("libpng
+// error" and QImage's "out of memory" come without one). While a picture
+// is decoded or encoded on this thread, every Qt message of this thread
+// comes from that work: the warnings are collected here instead of
+// reaching stderr, debug and info lines dropped. Other threads' messages go
+// on to the handler that was there before.
 thread_local QStringList* decoderReports = nullptr;
 QtMessageHandler previousHandler = nullptr;
 
 void collectDecoderReports(QtMsgType type, const QMessageLogContext& context, const QString& msg) {
-    // QImage's own "out of memory" comes without a category.
-    const bool imageIo =
-        (context.category && std::strncmp(context.category, "qt.gui.imageio", 14) == 0) ||
-        msg.startsWith(QLatin1String("QImage: out of memory"));
-    if (decoderReports && imageIo) {
+    if (decoderReports) {
         if (type != QtDebugMsg && type != QtInfoMsg) decoderReports->append(msg);
         return;
     }
@@ -230,24 +240,6 @@ void collectDecoderReports(QtMsgType type, const QMessageLogContext& context, co
     else
         std::fprintf(stderr, "%s\n", qPrintable(msg));
 }
-
-// Collects the decoder's reports for as long as it lives.
-class DecoderReports {
-  public:
-    DecoderReports() {
-        static std::once_flag installed;
-        std::call_once(installed,
-                       [] { previousHandler = qInstallMessageHandler(collectDecoderReports); });
-        decoderReports = &reports_;
-    }
-    ~DecoderReports() { decoderReports = nullptr; }
-    DecoderReports(const DecoderReports&) = delete;
-    DecoderReports& operator=(const DecoderReports&) = delete;
-    const QStringList& reports() const { return reports_; }
-
-  private:
-    QStringList reports_;
-};
 
 // --- decoding --------------------------------------------------------------
 
@@ -392,9 +384,38 @@ ImageIoReports::ImageIoReports() : outer_(decoderReports) {
     std::call_once(installed,
                    [] { previousHandler = qInstallMessageHandler(collectDecoderReports); });
     decoderReports = &reports_;
+#ifndef ZOLVIK_SANITIZED
+    // Some format libraries (libtiff) print to stderr themselves: while the
+    // outermost collector lives, stderr goes to a memory file.
+    if (!outer_) {
+        std::fflush(stderr);
+        capture_ = ::memfd_create("zolvik-imageio", MFD_CLOEXEC);
+        savedStderr_ = capture_ >= 0 ? ::fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 0) : -1;
+        if (savedStderr_ >= 0 && ::dup2(capture_, STDERR_FILENO) < 0) {
+            ::close(savedStderr_);
+            savedStderr_ = -1;
+        }
+    }
+#endif
+}
+
+QString ImageIoReports::finish() {
+    if (savedStderr_ >= 0) {
+        std::fflush(stderr);
+        ::dup2(savedStderr_, STDERR_FILENO);
+        ::close(savedStderr_);
+        savedStderr_ = -1;
+        QByteArray text(4096, '\0');
+        const ssize_t n = ::pread(capture_, text.data(), static_cast<size_t>(text.size()), 0);
+        libraryOutput_ = QString::fromLocal8Bit(text.left(n > 0 ? n : 0)).trimmed();
+    }
+    if (capture_ >= 0) ::close(capture_);
+    capture_ = -1;
+    return libraryOutput_;
 }
 
 ImageIoReports::~ImageIoReports() {
+    finish();
     decoderReports = outer_;
 }
 
@@ -414,7 +435,7 @@ DecodeResult decodePicture(const QString& path, MemoryCheck check) {
                            .arg(name),
                        QStringLiteral("the picture is incomplete (its data ends early)"));
     };
-    const auto damaged = [&name](const QString& report) {
+    const auto damaged = [name](const QString& report) {
         return failure(
             QStringLiteral("Impossibile aprire il file %1: l'immagine è danneggiata%2.")
                 .arg(name, report.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(report)),
@@ -447,7 +468,7 @@ DecodeResult decodePicture(const QString& path, MemoryCheck check) {
     if (!result.image.isNull()) return result;
 
     EndWatchingDevice device(fd.get(), fileSize);
-    const ImageIoReports reports;
+    ImageIoReports reports;
     QImageReader reader(&device);
     reader.setDecideFormatFromContent(true);
     setReaderAllocationLimit(check);
@@ -476,6 +497,8 @@ DecodeResult decodePicture(const QString& path, MemoryCheck check) {
     device.forgetReadsPastEnd();
     QImage img;
     const bool read = reader.read(&img);
+    const QString libraryOutput = reports.finish();
+    const QString libraryLine = libraryOutput.section(QLatin1Char('\n'), -1);
     if (device.readError() != 0)
         return failure(QStringLiteral("Impossibile leggere il file %1: %2.")
                            .arg(name, italianReason(device.readError())),
@@ -489,6 +512,7 @@ DecodeResult decodePicture(const QString& path, MemoryCheck check) {
     if (!read || img.isNull()) {
         if (device.readPastEnd()) return incomplete();
         if (!reports.reports().isEmpty()) return damaged(reports.reports().constFirst());
+        if (!libraryLine.isEmpty()) return damaged(libraryLine);
         return notAPicture(name);
     }
     // A reader that ran out of data or reported damage may still hand back
