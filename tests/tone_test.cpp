@@ -173,6 +173,32 @@ TEST(Vetro, ExtraColumnAndRowPaintNothing) {
     EXPECT_EQ(t.pixels(), std::vector<Color>(9, 0));
 }
 
+TEST(Vetro, BigPictureEqualsThePlainLoop) {
+    // Pictures big enough to be painted in blocks and bands on several
+    // threads, with shifts from under one pixel to hundreds (many pixels
+    // landing on one point, across bands and blocks): the result must be the
+    // one of the plain loop, every point painted in loop order.
+    const int w = 1100, h = 1300;
+    for (double V : {0.0, 5000.0, 11990.0}) {
+        SCOPED_TRACE(V);
+        const auto in = randomPixels(w, h, 5, 7);
+        Canvas plain;
+        plain.loadPicture(test::imageFromPixels(w, h, in));
+        const double F = 0.4 * (12010.0 - V);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const Color c = in[static_cast<std::size_t>(y) * w + x];
+                const double d = (c / F) / 1000.0;
+                plain.setPixelAt(static_cast<float>(x + d), static_cast<float>(y + d), c);
+            }
+        TestProgram t;
+        t.loadPixels(w, h, in);
+        runWithValue(t, "Vetro", V);
+        ASSERT_TRUE(t.ui.messages.empty());
+        EXPECT_TRUE(t.pixels() == plain.pixels());
+    }
+}
+
 // --- Artistico and Empireo on pictures of one colour ---------------------------
 
 struct Partnered {
