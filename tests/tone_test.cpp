@@ -334,6 +334,36 @@ TEST(DisDue, OneColourStaysOneColourWhateverThePixelArrayHeld) {
     }
 }
 
+TEST(DisDue, EqualsThePlainColumnByColumnPaste) {
+    // The loops as the effect states them, block by block and column by
+    // column, on a random picture; the clamping and the random draws (a
+    // re-seeding at the start and one per block, at the clock's 0.0) are
+    // the effect's.
+    const int w = 300, h = 211;
+    const auto in = randomPixels(w, h, 3);
+    for (std::uint64_t state : {1u, 7u, 12345u}) {
+        SCOPED_TRACE(state);
+        RandomSource rnd(state);
+        rnd.reseed(0.0);  // the effect re-seeds at its start
+        std::vector<Color> out = in;
+        const int R = static_cast<int>(rnd.next() * 38) + 2;
+        for (int y = 0; y <= (h - 1) - R / 2.0; y += R)
+            for (int x = 0; x <= (w - 1) - R / 2.0; x += R) {
+                rnd.reseed(0.0);
+                const int ox = static_cast<int>(rnd.next() * 20) - 10;
+                const int oy = static_cast<int>(rnd.next() * 20) - 10;
+                for (int i = x; i <= x + R && i < w; ++i)
+                    for (int j = y; j <= y + R && j < h; ++j) {
+                        const int px = std::clamp(i + ox, 0, w - 1);
+                        const int py = std::clamp(j + oy, 0, h - 1);
+                        out[static_cast<std::size_t>(py) * w + px] =
+                            in[static_cast<std::size_t>(j) * w + i];
+                    }
+            }
+        EXPECT_EQ(runRandom("DisDue_Click", 0, state, 0.0, in, w, h), out);
+    }
+}
+
 TEST(DisDue, SpostaPilesOntoTheEdge) {
     // Find a random state whose first draw after re-seeding gives ox = -10.
     std::uint64_t state = 0;
