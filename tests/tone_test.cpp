@@ -100,8 +100,8 @@ TEST(ToneEffects, RunThroughTheFrame) {
         t.loadPixels(12, 9, randomPixels(12, 9, 7));
         t.p().m.LastMenuId = 30;  // "Specchio" carries the check mark
         t.ui.setMenuChecked(31, true);
-        if (e->menuIndex)
-            runMenuEffect(t.p(), e->menuIndex);
+        if (menuIndexOf(*e))
+            test::runMenuEntry(t.p(), menuIndexOf(*e));
         else
             runWithValue(t, procedure, 5000);
         EXPECT_TRUE(t.ui.messages.empty());
@@ -111,9 +111,9 @@ TEST(ToneEffects, RunThroughTheFrame) {
         EXPECT_FALSE(QFile::exists(t.p().dumpFile()));
         EXPECT_FALSE(t.ui.isLoaded(FormId::Form4));
         // Menu effects take the check mark; the palette's leave it alone.
-        EXPECT_EQ(t.ui.menuChecked(31), e->menuIndex == 0);
-        if (e->menuIndex) {
-            EXPECT_TRUE(t.ui.menuChecked(e->menuIndex));
+        EXPECT_EQ(t.ui.menuChecked(31), menuIndexOf(*e) == 0);
+        if (menuIndexOf(*e)) {
+            EXPECT_TRUE(t.ui.menuChecked(menuIndexOf(*e)));
         }
     }
 }
@@ -218,7 +218,7 @@ TEST(Artistico, OneColourPictures) {
             SCOPED_TRACE(testing::Message() << W << "x" << H);
             TestProgram t;
             t.loadPixels(W, H, std::vector<Color>(static_cast<std::size_t>(W * H), c));
-            runMenuEffect(t.p(), effectByProcedure(k.procedure)->menuIndex);
+            test::runMenuEntry(t.p(), menuIndexOf(*effectByProcedure(k.procedure)));
             const auto out = t.pixels();
             for (int y = 0; y < H; ++y)
                 for (int x = 0; x < W; ++x) {
@@ -242,7 +242,7 @@ TEST(Empireo, OneColourAndFarApartPairs) {
         // are scanned first; the centre is its own partner.
         TestProgram t;
         t.loadPixels(5, 3, std::vector<Color>(15, c));
-        runMenuEffect(t.p(), 46);
+        test::runMenuEntry(t.p(), 46);
         const auto out = t.pixels();
         for (int i = 0; i < 15; ++i)
             EXPECT_EQ(out[static_cast<std::size_t>(i)], i <= 7 ? 0 : c) << i;
@@ -253,7 +253,7 @@ TEST(Empireo, OneColourAndFarApartPairs) {
         TestProgram t;
         const auto in = makePixels(6, 4, [](int x, int) { return x < 3 ? kWhite : 0; });
         t.loadPixels(6, 4, in);
-        runMenuEffect(t.p(), 46);
+        test::runMenuEntry(t.p(), 46);
         EXPECT_EQ(t.pixels(), in);
     }
 }
@@ -262,7 +262,7 @@ TEST(Fantastic, OneColourChangesOnlyTheFirstPixel) {
     for (Color c : {Color{0}, Color{0x123456}}) {
         TestProgram t;
         t.loadPixels(4, 3, std::vector<Color>(12, c));
-        runMenuEffect(t.p(), 49);
+        test::runMenuEntry(t.p(), 49);
         auto expected = std::vector<Color>(12, c);
         expected[0] = c == 0 ? 0 : std::abs(c - 30000);
         EXPECT_EQ(t.pixels(), expected) << c;
@@ -329,7 +329,7 @@ TEST(DisDue, OneColourStaysOneColourWhateverThePixelArrayHeld) {
     for (std::uint64_t state = 1; state <= 8; ++state) {
         t.loadPixels(17, 13, std::vector<Color>(17 * 13, 0x204060));
         t.p().rnd.setState(state);
-        runMenuEffect(t.p(), 44);
+        test::runMenuEntry(t.p(), 44);
         EXPECT_EQ(t.pixels(), std::vector<Color>(17 * 13, 0x204060)) << state;
     }
 }
