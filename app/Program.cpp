@@ -12,12 +12,13 @@
 
 namespace zolvik {
 
-Program::Program(WindowSide& ui, Clock& clock, Paths paths, bool interactive)
-    : ui(ui),
-      clock(clock),
-      paths(std::move(paths)),
-      interactive(interactive),
-      roster(ui),
+Program::Program(WindowSide& windowSide, Clock& programClock, Paths programPaths,
+                 bool isInteractive)
+    : ui(windowSide),
+      clock(programClock),
+      paths(std::move(programPaths)),
+      interactive(isInteractive),
+      roster(windowSide),
       workingDir(QDir::currentPath()) {
     registerAppForms(*this);
     registerPictureForms(*this);

@@ -9,7 +9,11 @@
 #include <QSet>
 #include <QThread>
 #include <algorithm>
+<<<<<<< HEAD
 #include <atomic>
+=======
+#include <cerrno>
+>>>>>>> main
 #include <cmath>
 #include <limits>
 #include <mutex>
@@ -26,6 +30,7 @@
 #include "platform/Clock.h"
 #include "platform/Codec.h"
 #include "platform/HeadlessWindowSide.h"
+#include "platform/MemoryBudget.h"
 #include "platform/Paths.h"
 #include "platform/SafeFile.h"
 
@@ -106,8 +111,44 @@ class ProgressLine {
     bool drawn_ = false;
 };
 
+// The encoder for OUTPUT: --format when given, else the name's ending
+// (.png, .jpg/.jpeg); nullptr for the 24-bit bitmap.
+const char* outputFormat(const Options& o, const QString& path) {
+    const QString chosen = o.format ? *o.format : QFileInfo(path).suffix().toLower();
+    if (chosen == QLatin1String("png")) return "png";
+    if (chosen == QLatin1String("jpg") || chosen == QLatin1String("jpeg")) return "jpeg";
+    return nullptr;
+}
+
+// OUTPUT "-": the picture on standard output, for pipelines.
+bool writeToStandardOutput(const Canvas& canvas, const char* format, Io& io, QString& error) {
+    QByteArray bytes;
+    const ImageIoReports reports;
+    if (!format) {
+        bytes = encodeBitmap(canvas);
+    } else {
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        QImageWriter writer(&buffer, format);
+        if (!writer.write(canvas.currentImage())) {
+            error = writer.errorString();
+            return false;
+        }
+    }
+    errno = 0;
+    io.out.write(bytes.constData(), bytes.size());
+    io.out.flush();
+    if (!io.out) {
+        const int e = errno;
+        error = e ? englishReason(e) : QStringLiteral("the output stream failed");
+        return false;
+    }
+    return true;
+}
+
 // Writes the canvas atomically: a temporary file beside OUTPUT takes its
 // place only when everything has been written, so a failure leaves no
+<<<<<<< HEAD
 // OUTPUT behind (and an existing one as it was).
 bool writeOutput(const Canvas& canvas, const QString& path, QString& error) {
     // By OUTPUT's ending; WebP is written lossless and TIFF with LZW, so
@@ -127,6 +168,11 @@ bool writeOutput(const Canvas& canvas, const QString& path, QString& error) {
         compression = 1;  // LZW
     }
 
+=======
+// OUTPUT behind (and an existing one as it was). An existing OUTPUT that is
+// no regular file (a device, a FIFO) is refused and left alone.
+bool writeOutput(const Canvas& canvas, const QString& path, const char* format, QString& error) {
+>>>>>>> main
     // The system's reason (a full disk) comes first; the encoder's own words
     // only when the file itself did not fail. Its library warnings are
     // collected, not printed.
@@ -211,9 +257,13 @@ bool processPicture(const Options& o, const QString& input, const QString& outpu
     Program p(ui, clock, Paths::create(io.dataFolder), /*interactive=*/false);
     ui.setEvents(&p);
     if (!p.paths.isValid()) {
-        complain(io, QStringLiteral("cannot make a private run folder"));
+        complain(io,
+                 QStringLiteral("cannot make a private run folder (%1)").arg(p.paths.problem()));
         return false;
     }
+    // zolvik-batch only reads the stored values: it never makes the data
+    // folder.
+    p.paths.neverCreateDataFolder();
     // Relative files of the effects ("elab.ser") live in the private run
     // folder, so processes running side by side never share them.
     p.workingDir = p.paths.runFolder();
@@ -260,7 +310,11 @@ bool processPicture(const Options& o, const QString& input, const QString& outpu
     }
 
     QString error;
-    if (!writeOutput(p.canvas, output, error)) {
+    const char* format = outputFormat(o, output);
+    const bool written = output == QLatin1String("-")
+                             ? writeToStandardOutput(p.canvas, format, io, error)
+                             : writeOutput(p.canvas, output, format, error);
+    if (!written) {
         complain(io, QStringLiteral("cannot write %1: %2").arg(output, error));
         return false;
     }
@@ -361,6 +415,25 @@ QString applyOutDir(Options& o, const QString& dir) {
     return {};
 }
 
+QString applyFormat(Options& o, const QString& text) {
+    if (o.format) return QStringLiteral("--format is given twice");
+    const QString f = text.toLower();
+    if (f != QLatin1String("bmp") && f != QLatin1String("png") && f != QLatin1String("jpg") &&
+        f != QLatin1String("jpeg"))
+        return QStringLiteral("--format needs bmp, png or jpg, not %1").arg(quoted(text));
+    o.format = f == QLatin1String("jpg") ? QStringLiteral("jpeg") : f;
+    return {};
+}
+
+QString applyMaxMegapixels(Options& o, const QString& text) {
+    if (o.maxMegapixels) return QStringLiteral("--max-megapixels is given twice");
+    const std::optional<double> v = parseMegapixels(text);
+    if (!v)
+        return QStringLiteral("--max-megapixels needs a positive number, not %1").arg(quoted(text));
+    o.maxMegapixels = v;
+    return {};
+}
+
 template <Options::Action action>
 QString applyAction(Options& o, const QString&) {
     o.action = action;
@@ -383,10 +456,21 @@ constexpr OptionDef kOptions[] = {
     {"-q", "--quiet", nullptr, nullptr, "no progress bar", false, applyQuiet},
     {nullptr, "--out-dir", "DIR", "needs a folder", "write DIR/<name of INPUT>.bmp for each INPUT",
      false, applyOutDir},
+<<<<<<< HEAD
     {"-j", "--jobs", "N", "needs a whole number",
      "with --out-dir: process N INPUTs at a time\n"
      "(default: the number of processors)",
      false, applyJobs},
+=======
+    {nullptr, "--format", "FMT", "needs bmp, png or jpg",
+     "write OUTPUT as bmp, png or jpg whatever its name\n"
+     "(needed for OUTPUT -, the standard output)",
+     false, applyFormat},
+    {nullptr, "--max-megapixels", "N", "needs a number",
+     "largest picture in megapixels (default: what\n"
+     "fits the available memory)",
+     false, applyMaxMegapixels},
+>>>>>>> main
     {nullptr, "--list", nullptr, nullptr, "list the effect names in table order", true,
      applyAction<Options::Action::List>},
     {"-h", "--help", nullptr, nullptr, "show this help", true, applyAction<Options::Action::Help>},
@@ -434,8 +518,14 @@ QString helpText() {
            QStringLiteral(
                "\n"
                "OUTPUT is a 24-bit Windows bitmap of the whole picture, written atomically;\n"
+<<<<<<< HEAD
                "names ending in .png, .jpg, .webp or .tif are written in those formats\n"
                "instead (WebP lossless, TIFF with LZW).\n"
+=======
+               "names ending in .png or .jpg are written in those formats instead. OUTPUT -\n"
+               "writes to the standard output. An existing OUTPUT must be a regular file\n"
+               "(a link is followed: its target is replaced).\n"
+>>>>>>> main
                "Exit status: 0 done, 1 a picture could not be read, processed or written,\n"
                "2 bad command line or unknown effect.\n");
 }
@@ -491,7 +581,12 @@ ParseResult parseCommandLine(const QStringList& args) {
     }
 
     if (o.action != Options::Action::Run) return r;
+<<<<<<< HEAD
     if (o.jobs && !o.outDir) return fail(QStringLiteral("--jobs needs --out-dir (see --help)"));
+=======
+    if (o.outDir && o.format)
+        return fail(QStringLiteral("--format is for one OUTPUT; --out-dir writes bitmaps"));
+>>>>>>> main
     if (o.outDir) {
         if (positional.isEmpty())
             return fail(QStringLiteral("--out-dir needs at least one INPUT (see --help)"));
@@ -514,7 +609,12 @@ int run(const QStringList& args, Io& io) {
         complain(io, parsed.error);
         return kExitUsage;
     }
+<<<<<<< HEAD
     Options o = parsed.options;
+=======
+    const Options& o = parsed.options;
+    if (o.maxMegapixels) setMaxMegapixels(o.maxMegapixels);
+>>>>>>> main
     switch (o.action) {
         case Options::Action::List:
             for (const EffectDef& e : effectsTable()) io.out << e.displayName << '\n';

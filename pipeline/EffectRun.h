@@ -14,7 +14,8 @@ namespace zolvik {
 // and the progress update. Bodies are plain loops over these.
 class EffectRun {
   public:
-    EffectRun(Program& p, const EffectDef& def) : program(p), canvas(p.canvas), m(p.m), def(def) {}
+    EffectRun(Program& p, const EffectDef& effect)
+        : program(p), canvas(p.canvas), m(p.m), def(effect) {}
 
     Program& program;
     Canvas& canvas;

@@ -100,6 +100,25 @@ class CanvasGuard {
     bool backupOk_ = false;
 };
 
+// The span of one effect for the window side: from the first step to the
+// last no command may start, so input meanwhile is dropped (see
+// WindowSide::effectStarted).
+class EffectSpan {
+  public:
+    explicit EffectSpan(WindowSide& ui) : ui_(ui) { ui_.effectStarted(); }
+    ~EffectSpan() { end(); }
+    EffectSpan(const EffectSpan&) = delete;
+    EffectSpan& operator=(const EffectSpan&) = delete;
+    void end() {
+        if (running_) ui_.effectEnded();
+        running_ = false;
+    }
+
+  private:
+    WindowSide& ui_;
+    bool running_ = true;
+};
+
 }  // namespace
 
 void Abil(Program& p) {
@@ -141,6 +160,7 @@ void Avanza(Program& p, double row) {
 
 void runEffect(Program& p, const EffectDef& effect, std::optional<std::int16_t> index) {
     Modulo1& m = p.m;
+    EffectSpan span(p.ui);
     const Snapshot before(p);
     // The backup is written beside temp.bml and takes its place only when
     // the effect has succeeded, so a failed effect leaves the history as it
@@ -199,6 +219,7 @@ void runEffect(Program& p, const EffectDef& effect, std::optional<std::int16_t> 
         // the handler would set are put back below.
         if (p.ui.isLoaded(FormId::Form4)) p.ui.destroy(FormId::Form4);
         before.restore(p);
+        span.end();  // the user answers the message
         p.warn(QString::fromStdString(failure.what()));
     }
 }

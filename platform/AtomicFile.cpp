@@ -9,6 +9,8 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "platform/Termination.h"
+
 namespace zolvik {
 
 DescriptorWriter::DescriptorWriter(int fd) : fd_(fd) {
@@ -83,6 +85,8 @@ bool writeAtomically(const QString& path, const std::function<bool(QIODevice&)>&
         p.errnum = errno;
         return false;
     }
+    const QString tempPath = QFile::decodeName(tempName);
+    removeOnTermination(tempPath);
     bool ok = true;
     {
         DescriptorWriter out(fd.get());
@@ -106,6 +110,7 @@ bool writeAtomically(const QString& path, const std::function<bool(QIODevice&)>&
         p.errnum = errno;
     }
     if (!ok) ::unlink(tempName.constData());
+    forgetOnTermination(tempPath);
     return ok;
 }
 

@@ -427,9 +427,9 @@ TEST_P(BatchEveryEffect, MatchesTheProgram) {
 
 INSTANTIATE_TEST_SUITE_P(Table, BatchEveryEffect,
                          ::testing::Range(0, static_cast<int>(effectsTable().size())),
-                         [](const ::testing::TestParamInfo<int>& info) {
+                         [](const ::testing::TestParamInfo<int>& test) {
                              std::string name =
-                                 effectsTable()[static_cast<std::size_t>(info.param)].procedure;
+                                 effectsTable()[static_cast<std::size_t>(test.param)].procedure;
                              return name;
                          });
 

@@ -64,8 +64,8 @@ INSTANTIATE_TEST_SUITE_P(Flavours, BitmapDecode,
                          ::testing::Values(BitmapCase{"bmp24.bmp", 0}, BitmapCase{"bmp32.bmp", 0},
                                            BitmapCase{"bmp4.bmp", 0}, BitmapCase{"bmp8rle.bmp", 0},
                                            BitmapCase{"bmp565.bmp", 8}),
-                         [](const auto& info) {
-                             std::string name = info.param.file;
+                         [](const auto& test) {
+                             std::string name = test.param.file;
                              return name.substr(0, name.find('.'));
                          });
 INSTANTIATE_TEST_SUITE_P(NewerFormats, BitmapDecode,

@@ -28,16 +28,17 @@ constexpr Color p(int x, int y) {
 
 // A picture of random colours that holds no white, so any white in a result
 // is a -1 painted inside the picture.
-std::vector<Color> randomPicture(int w, int h, unsigned seed) {
+std::vector<Color> randomPicture(int w, int height, unsigned seed) {
     std::mt19937 gen(seed);
-    return makePixels(w, h, [&](int, int) { return static_cast<Color>(gen() & 0x7F7F7F); });
+    return makePixels(w, height, [&](int, int) { return static_cast<Color>(gen() & 0x7F7F7F); });
 }
 
 // Runs one effect through the frame on a fresh program and checks the
 // frame's end: no message, no dump left behind, the picture modified.
-std::vector<Color> runOn(const char* procedure, int w, int h, const std::vector<Color>& picture) {
+std::vector<Color> runOn(const char* procedure, int w, int height,
+                         const std::vector<Color>& picture) {
     TestProgram t;
-    t.loadPixels(w, h, picture);
+    t.loadPixels(w, height, picture);
     runProcedure(t.p(), procedure);
     EXPECT_TRUE(t.ui.messages.empty()) << procedure;
     EXPECT_FALSE(QFile::exists(t.p().dumpFile())) << procedure;
@@ -167,15 +168,15 @@ const std::pair<int, int> kSizes[] = {{1, 1}, {1, 4}, {4, 1}, {2, 3}, {3, 2}, {4
 
 TEST_P(ClosedFormTest, MapsEveryPixelAndPaintsNoMinusOne) {
     const ClosedForm& cf = GetParam();
-    for (auto [w, h] : kSizes) {
-        const auto src = randomPicture(w, h, static_cast<unsigned>(w * 100 + h));
-        const auto out = runOn(cf.procedure, w, h, src);
-        for (int y = 0; y < h; ++y)
+    for (auto [w, height] : kSizes) {
+        const auto src = randomPicture(w, height, static_cast<unsigned>(w * 100 + height));
+        const auto out = runOn(cf.procedure, w, height, src);
+        for (int y = 0; y < height; ++y)
             for (int x = 0; x < w; ++x) {
-                const auto [sx, sy] = cf.source(w, h, x, y);
+                const auto [sx, sy] = cf.source(w, height, x, y);
                 ASSERT_EQ(out[static_cast<std::size_t>(y) * w + x],
                           src[static_cast<std::size_t>(sy) * w + sx])
-                    << w << "x" << h << " at (" << x << ", " << y << ")";
+                    << w << "x" << height << " at (" << x << ", " << y << ")";
             }
     }
 }
@@ -192,11 +193,11 @@ INSTANTIATE_TEST_SUITE_P(
                                      return std::pair{2 * x < w ? w - 1 - x : x, y};
                                  }},
                       ClosedForm{"Super_Click",
-                                 [](int, int h, int x, int y) {
-                                     return std::pair{x, 2 * y >= h ? h - 1 - y : y};
+                                 [](int, int height, int x, int y) {
+                                     return std::pair{x, 2 * y >= height ? height - 1 - y : y};
                                  }},
-                      ClosedForm{"Infer_Click", [](int, int h, int x, int y) {
-                                     return std::pair{x, 2 * y < h ? h - 1 - y : y};
+                      ClosedForm{"Infer_Click", [](int, int height, int x, int y) {
+                                     return std::pair{x, 2 * y < height ? height - 1 - y : y};
                                  }}));
 
 INSTANTIATE_TEST_SUITE_P(EdgeZooms, ClosedFormTest,
@@ -205,8 +206,8 @@ INSTANTIATE_TEST_SUITE_P(EdgeZooms, ClosedFormTest,
                                                           return std::pair{x, y / 2};
                                                       }},
                                            ClosedForm{"Bottom_Click",
-                                                      [](int, int h, int x, int y) {
-                                                          return std::pair{x, h / 2 + y / 2};
+                                                      [](int, int height, int x, int y) {
+                                                          return std::pair{x, height / 2 + y / 2};
                                                       }},
                                            ClosedForm{"Sini_Click",
                                                       [](int, int, int x, int y) {
@@ -227,35 +228,35 @@ INSTANTIATE_TEST_SUITE_P(
                                      return std::pair{w / 2 + x / 2, y / 2};
                                  }},
                       ClosedForm{"Sinbot_Click",
-                                 [](int, int h, int x, int y) {
-                                     return std::pair{x / 2, h / 2 + y / 2};
+                                 [](int, int height, int x, int y) {
+                                     return std::pair{x / 2, height / 2 + y / 2};
                                  }},
                       ClosedForm{"Desbot_Click",
-                                 [](int w, int h, int x, int y) {
-                                     return std::pair{w / 2 + x / 2, h / 2 + y / 2};
+                                 [](int w, int height, int x, int y) {
+                                     return std::pair{w / 2 + x / 2, height / 2 + y / 2};
                                  }},
-                      ClosedForm{"Incentro_Click", [](int w, int h, int x, int y) {
-                                     return std::pair{w / 4 + x / 2, h / 4 + y / 2};
+                      ClosedForm{"Incentro_Click", [](int w, int height, int x, int y) {
+                                     return std::pair{w / 4 + x / 2, height / 4 + y / 2};
                                  }}));
 
 // --- reflections ------------------------------------------------------------
 
 TEST(Reflections, AreIdempotentAndTheOppositeOneKeepsTheFirstResult) {
-    for (auto [w, h] : kSizes) {
+    for (auto [w, height] : kSizes) {
         for (const char* proc : {"Sinvert_Click", "Desvert_Click", "Super_Click", "Infer_Click"}) {
             TestProgram t;
-            t.loadPixels(w, h, randomPicture(w, h, 7));
+            t.loadPixels(w, height, randomPicture(w, height, 7));
             runProcedure(t.p(), proc);
             const auto once = t.pixels();
             runProcedure(t.p(), proc);
-            EXPECT_EQ(t.pixels(), once) << proc << " " << w << "x" << h;
+            EXPECT_EQ(t.pixels(), once) << proc << " " << w << "x" << height;
         }
         TestProgram t;
-        t.loadPixels(w, h, randomPicture(w, h, 8));
+        t.loadPixels(w, height, randomPicture(w, height, 8));
         runProcedure(t.p(), "Sinvert_Click");
         const auto left = t.pixels();
         runProcedure(t.p(), "Desvert_Click");
-        EXPECT_EQ(t.pixels(), left) << w << "x" << h;
+        EXPECT_EQ(t.pixels(), left) << w << "x" << height;
     }
 }
 
@@ -311,9 +312,9 @@ std::vector<Color> plainTurn(bool meno, int cw, int ch, int W, int H,
     std::vector<Color> out = background;
     const auto paint = [&](int x, int y, double sx, double sy) {
         if (x >= cw || y >= ch) return;
-        const Color c =
+        const Color colour =
             cell(static_cast<int>(std::nearbyint(sx)), static_cast<int>(std::nearbyint(sy)));
-        out[static_cast<std::size_t>(y) * cw + x] = c & 0xFFFFFF;
+        out[static_cast<std::size_t>(y) * cw + x] = colour & 0xFFFFFF;
     };
     const double RW = static_cast<double>(W) / H, RH = static_cast<double>(H) / W;
     if (meno) {
@@ -348,31 +349,31 @@ TEST(QuarterTurns, MatchThePlainLoopsOnManySizes) {
         {1, 1},     {2, 2},     {2, 9},     {9, 2},     {7, 7},     {8, 8},
         {5, 12},    {12, 5},    {4, 17},    {17, 4},    {33, 70},   {70, 33},
         {300, 299}, {257, 129}, {129, 513}, {1601, 37}, {37, 1601}, {1600, 1502}};
-    for (auto [w, h] : sizes)
+    for (auto [w, height] : sizes)
         for (const char* proc : {"RotazMeno", "RotazPiu"})
             for (int smaller : {0, 1, 2}) {
-                if (w <= smaller || h <= smaller) continue;
-                const auto src = randomPicture(w, h, static_cast<unsigned>(w * 7919 + h));
+                if (w <= smaller || height <= smaller) continue;
+                const auto src = randomPicture(w, height, static_cast<unsigned>(w * 7919 + height));
                 TestProgram t;
-                t.loadPixels(w, h, src);
+                t.loadPixels(w, height, src);
                 if (smaller > 0) {
-                    for (Color& c : t.p().canvas.pixels()) c ^= 0x030303;
+                    for (Color& colour : t.p().canvas.pixels()) colour ^= 0x030303;
                     t.p().m.ImgWidth = static_cast<std::int16_t>(w - smaller);
-                    t.p().m.ImgHeight = static_cast<std::int16_t>(h - smaller);
+                    t.p().m.ImgHeight = static_cast<std::int16_t>(height - smaller);
                 }
                 const auto current = t.pixels();
                 runProcedure(t.p(), proc);
                 ASSERT_TRUE(t.ui.messages.empty()) << proc;
                 const bool meno = std::string_view(proc) == "RotazMeno";
                 const int W = t.p().m.ImgWidth, H = t.p().m.ImgHeight;
-                const auto want = plainTurn(meno, w, h, W, H, current, src);
+                const auto want = plainTurn(meno, w, height, W, H, current, src);
                 const auto got = t.pixels();
                 ASSERT_EQ(got.size(), want.size());
                 std::size_t wrong = 0, first = 0;
                 for (std::size_t n = 0; n < got.size(); ++n)
                     if (got[n] != want[n] && wrong++ == 0) first = n;
                 EXPECT_EQ(wrong, 0u)
-                    << proc << " " << w << "x" << h << " stored size " << W << "x" << H
+                    << proc << " " << w << "x" << height << " stored size " << W << "x" << H
                     << ", first at (" << first % w << ", " << first / w << ")";
             }
 }

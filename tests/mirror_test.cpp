@@ -39,14 +39,14 @@ INSTANTIATE_TEST_SUITE_P(Mirrors, MirrorTest,
 TEST(EffectsTable, HoldsFortySixUniqueEffects) {
     const auto table = effectsTable();
     ASSERT_EQ(table.size(), 46u);
-    for (const EffectDef& e : table) {
-        EXPECT_EQ(effectByProcedure(e.procedure), &e);
-        EXPECT_EQ(effectByDisplayName(e.displayName), &e) << e.displayName;
-        if (e.menuIndex) {
-            EXPECT_EQ(effectByMenuIndex(e.menuIndex), &e);
+    for (const EffectDef& def : table) {
+        EXPECT_EQ(effectByProcedure(def.procedure), &def);
+        EXPECT_EQ(effectByDisplayName(def.displayName), &def) << def.displayName;
+        if (def.menuIndex) {
+            EXPECT_EQ(effectByMenuIndex(def.menuIndex), &def);
         }
-        if (e.paletteButton) {
-            EXPECT_EQ(effectByPaletteButton(e.paletteButton), &e);
+        if (def.paletteButton) {
+            EXPECT_EQ(effectByPaletteButton(def.paletteButton), &def);
         }
     }
 }

@@ -104,7 +104,7 @@ TEST_P(DoublePhotoTest, WorkedExample) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, DoublePhotoTest, ::testing::ValuesIn(doublePhotoCases()),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 // The layouts the two effects are designed to give, checked against any
 // even width (height) of at least 6 reached from odd or even sizes.

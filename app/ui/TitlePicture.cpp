@@ -30,11 +30,12 @@ void drawMosaic(QPainter& p) {
     const int top = 300;
     for (int i = 0; i * kTile < kWidth; ++i) {
         const double t = static_cast<double>(i) / (kWidth / kTile);
-        const QColor c = QColor::fromHsvF(std::fmod(0.55 + 0.9 * t, 1.0), 0.65, 0.95);
+        const QColor c =
+            QColor::fromHsvF(static_cast<float>(std::fmod(0.55 + 0.9 * t, 1.0)), 0.65f, 0.95f);
         const int rows = 1 + (i * 7 % 3);
         for (int r = 0; r < rows; ++r) {
             QColor tile = c;
-            tile.setAlphaF(0.85 - 0.25 * r);
+            tile.setAlphaF(static_cast<float>(0.85 - 0.25 * r));
             p.fillRect(QRect(i * kTile + 1, top + r * kTile + 1, kTile - 2, kTile - 2), tile);
         }
     }

@@ -1,8 +1,8 @@
 #include <cmath>
 
-#include "platform/LiveCanvas.h"
 #include "effects/tone/Tone.h"
 #include "pipeline/EffectRun.h"
+#include "platform/LiveCanvas.h"
 
 namespace zolvik::effects {
 

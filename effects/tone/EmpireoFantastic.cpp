@@ -2,9 +2,9 @@
 #include <cstdlib>
 #include <vector>
 
-#include "platform/LiveCanvas.h"
 #include "effects/tone/Tone.h"
 #include "pipeline/EffectRun.h"
+#include "platform/LiveCanvas.h"
 
 namespace zolvik::effects {
 

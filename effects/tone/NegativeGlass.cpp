@@ -1,6 +1,6 @@
-#include "platform/LiveCanvas.h"
 #include "effects/tone/Tone.h"
 #include "pipeline/EffectRun.h"
+#include "platform/LiveCanvas.h"
 
 namespace zolvik::effects {
 

@@ -257,12 +257,77 @@ std::optional<QString> QtWindowSide::saveFileDialog(const FileDialogRequest& req
     return fileDialog(true, request);
 }
 
+namespace {
+
+// Swallows every event that a user makes: the effect that runs meanwhile
+// must not be followed by commands the user gave while it ran.
+class InputDrop final : public QObject {
+  public:
+    bool eventFilter(QObject*, QEvent* e) override {
+        switch (e->type()) {
+            case QEvent::MouseButtonPress:
+            case QEvent::MouseButtonRelease:
+            case QEvent::MouseButtonDblClick:
+            case QEvent::MouseMove:
+            case QEvent::NonClientAreaMouseButtonPress:
+            case QEvent::NonClientAreaMouseButtonRelease:
+            case QEvent::NonClientAreaMouseButtonDblClick:
+            case QEvent::NonClientAreaMouseMove:
+            case QEvent::Wheel:
+            case QEvent::KeyPress:
+            case QEvent::KeyRelease:
+            case QEvent::ShortcutOverride:
+            case QEvent::Shortcut:
+            case QEvent::InputMethod:
+            case QEvent::ContextMenu:
+            case QEvent::TouchBegin:
+            case QEvent::TouchUpdate:
+            case QEvent::TouchEnd:
+            case QEvent::TouchCancel:
+            case QEvent::TabletPress:
+            case QEvent::TabletMove:
+            case QEvent::TabletRelease:
+            case QEvent::DragEnter:
+            case QEvent::DragMove:
+            case QEvent::Drop:
+            case QEvent::ToolTip:
+            case QEvent::WhatsThis:
+                return true;
+            case QEvent::Close:
+                // The title bar's close button; a close made by the program
+                // itself still goes through.
+                return e->spontaneous();
+            default:
+                return false;
+        }
+    }
+};
+
+}  // namespace
+
+void QtWindowSide::effectStarted() {
+    HeadlessWindowSide::effectStarted();
+    if (inputDrop_) return;
+    inputDrop_ = std::make_unique<InputDrop>();
+    QCoreApplication::instance()->installEventFilter(inputDrop_.get());
+}
+
+void QtWindowSide::effectEnded() {
+    HeadlessWindowSide::effectEnded();
+    if (!inputDrop_) return;
+    // What the window system delivered since the last repaint is dropped
+    // here; the zoom view's new picture is drawn at once.
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    QCoreApplication::instance()->removeEventFilter(inputDrop_.get());
+    inputDrop_.reset();
+}
+
 void QtWindowSide::repaintNow() {
     HeadlessWindowSide::repaintNow();
-    // Paint only: repaint() draws synchronously and hands the result to the
-    // window system; no input event is delivered meanwhile.
-    for (const auto& w : widgets_)
-        if (w && w->isVisible()) w->repaintNow();
+    const bool alone = !inputDrop_;  // called outside an effect (tests)
+    if (alone) effectStarted();
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    if (alone) effectEnded();
 }
 
 }  // namespace zolvik

@@ -3,6 +3,7 @@
 #include <QPointer>
 #include <array>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "platform/HeadlessWindowSide.h"
@@ -64,8 +65,13 @@ class QtWindowSide : public HeadlessWindowSide {
     std::optional<QString> openFileDialog(const FileDialogRequest& request) override;
     std::optional<QString> saveFileDialog(const FileDialogRequest& request) override;
 
-    // Repaints the visible windows at once (paint events only: no input is
-    // handled, so no other command can start while an effect runs).
+    // While an effect runs an application-wide filter swallows user input
+    // (mouse, keys, wheel, drops, window closes); repaintNow() lets the
+    // window system's other events through, so a window just shown is
+    // exposed and painted and only what changed is drawn. effectEnded()
+    // drops what arrived after the last repaint before input flows again.
+    void effectStarted() override;
+    void effectEnded() override;
     void repaintNow() override;
 
   private:
@@ -75,6 +81,7 @@ class QtWindowSide : public HeadlessWindowSide {
     std::array<QPointer<FormWidget>, kFormCount + 1> widgets_{};
     std::array<QEventLoop*, kFormCount + 1> modalLoops_{};
     std::vector<QPointer<FormWidget>> dying_;  // destroyed, deletion pending
+    std::unique_ptr<QObject> inputDrop_;       // the filter, while installed
 };
 
 }  // namespace zolvik

@@ -1,0 +1,9 @@
+#!/bin/sh
+# CI gate: everything (program, zolvik-batch, tests, benchmarks) builds with
+# clang under the project's warning flags, warnings being errors.
+set -eu
+root=$(cd "$(dirname "$0")/../.." && pwd)
+build="$root/build-ci-clang"
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+    -DCMAKE_CXX_COMPILER=clang++ -DZOLVIK_TESTS=ON -DZOLVIK_BENCH=ON >/dev/null
+cmake --build "$build" -j "$(nproc)"
