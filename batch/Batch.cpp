@@ -9,12 +9,10 @@
 #include <QSet>
 #include <QThread>
 #include <algorithm>
-<<<<<<< HEAD
 #include <atomic>
-=======
 #include <cerrno>
->>>>>>> main
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <mutex>
 #include <new>
@@ -112,12 +110,29 @@ class ProgressLine {
 };
 
 // The encoder for OUTPUT: --format when given, else the name's ending
-// (.png, .jpg/.jpeg); nullptr for the 24-bit bitmap.
+// (.png, .jpg/.jpeg, .webp, .tif/.tiff); nullptr for the 24-bit bitmap.
 const char* outputFormat(const Options& o, const QString& path) {
     const QString chosen = o.format ? *o.format : QFileInfo(path).suffix().toLower();
     if (chosen == QLatin1String("png")) return "png";
     if (chosen == QLatin1String("jpg") || chosen == QLatin1String("jpeg")) return "jpeg";
+    if (chosen == QLatin1String("webp")) return "webp";
+    if (chosen == QLatin1String("tif") || chosen == QLatin1String("tiff")) return "tiff";
     return nullptr;
+}
+
+// Encodes the canvas with Qt's writer for `format` in memory (the TIFF
+// writer seeks back to fill in its directory, which a stream cannot do, and
+// would not say that it failed). WebP is written lossless and TIFF with LZW,
+// so both keep every pixel, as PNG does.
+bool encodeImage(const Canvas& canvas, const char* format, QByteArray& bytes, QString& error) {
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, format);
+    if (std::strcmp(format, "webp") == 0) writer.setQuality(100);    // lossless
+    if (std::strcmp(format, "tiff") == 0) writer.setCompression(1);  // LZW
+    if (writer.write(canvas.currentImage())) return true;
+    error = writer.errorString();
+    return false;
 }
 
 // OUTPUT "-": the picture on standard output, for pipelines.
@@ -126,14 +141,8 @@ bool writeToStandardOutput(const Canvas& canvas, const char* format, Io& io, QSt
     const ImageIoReports reports;
     if (!format) {
         bytes = encodeBitmap(canvas);
-    } else {
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        QImageWriter writer(&buffer, format);
-        if (!writer.write(canvas.currentImage())) {
-            error = writer.errorString();
-            return false;
-        }
+    } else if (!encodeImage(canvas, format, bytes, error)) {
+        return false;
     }
     errno = 0;
     io.out.write(bytes.constData(), bytes.size());
@@ -148,31 +157,9 @@ bool writeToStandardOutput(const Canvas& canvas, const char* format, Io& io, QSt
 
 // Writes the canvas atomically: a temporary file beside OUTPUT takes its
 // place only when everything has been written, so a failure leaves no
-<<<<<<< HEAD
-// OUTPUT behind (and an existing one as it was).
-bool writeOutput(const Canvas& canvas, const QString& path, QString& error) {
-    // By OUTPUT's ending; WebP is written lossless and TIFF with LZW, so
-    // both keep every pixel, as PNG does.
-    const QString ending = QFileInfo(path).suffix().toLower();
-    const char* format = nullptr;
-    int quality = -1;
-    int compression = -1;
-    if (ending == QLatin1String("png")) format = "png";
-    if (ending == QLatin1String("jpg") || ending == QLatin1String("jpeg")) format = "jpeg";
-    if (ending == QLatin1String("webp")) {
-        format = "webp";
-        quality = 100;  // lossless
-    }
-    if (ending == QLatin1String("tif") || ending == QLatin1String("tiff")) {
-        format = "tiff";
-        compression = 1;  // LZW
-    }
-
-=======
 // OUTPUT behind (and an existing one as it was). An existing OUTPUT that is
 // no regular file (a device, a FIFO) is refused and left alone.
 bool writeOutput(const Canvas& canvas, const QString& path, const char* format, QString& error) {
->>>>>>> main
     // The system's reason (a full disk) comes first; the encoder's own words
     // only when the file itself did not fail. Its library warnings are
     // collected, not printed.
@@ -183,19 +170,9 @@ bool writeOutput(const Canvas& canvas, const QString& path, const char* format, 
         path,
         [&](QIODevice& out) {
             if (!format) return writeBitmap(canvas, out);
-            // Encoded in memory first: the TIFF writer seeks back to fill
-            // in its directory, which the atomic file's stream cannot do
-            // (and it would not report that it failed).
-            QBuffer encoded;
-            encoded.open(QIODevice::WriteOnly);
-            QImageWriter writer(&encoded, format);
-            writer.setQuality(quality);
-            writer.setCompression(compression);
-            if (!writer.write(canvas.currentImage())) {
-                encoderError = writer.errorString();
-                return false;
-            }
-            return out.write(encoded.data()) == encoded.data().size();
+            QByteArray bytes;
+            if (!encodeImage(canvas, format, bytes, encoderError)) return false;
+            return out.write(bytes) == bytes.size();
         },
         &problem);
     if (!ok)
@@ -456,12 +433,10 @@ constexpr OptionDef kOptions[] = {
     {"-q", "--quiet", nullptr, nullptr, "no progress bar", false, applyQuiet},
     {nullptr, "--out-dir", "DIR", "needs a folder", "write DIR/<name of INPUT>.bmp for each INPUT",
      false, applyOutDir},
-<<<<<<< HEAD
     {"-j", "--jobs", "N", "needs a whole number",
      "with --out-dir: process N INPUTs at a time\n"
      "(default: the number of processors)",
      false, applyJobs},
-=======
     {nullptr, "--format", "FMT", "needs bmp, png or jpg",
      "write OUTPUT as bmp, png or jpg whatever its name\n"
      "(needed for OUTPUT -, the standard output)",
@@ -470,7 +445,6 @@ constexpr OptionDef kOptions[] = {
      "largest picture in megapixels (default: what\n"
      "fits the available memory)",
      false, applyMaxMegapixels},
->>>>>>> main
     {nullptr, "--list", nullptr, nullptr, "list the effect names in table order", true,
      applyAction<Options::Action::List>},
     {"-h", "--help", nullptr, nullptr, "show this help", true, applyAction<Options::Action::Help>},
@@ -518,14 +492,10 @@ QString helpText() {
            QStringLiteral(
                "\n"
                "OUTPUT is a 24-bit Windows bitmap of the whole picture, written atomically;\n"
-<<<<<<< HEAD
                "names ending in .png, .jpg, .webp or .tif are written in those formats\n"
-               "instead (WebP lossless, TIFF with LZW).\n"
-=======
-               "names ending in .png or .jpg are written in those formats instead. OUTPUT -\n"
-               "writes to the standard output. An existing OUTPUT must be a regular file\n"
-               "(a link is followed: its target is replaced).\n"
->>>>>>> main
+               "instead (WebP lossless, TIFF with LZW). OUTPUT - writes to the standard\n"
+               "output. An existing OUTPUT must be a regular file (a link is followed:\n"
+               "its target is replaced).\n"
                "Exit status: 0 done, 1 a picture could not be read, processed or written,\n"
                "2 bad command line or unknown effect.\n");
 }
@@ -581,12 +551,9 @@ ParseResult parseCommandLine(const QStringList& args) {
     }
 
     if (o.action != Options::Action::Run) return r;
-<<<<<<< HEAD
     if (o.jobs && !o.outDir) return fail(QStringLiteral("--jobs needs --out-dir (see --help)"));
-=======
     if (o.outDir && o.format)
         return fail(QStringLiteral("--format is for one OUTPUT; --out-dir writes bitmaps"));
->>>>>>> main
     if (o.outDir) {
         if (positional.isEmpty())
             return fail(QStringLiteral("--out-dir needs at least one INPUT (see --help)"));
@@ -609,12 +576,8 @@ int run(const QStringList& args, Io& io) {
         complain(io, parsed.error);
         return kExitUsage;
     }
-<<<<<<< HEAD
     Options o = parsed.options;
-=======
-    const Options& o = parsed.options;
     if (o.maxMegapixels) setMaxMegapixels(o.maxMegapixels);
->>>>>>> main
     switch (o.action) {
         case Options::Action::List:
             for (const EffectDef& e : effectsTable()) io.out << e.displayName << '\n';

@@ -73,8 +73,8 @@ INSTANTIATE_TEST_SUITE_P(NewerFormats, BitmapDecode,
                                            BitmapCase{"png48.png", 0}, BitmapCase{"png32.png", 0},
                                            BitmapCase{"tiff.tif", 0}, BitmapCase{"tifflzw.tiff", 0},
                                            BitmapCase{"webp.webp", 0}),
-                         [](const auto& info) {
-                             std::string name = info.param.file;
+                         [](const auto& test) {
+                             std::string name = test.param.file;
                              return name.substr(0, name.find('.'));
                          });
 

@@ -23,10 +23,10 @@ class Source final : public QWidget {
   protected:
     void mousePressEvent(QMouseEvent* e) override {
         if (e->button() != Qt::LeftButton) return;
-        auto* data = new QMimeData;
-        data->setUrls({QUrl::fromLocalFile(QFileInfo(path_).absoluteFilePath())});
+        auto* mime = new QMimeData;
+        mime->setUrls({QUrl::fromLocalFile(QFileInfo(path_).absoluteFilePath())});
         auto* drag = new QDrag(this);
-        drag->setMimeData(data);
+        drag->setMimeData(mime);
         const Qt::DropAction done = drag->exec(Qt::CopyAction);
         // The test reads whether the drop was taken.
         std::fprintf(stdout, "drop %s\n", done == Qt::CopyAction ? "taken" : "refused");
