@@ -51,9 +51,9 @@ done
 xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id' || fail "openbox did not start"
 
 # The id of the visible window whose title matches the pattern, waiting up
-# to $2 seconds (default 15).
+# to $2 seconds (default 30: the machine may be busy).
 window() {
-    timeout "${2:-15}" xdotool search --sync --onlyvisible --name "$1" 2>/dev/null | head -n 1
+    timeout "${2:-30}" xdotool search --sync --onlyvisible --name "$1" 2>/dev/null | head -n 1
 }
 # Waits until no visible window matches the pattern.
 gone() {
@@ -123,13 +123,19 @@ drag() {
     [ -n "$src" ] || fail "the drag source did not appear"
     xdotool windowactivate --sync "$src" 2>/dev/null
     xdotool mousemove --window "$src" 60 50 mousedown 1
+    for _ in $(seq 100); do
+        grep -q '^drag started' "$work/source.out" && break
+        sleep 0.1
+    done
+    grep -q '^drag started' "$work/source.out" || fail "the drag did not start"
     # The drag follows the pointer: a few steps towards the target.
     for step in 1 2 3 4 5 6; do
         xdotool mousemove --window "$2" $(($3 + 6 - step)) $(($4 + step % 2))
         sleep 0.1
     done
+    sleep 0.3
     xdotool mouseup 1
-    for _ in $(seq 50); do
+    for _ in $(seq 100); do
         grep -q '^drop' "$work/source.out" && break
         sleep 0.1
     done

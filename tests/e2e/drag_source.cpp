@@ -10,6 +10,7 @@
 #include <QMouseEvent>
 #include <QUrl>
 #include <QWidget>
+#include <cstdio>
 
 namespace {
 
@@ -27,6 +28,9 @@ class Source final : public QWidget {
         mime->setUrls({QUrl::fromLocalFile(QFileInfo(path_).absoluteFilePath())});
         auto* drag = new QDrag(this);
         drag->setMimeData(mime);
+        // The test moves the pointer only once the drag has begun.
+        std::fprintf(stdout, "drag started\n");
+        std::fflush(stdout);
         const Qt::DropAction done = drag->exec(Qt::CopyAction);
         // The test reads whether the drop was taken.
         std::fprintf(stdout, "drop %s\n", done == Qt::CopyAction ? "taken" : "refused");
