@@ -61,23 +61,30 @@ QString backupFailureMessage() {
 // canvas checkpoint and the backup bitmap. It runs on a helper thread while
 // the frame takes the effect's copy (which reads the canvas too), and is
 // waited for before the body starts.
+//
+// zolvik-batch (a program that is not interactive) needs neither: a failed
+// effect there writes no OUTPUT, so the canvas it leaves is never used, and
+// a full copy of the picture would only cost time and memory.
 class CanvasGuard {
   public:
     explicit CanvasGuard(Canvas& canvas) : canvas_(canvas) {}
     ~CanvasGuard() { wait(); }
 
-    // `backupPath` empty: no backup (zolvik-batch).
+    // Checkpoints the canvas and writes the backup to `backupPath`.
     void start(const QString& backupPath) {
+        started_ = true;
         thread_ = std::thread([this, backupPath] {
             try {
                 canvas_.saveCheckpoint();
                 checkpointed_ = true;
-                backupOk_ = backupPath.isEmpty() || saveWorkingBitmap(canvas_, backupPath);
+                backupOk_ = saveWorkingBitmap(canvas_, backupPath);
             } catch (const std::bad_alloc&) {
                 backupOk_ = false;
             }
         });
     }
+    // Neither checkpoint nor backup (zolvik-batch).
+    void skip() { checkpointed_ = backupOk_ = true; }
     // Waits for the helper; throws EffectFailure when the backup failed.
     void finish() {
         wait();
@@ -86,7 +93,7 @@ class CanvasGuard {
     // After a failure: waits, then puts the picture back if it was saved.
     void rollback() {
         wait();
-        if (checkpointed_) canvas_.restoreCheckpoint();
+        if (started_ && checkpointed_) canvas_.restoreCheckpoint();
     }
 
   private:
@@ -96,6 +103,7 @@ class CanvasGuard {
 
     Canvas& canvas_;
     std::thread thread_;
+    bool started_ = false;
     bool checkpointed_ = false;
     bool backupOk_ = false;
 };
@@ -179,7 +187,10 @@ void runEffect(Program& p, const EffectDef& effect, std::optional<std::int16_t> 
         if (effect.pixelScale) p.canvas.setPixelScale();
         m.EffectName = QString::fromUtf8(effect.displayName);
         m.BackupPath = p.paths.backupFile();
-        guard.start(p.interactive ? pendingBackup : QString());
+        if (p.interactive)
+            guard.start(pendingBackup);
+        else
+            guard.skip();
         switch (effect.copy) {
             case Copy::Cattura:
                 run.cattura();

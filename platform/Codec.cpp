@@ -10,17 +10,21 @@
 #include <QImageReader>
 #include <QPainter>
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <mutex>
 #include <new>
 #include <vector>
 
 #include "platform/AtomicFile.h"
 #include "platform/Canvas.h"
+#include "platform/Memory.h"
 #include "platform/MemoryBudget.h"
+#include "platform/Parallel.h"
 #include "platform/SafeFile.h"
 
 // Sanitizer reports are written to stderr and must never end up in the
@@ -54,6 +58,20 @@ std::uint32_t getLe32(const uchar* p) {
 }
 std::uint16_t getLe16(const uchar* p) {
     return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
+}
+
+// Reads exactly `bytes` bytes at `offset`; false on an error or the end of
+// the file.
+bool readAt(int fd, uchar* data, std::size_t bytes, qint64 offset) {
+    while (bytes > 0) {
+        const ssize_t got = ::pread(fd, data, bytes, static_cast<off_t>(offset));
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) return false;
+        data += got;
+        bytes -= static_cast<std::size_t>(got);
+        offset += got;
+    }
+    return true;
 }
 
 // --- picture structure checks -------------------------------------------
@@ -247,14 +265,34 @@ QImage decodePlainBitmap(int fd, qint64 fileSize) {
     if (fileSize < h.offset + rowBytes * height) return {};
     QImage img(width, height, QImage::Format_RGB32);
     if (img.isNull()) return {};
-    std::vector<uchar> row(static_cast<std::size_t>(rowBytes));
-    for (int i = 0; i < height; ++i) {
-        const off_t at = static_cast<off_t>(h.offset + rowBytes * i);
-        if (::pread(fd, row.data(), static_cast<size_t>(rowBytes), at) != rowBytes) return {};
-        auto* out = reinterpret_cast<QRgb*>(img.scanLine(bottomUp ? height - 1 - i : i));
-        const uchar* in = row.data();
-        for (int x = 0; x < width; ++x, in += 3) out[x] = qRgb(in[2], in[1], in[0]);
-    }
+    adviseHugePages(img.bits(), static_cast<std::size_t>(img.sizeInBytes()));
+    // Bands of rows are read and converted on several threads, a few rows
+    // per read.
+    uchar* const bits = img.bits();  // detached here, before the threads write
+    const qsizetype stride = img.bytesPerLine();
+    std::atomic<bool> complete{true};
+    const std::size_t rowsPerRead =
+        std::max<std::size_t>(1, (256u << 10) / static_cast<std::size_t>(rowBytes));
+    parallelFor(static_cast<std::size_t>(height), rowsPerRead, [&](std::size_t i0, std::size_t i1) {
+        std::vector<uchar> rows(rowsPerRead * static_cast<std::size_t>(rowBytes));
+        for (std::size_t i = i0; i < i1 && complete; i += rowsPerRead) {
+            const std::size_t n = std::min(rowsPerRead, i1 - i);
+            const std::size_t bytes = n * static_cast<std::size_t>(rowBytes);
+            if (!readAt(fd, rows.data(), bytes,
+                        static_cast<qint64>(h.offset) + static_cast<qint64>(i) * rowBytes)) {
+                complete = false;
+                return;
+            }
+            for (std::size_t k = 0; k < n; ++k) {
+                const int line = static_cast<int>(i + k);
+                auto* out =
+                    reinterpret_cast<QRgb*>(bits + (bottomUp ? height - 1 - line : line) * stride);
+                const uchar* in = rows.data() + k * static_cast<std::size_t>(rowBytes);
+                for (int x = 0; x < width; ++x, in += 3) out[x] = qRgb(in[2], in[1], in[0]);
+            }
+        }
+    });
+    if (!complete) return {};
     return img;
 }
 
@@ -326,7 +364,20 @@ DecodeResult failure(const QString& italian, const QString& english) {
     return r;
 }
 
+DecodeResult notAPicture(const QString& name) {
+    return failure(QStringLiteral("Impossibile aprire il file %1: non è un'immagine BMP, JPEG, "
+                                  "GIF, PNG, TIFF o WebP leggibile.")
+                       .arg(name),
+                   QStringLiteral("not a readable BMP, JPEG, GIF, PNG, TIFF or WebP picture"));
+}
+
 }  // namespace
+
+bool isPictureFormat(const QByteArray& format) {
+    static const QByteArrayList formats = {"bmp", "jpeg", "jpg", "gif",
+                                           "png", "tiff", "tif", "webp"};
+    return formats.contains(format.toLower());
+}
 
 ImageIoReports::ImageIoReports() : outer_(decoderReports) {
     static std::once_flag installed;
@@ -421,6 +472,9 @@ DecodeResult decodePicture(const QString& path, MemoryCheck check) {
     QImageReader reader(&device);
     reader.setDecideFormatFromContent(true);
     setReaderAllocationLimit(check);
+    // Only the program's picture formats are read, whatever other readers
+    // Qt may have installed.
+    if (!isPictureFormat(reader.format())) return notAPicture(name);
     const QSize size = reader.size();
     if (size.isValid() && (size.width() > kMaxPictureSide || size.height() > kMaxPictureSide)) {
         return failure(QStringLiteral("Impossibile aprire il file %1: l'immagine misura %2 x %3 "
@@ -459,10 +513,7 @@ DecodeResult decodePicture(const QString& path, MemoryCheck check) {
         if (device.readPastEnd()) return incomplete();
         if (!reports.reports().isEmpty()) return damaged(reports.reports().constFirst());
         if (!libraryLine.isEmpty()) return damaged(libraryLine);
-        return failure(QStringLiteral("Impossibile aprire il file %1: non è un'immagine BMP, JPEG "
-                                      "o GIF leggibile.")
-                           .arg(name),
-                       QStringLiteral("not a readable BMP, JPEG or GIF picture"));
+        return notAPicture(name);
     }
     // A reader that ran out of data or reported damage may still hand back
     // an image, partly made up (grey, black or undefined memory): refused.
@@ -512,25 +563,35 @@ bool writeBitmap(const Canvas& canvas, QIODevice& out) {
     putLe32(head + 42, 3780);
     if (out.write(head, 54) != 54) return false;
 
+    // Chunks of rows, each converted on several threads and then written.
     const std::size_t rowsPerChunk =
-        std::max<std::size_t>(1, (1u << 20) / std::max<std::size_t>(rowBytes, 1));
-    std::vector<char> chunk(rowsPerChunk * rowBytes, '\0');
+        std::max<std::size_t>(1, (4u << 20) / std::max<std::size_t>(rowBytes, 1));
+    // Not zeroed here: the threads write every byte, padding included, and
+    // so share the first writes to the fresh pages too.
+    const std::unique_ptr<char[]> chunk(
+        new char[std::min<std::size_t>(rowsPerChunk, static_cast<std::size_t>(h)) * rowBytes]);
     const Color* px = canvas.pixels().data();
-    int y = h - 1;
-    while (y >= 0) {
-        std::size_t rows = 0;
-        for (; rows < rowsPerChunk && y >= 0; ++rows, --y) {
-            auto* row = reinterpret_cast<uchar*>(chunk.data() + rows * rowBytes);
-            const Color* in = px + static_cast<std::size_t>(y) * w;
-            for (int x = 0; x < w; ++x) {
-                const auto c = static_cast<std::uint32_t>(in[x]);
-                row[3 * x] = static_cast<uchar>(c >> 16);
-                row[3 * x + 1] = static_cast<uchar>(c >> 8);
-                row[3 * x + 2] = static_cast<uchar>(c);
-            }
-        }
+    for (std::size_t first = 0; first < static_cast<std::size_t>(h); first += rowsPerChunk) {
+        // Chunk rows are file rows first .. first + rows - 1, bottom row first.
+        const std::size_t rows = std::min(rowsPerChunk, static_cast<std::size_t>(h) - first);
+        parallelFor(
+            rows, std::max<std::size_t>(1, (256u << 10) / std::max<std::size_t>(rowBytes, 1)),
+            [&](std::size_t r0, std::size_t r1) {
+                for (std::size_t r = r0; r < r1; ++r) {
+                    auto* row = reinterpret_cast<uchar*>(chunk.get() + r * rowBytes);
+                    const Color* in = px + (static_cast<std::size_t>(h) - 1 - first - r) *
+                                               static_cast<std::size_t>(w);
+                    for (int x = 0; x < w; ++x) {
+                        const auto c = static_cast<std::uint32_t>(in[x]);
+                        row[3 * x] = static_cast<uchar>(c >> 16);
+                        row[3 * x + 1] = static_cast<uchar>(c >> 8);
+                        row[3 * x + 2] = static_cast<uchar>(c);
+                    }
+                    std::fill(row + 3 * static_cast<std::size_t>(w), row + rowBytes, uchar{0});
+                }
+            });
         const auto bytes = static_cast<qint64>(rows * rowBytes);
-        if (out.write(chunk.data(), bytes) != bytes) return false;
+        if (out.write(chunk.get(), bytes) != bytes) return false;
     }
     return true;
 }

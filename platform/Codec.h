@@ -19,8 +19,9 @@ struct DecodeResult {
     bool ok() const { return !image.isNull(); }
 };
 
-// Decodes a picture file (BMP, JPEG, GIF or any format Qt's readers know;
-// the first frame of an animation). Only a regular file is read (a FIFO or
+// Decodes a picture file: BMP, JPEG, GIF (the first frame of an animation),
+// PNG, TIFF or WebP (TIFF and WebP through Qt's image format plugins); other
+// formats are refused even when Qt has a reader for them. Only a regular file is read (a FIFO or
 // device is refused without blocking). A picture is refused with a message
 // when it is larger than 32767 pixels a side, when it would not fit the
 // memory budget (checked before decoding, both figures in the message),
@@ -34,6 +35,10 @@ struct DecodeResult {
 // by the picture they replace, so the budget would refuse what is fine.
 enum class MemoryCheck { Budget, AlreadyHeld };
 DecodeResult decodePicture(const QString& path, MemoryCheck check = MemoryCheck::Budget);
+
+// True for the formats decodePicture reads, as QImageReader names them
+// ("bmp", "jpeg", "gif", "png", "tiff", "webp").
+bool isPictureFormat(const QByteArray& format);
 
 // While one lives, the warnings of Qt's image readers and writers on this
 // thread (a corrupt JPEG segment, a libpng write error) are collected here
