@@ -5,8 +5,11 @@
 #include <iostream>
 
 #include "batch/Batch.h"
+#include "platform/Termination.h"
 
 int main(int argc, char** argv) {
+    // SIGTERM, SIGINT, SIGHUP: the run folder and a half-written OUTPUT go.
+    zolvik::installTerminationCleanup();
     QCoreApplication app(argc, argv);
     // The same name as the windowed program, so both find one "valori.tip"
     // in the per-user data folder.

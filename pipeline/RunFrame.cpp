@@ -62,23 +62,30 @@ QString backupFailureMessage() {
 // canvas checkpoint and the backup bitmap. It runs on a helper thread while
 // the frame takes the effect's copy (which reads the canvas too), and is
 // waited for before the body starts.
+//
+// zolvik-batch (a program that is not interactive) needs neither: a failed
+// effect there writes no OUTPUT, so the canvas it leaves is never used, and
+// a full copy of the picture would only cost time and memory.
 class CanvasGuard {
   public:
     explicit CanvasGuard(Canvas& canvas) : canvas_(canvas) {}
     ~CanvasGuard() { wait(); }
 
-    // `backupPath` empty: no backup (zolvik-batch).
+    // Checkpoints the canvas and writes the backup to `backupPath`.
     void start(const QString& backupPath) {
+        started_ = true;
         thread_ = std::thread([this, backupPath] {
             try {
                 canvas_.saveCheckpoint();
                 checkpointed_ = true;
-                backupOk_ = backupPath.isEmpty() || saveWorkingBitmap(canvas_, backupPath);
+                backupOk_ = saveWorkingBitmap(canvas_, backupPath);
             } catch (const std::bad_alloc&) {
                 backupOk_ = false;
             }
         });
     }
+    // Neither checkpoint nor backup (zolvik-batch).
+    void skip() { checkpointed_ = backupOk_ = true; }
     // Waits for the helper; throws EffectFailure when the backup failed.
     void finish() {
         wait();
@@ -87,7 +94,7 @@ class CanvasGuard {
     // After a failure: waits, then puts the picture back if it was saved.
     void rollback() {
         wait();
-        if (checkpointed_) canvas_.restoreCheckpoint();
+        if (started_ && checkpointed_) canvas_.restoreCheckpoint();
     }
 
   private:
@@ -97,8 +104,28 @@ class CanvasGuard {
 
     Canvas& canvas_;
     std::thread thread_;
+    bool started_ = false;
     bool checkpointed_ = false;
     bool backupOk_ = false;
+};
+
+// The span of one effect for the window side: from the first step to the
+// last no command may start, so input meanwhile is dropped (see
+// WindowSide::effectStarted).
+class EffectSpan {
+  public:
+    explicit EffectSpan(WindowSide& ui) : ui_(ui) { ui_.effectStarted(); }
+    ~EffectSpan() { end(); }
+    EffectSpan(const EffectSpan&) = delete;
+    EffectSpan& operator=(const EffectSpan&) = delete;
+    void end() {
+        if (running_) ui_.effectEnded();
+        running_ = false;
+    }
+
+  private:
+    WindowSide& ui_;
+    bool running_ = true;
 };
 
 }  // namespace
@@ -142,6 +169,7 @@ void Avanza(Program& p, double row) {
 
 void runEffect(Program& p, const EffectDef& effect) {
     Modulo1& m = p.m;
+    EffectSpan span(p.ui);
     const Snapshot before(p);
     // The backup is written beside temp.bml and takes its place only when
     // the effect has succeeded, so a failed effect leaves the history as it
@@ -160,7 +188,10 @@ void runEffect(Program& p, const EffectDef& effect) {
         if (effect.pixelScale) p.canvas.setPixelScale();
         m.EffectName = QString::fromUtf8(effect.displayName);
         m.BackupPath = p.paths.backupFile();
-        guard.start(p.interactive ? pendingBackup : QString());
+        if (p.interactive)
+            guard.start(pendingBackup);
+        else
+            guard.skip();
         switch (effect.copy) {
             case Copy::Cattura:
                 run.cattura();
@@ -200,6 +231,7 @@ void runEffect(Program& p, const EffectDef& effect) {
         // the handler would set are put back below.
         if (p.ui.isLoaded(FormId::Form4)) p.ui.destroy(FormId::Form4);
         before.restore(p);
+        span.end();  // the user answers the message
         p.warn(QString::fromStdString(failure.what()));
     }
 }

@@ -66,6 +66,7 @@ class HeadlessWindowSide : public WindowSide {
     std::vector<DialogCall> dialogs;
     std::vector<FormId> modalShows;
     int repaints = 0;
+    bool effectRunning = false;  // between effectStarted() and effectEnded()
     QImage zoomImage;
     bool zoomStretch = false;
     double zoomWidth = 0, zoomHeight = 0;
@@ -119,6 +120,8 @@ class HeadlessWindowSide : public WindowSide {
     std::optional<QString> openFileDialog(const FileDialogRequest& request) override;
     std::optional<QString> saveFileDialog(const FileDialogRequest& request) override;
 
+    void effectStarted() override { effectRunning = true; }
+    void effectEnded() override { effectRunning = false; }
     void repaintNow() override { ++repaints; }
 
   protected:

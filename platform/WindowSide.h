@@ -127,8 +127,14 @@ class WindowSide {
     virtual std::optional<QString> saveFileDialog(const FileDialogRequest& request) = 0;
 
     // --- while an effect runs ----------------------------------------------
-    // Repaint the windows without handling user input (called only when the
-    // progress bar moves).
+    // An effect runs from its first to its last step without returning to
+    // the event loop. Between these two calls no command can start: user
+    // input that arrives meanwhile is dropped, never replayed afterwards.
+    virtual void effectStarted() = 0;
+    virtual void effectEnded() = 0;
+    // Brings the windows up to date (what changed is drawn, windows just
+    // shown are painted) without handling user input; called when the
+    // progress bar moves.
     virtual void repaintNow() = 0;
 };
 

@@ -139,6 +139,32 @@ TEST(Vetro, ExtraColumnAndRowPaintNothing) {
     EXPECT_EQ(t.pixels(), std::vector<Color>(9, 0));
 }
 
+TEST(Vetro, BigPictureEqualsThePlainLoop) {
+    // Pictures big enough to be painted in blocks and bands on several
+    // threads, with shifts from under one pixel to hundreds (many pixels
+    // landing on one point, across bands and blocks): the result must be the
+    // one of the plain loop, every point painted in loop order.
+    const int w = 1100, h = 1300;
+    for (double V : {0.0, 5000.0, 11990.0}) {
+        SCOPED_TRACE(V);
+        const auto in = randomPixels(w, h, 5, 7);
+        Canvas plain;
+        plain.loadPicture(test::imageFromPixels(w, h, in));
+        const double F = 0.4 * (12010.0 - V);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const Color c = in[static_cast<std::size_t>(y) * w + x];
+                const double d = (c / F) / 1000.0;
+                plain.setPixelAt(static_cast<float>(x + d), static_cast<float>(y + d), c);
+            }
+        TestProgram t;
+        t.loadPixels(w, h, in);
+        runWithValue(t, "Vetro", V);
+        ASSERT_TRUE(t.ui.messages.empty());
+        EXPECT_TRUE(t.pixels() == plain.pixels());
+    }
+}
+
 // --- Artistico and Empireo on pictures of one colour ---------------------------
 
 struct Partnered {
@@ -271,6 +297,36 @@ TEST(DisDue, OneColourStaysOneColourWhateverThePixelArrayHeld) {
         t.p().rnd.setState(state);
         test::runMenuEntry(t.p(), 44);
         EXPECT_EQ(t.pixels(), std::vector<Color>(17 * 13, 0x204060)) << state;
+    }
+}
+
+TEST(DisDue, EqualsThePlainColumnByColumnPaste) {
+    // The loops as the effect states them, block by block and column by
+    // column, on a random picture; the clamping and the random draws (a
+    // re-seeding at the start and one per block, at the clock's 0.0) are
+    // the effect's.
+    const int w = 300, h = 211;
+    const auto in = randomPixels(w, h, 3);
+    for (std::uint64_t state : {1u, 7u, 12345u}) {
+        SCOPED_TRACE(state);
+        RandomSource rnd(state);
+        rnd.reseed(0.0);  // the effect re-seeds at its start
+        std::vector<Color> out = in;
+        const int R = static_cast<int>(rnd.next() * 38) + 2;
+        for (int y = 0; y <= (h - 1) - R / 2.0; y += R)
+            for (int x = 0; x <= (w - 1) - R / 2.0; x += R) {
+                rnd.reseed(0.0);
+                const int ox = static_cast<int>(rnd.next() * 20) - 10;
+                const int oy = static_cast<int>(rnd.next() * 20) - 10;
+                for (int i = x; i <= x + R && i < w; ++i)
+                    for (int j = y; j <= y + R && j < h; ++j) {
+                        const int px = std::clamp(i + ox, 0, w - 1);
+                        const int py = std::clamp(j + oy, 0, h - 1);
+                        out[static_cast<std::size_t>(py) * w + px] =
+                            in[static_cast<std::size_t>(j) * w + i];
+                    }
+            }
+        EXPECT_EQ(runRandom("DisDue_Click", 0, state, 0.0, in, w, h), out);
     }
 }
 

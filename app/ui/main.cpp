@@ -14,6 +14,7 @@
 #include "picture/Open.h"
 #include "platform/Clock.h"
 #include "platform/Paths.h"
+#include "platform/Termination.h"
 #include "platform/ui/Fonts.h"
 #include "platform/ui/QtWindowSide.h"
 #include "platform/ui/Translations.h"
@@ -113,6 +114,9 @@ int main(int argc, char** argv) {
         return 1;
     }
 
+    // SIGTERM (logging out), SIGINT, SIGHUP end the program at once, without
+    // questions, the run folder and any half-written file removed.
+    zolvik::installTerminationCleanup();
     QApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("zolvik"));
     QGuiApplication::setDesktopFileName(QStringLiteral("org.zolvik.Zolvik"));
@@ -135,7 +139,8 @@ int main(int argc, char** argv) {
     if (!paths.isValid()) {
         QMessageBox::critical(nullptr, QStringLiteral("Attenzione!"),
                               QStringLiteral("Impossibile creare la cartella di lavoro "
-                                             "temporanea del programma."));
+                                             "temporanea del programma (%1).")
+                                  .arg(paths.problemItalian()));
         return 1;
     }
     zolvik::QtWindowSide ui;

@@ -108,6 +108,8 @@ Form10Window::Form10Window(QtWindowSide& side) : FormWidget(side, FormId::Form10
     // A floating tool window with a caption and a close button.
     setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint);
+    // Appearing beside a new picture, it leaves the focus to the main window.
+    setAttribute(Qt::WA_ShowWithoutActivating);
 
     const auto zoomButton = [this](const char* name, int left, bool in) {
         auto* b = new QPushButton(this);

@@ -1,7 +1,14 @@
 #include "picture/ui/PictureWindows.h"
 
+#include <QGuiApplication>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStyle>
+#include <algorithm>
 
 #include "app/ui/Windows.h"
 #include "platform/ui/FileDrop.h"
@@ -20,6 +27,42 @@ bool wholeFactor(QSize image, QSize display) {
 
 }  // namespace
 
+// Image1: the zoom image at its display size. Only the part that is exposed
+// is drawn, so a big picture costs only what the window shows.
+class Form9Window::ImageView final : public QWidget {
+  public:
+    explicit ImageView(QWidget* parent) : QWidget(parent) {
+        setObjectName(QStringLiteral("Image1"));
+        setAttribute(Qt::WA_OpaquePaintEvent);
+    }
+    void setImage(const QImage& image, QSize display, bool smooth) {
+        image_ = image;
+        smooth_ = smooth;
+        resize(display);
+        update();
+    }
+
+  protected:
+    void paintEvent(QPaintEvent* e) override {
+        QPainter p(this);
+        if (image_.isNull() || size().isEmpty()) {
+            p.fillRect(e->rect(), palette().window());
+            return;
+        }
+        const double sx = double(image_.width()) / width();
+        const double sy = double(image_.height()) / height();
+        p.setRenderHint(QPainter::SmoothPixmapTransform, smooth_);
+        for (const QRect& r : e->region()) {
+            const QRectF source(r.x() * sx, r.y() * sy, r.width() * sx, r.height() * sy);
+            p.drawImage(QRectF(r), image_, source);
+        }
+    }
+
+  private:
+    QImage image_;
+    bool smooth_ = false;
+};
+
 Form2Window::Form2Window(QtWindowSide& side) : FormWidget(side, FormId::Form2) {
     // Fixed tool-window border: caption and close button, no minimise or
     // maximise button. A click anywhere on it is a click on Picture1, which
@@ -29,22 +72,34 @@ Form2Window::Form2Window(QtWindowSide& side) : FormWidget(side, FormId::Form2) {
 }
 
 Form9Window::Form9Window(QtWindowSide& side) : FormWidget(side, FormId::Form9) {
-    setAttribute(Qt::WA_OpaquePaintEvent);
+    // Showing a picture leaves the keyboard focus in the main window; a
+    // click gives it to the view (its scroll keys).
+    setAttribute(Qt::WA_ShowWithoutActivating);
     acceptFileDrops(*this);  // a picture dropped here is opened like "&Apri"
+    scroll_ = new QScrollArea(this);
+    scroll_->setObjectName(QStringLiteral("ScrollArea"));
+    scroll_->setFrameShape(QFrame::NoFrame);
+    scroll_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    scroll_->setWidgetResizable(false);
+    view_ = new ImageView(scroll_);
+    scroll_->setWidget(view_);
+    // Arrow keys move by a tenth of the view, like the scroll bars' arrows.
+    scroll_->horizontalScrollBar()->setSingleStep(40);
+    scroll_->verticalScrollBar()->setSingleStep(40);
 }
 
 void Form9Window::zoomImageChanged() {
     const QtWindowSide& s = side();
-    image_ = s.zoomImage;
+    const QImage& image = s.zoomImage;
     if (s.zoomStretch)
         display_ = QSize(std::max(1, twipsToPixels(s.zoomWidth)),
                          std::max(1, twipsToPixels(s.zoomHeight)));
     else
-        display_ = image_.size();
-    smooth_ = !wholeFactor(image_.size(), display_);
+        display_ = image.size();
+    smooth_ = !wholeFactor(image.size(), display_);
+    view_->setImage(image, display_, smooth_);
     // The client area follows the image.
     applyGeometry(s.geometry(FormId::Form9));
-    update();
 }
 
 QSize Form9Window::clientSizeFor(const TwipsRect& r) const {
@@ -52,17 +107,61 @@ QSize Form9Window::clientSizeFor(const TwipsRect& r) const {
     return display_;
 }
 
-void Form9Window::paintEvent(QPaintEvent* e) {
-    QPainter p(this);
-    p.setClipRegion(e->region());
-    p.fillRect(rect(), palette().window());
-    if (image_.isNull()) return;
-    p.setRenderHint(QPainter::SmoothPixmapTransform, smooth_);
-    p.drawImage(QRect(QPoint(0, 0), display_), image_);
+void Form9Window::applyGeometry(const TwipsRect& r) {
+    const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    const QRect area = screen ? screen->availableGeometry() : QRect();
+    QSize client = clientSizeFor(r);
+    QPoint frameAt(twipsToPixels(r.left), twipsToPixels(r.top));
+    if (area.isEmpty()) {
+        move(frameAt);
+        setFixedSize(client);
+        scroll_->resize(client);
+        return;
+    }
+    // The window manager's frame once the window has one, the model's
+    // chrome before.
+    QMargins chrome(geometry().left() - frameGeometry().left(),
+                    geometry().top() - frameGeometry().top(),
+                    frameGeometry().right() - geometry().right(),
+                    frameGeometry().bottom() - geometry().bottom());
+    if (chrome.isNull()) {
+        const int border = twipsToPixels(kFrameBordersTwips / 2);
+        chrome = QMargins(border, border + twipsToPixels(kCaptionBarTwips), border, border);
+    }
+    const QSize room = area.size().shrunkBy(chrome);
+    // A scroll bar along one side takes room from the other.
+    const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    bool across = false, down = false;
+    for (int pass = 0; pass < 2; ++pass) {
+        across = client.width() + (down ? bar : 0) > room.width();
+        down = client.height() + (across ? bar : 0) > room.height();
+    }
+    client = QSize(std::min(client.width() + (down ? bar : 0), room.width()),
+                   std::min(client.height() + (across ? bar : 0), room.height()));
+    client = client.expandedTo(QSize(1, 1));
+
+    // Back onto the available area, centred there, when it would leave it.
+    const QRect frame(frameAt, client.grownBy(chrome));
+    if (!area.contains(frame))
+        frameAt = QPoint(area.x() + (area.width() - frame.width()) / 2,
+                         area.y() + (area.height() - frame.height()) / 2);
+    move(frameAt);
+    setFixedSize(client);
+    scroll_->resize(client);
 }
 
 void Form9Window::mousePressEvent(QMouseEvent* e) {
     e->accept();
+}
+
+void Form9Window::changeEvent(QEvent* e) {
+    FormWidget::changeEvent(e);
+    // The window manager raised the view with its activation: the palette
+    // and the main window go back above it, so the menus stay in sight.
+    if (e->type() == QEvent::ActivationChange && isActiveWindow()) {
+        for (FormId above : {FormId::Form10, FormId::Form1})
+            if (QWidget* w = side().widget(above); w && w->isVisible()) w->raise();
+    }
 }
 
 void registerPictureWindows() {

@@ -4,6 +4,8 @@
 
 #include "platform/ui/FormWidget.h"
 
+class QScrollArea;
+
 namespace zolvik {
 
 // The canvas window Form2: a fixed tool window that holds the canvas. The
@@ -15,28 +17,36 @@ class Form2Window final : public FormWidget {
 };
 
 // The zoom view Form9: Image1 shows the zoom image the logic hands over,
-// and the client area is exactly the image's size, so the whole picture is
-// visible and undistorted. At whole zoom factors the picture is scaled by
-// repeating pixels; otherwise smoothly.
+// ZoomFactor times the picture, undistorted. At whole zoom factors the
+// picture is scaled by repeating pixels; otherwise smoothly.
+//
+// The window never reaches outside the screen's available area: its client
+// area is the image's size when that fits, otherwise the largest size that
+// fits, and the image scrolls inside it (scroll bars, wheel, arrow keys).
+// A window that would leave the available area is centred on it.
 class Form9Window final : public FormWidget {
   public:
     explicit Form9Window(QtWindowSide& side);
 
     void syncFromModel() override { zoomImageChanged(); }
     void zoomImageChanged() override;
+    void applyGeometry(const TwipsRect& r) override;
 
     // Image1's size in pixels, and how it is scaled.
     QSize imageSize() const { return display_; }
     bool smoothScaling() const { return smooth_; }
+    QScrollArea* scrollArea() const { return scroll_; }
 
   protected:
     QSize clientSizeFor(const TwipsRect& r) const override;
-    void paintEvent(QPaintEvent* e) override;
     // Image1 has no click handler of its own.
     void mousePressEvent(QMouseEvent* e) override;
+    void changeEvent(QEvent* e) override;
 
   private:
-    QImage image_;
+    class ImageView;
+    QScrollArea* scroll_ = nullptr;
+    ImageView* view_ = nullptr;
     QSize display_;
     bool smooth_ = false;
 };

@@ -43,8 +43,6 @@ class FormWidget : public QWidget {
     virtual void progressChanged(int /*value*/) {}  // Form4: the bar's value
     virtual void zoomImageChanged() {}              // Form9: image, stretch or size
     virtual void paramChanged() {}                  // Form11: slider or label
-    // Repaint now, without handling input (while an effect runs).
-    virtual void repaintNow() { repaint(); }
 
   protected:
     // The client size in pixels for an outer size in twips. The default

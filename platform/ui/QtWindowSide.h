@@ -3,6 +3,7 @@
 #include <QPointer>
 #include <array>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "platform/HeadlessWindowSide.h"
@@ -34,6 +35,15 @@ class QtWindowSide : public HeadlessWindowSide {
     QtWindowSide(const QtWindowSide&) = delete;
     QtWindowSide& operator=(const QtWindowSide&) = delete;
 
+    // The receiver of the windows' user actions. After each command
+    // (menu, palette, zoom button, a window's close, the parameter
+    // window's buttons) the main window comes forward and takes the
+    // keyboard focus, so its menus are visible and Alt+F works at once.
+    void setEvents(WindowEvents* events);
+    // Brings the main window forward and gives it the keyboard focus,
+    // unless a modal window is up.
+    void focusMainWindow();
+
     // The widget of a loaded window; nullptr when the window is not loaded.
     FormWidget* widget(FormId id) const { return widgets_[formIndex(id)].data(); }
 
@@ -64,8 +74,13 @@ class QtWindowSide : public HeadlessWindowSide {
     std::optional<QString> openFileDialog(const FileDialogRequest& request) override;
     std::optional<QString> saveFileDialog(const FileDialogRequest& request) override;
 
-    // Repaints the visible windows at once (paint events only: no input is
-    // handled, so no other command can start while an effect runs).
+    // While an effect runs an application-wide filter swallows user input
+    // (mouse, keys, wheel, drops, window closes); repaintNow() lets the
+    // window system's other events through, so a window just shown is
+    // exposed and painted and only what changed is drawn. effectEnded()
+    // drops what arrived after the last repaint before input flows again.
+    void effectStarted() override;
+    void effectEnded() override;
     void repaintNow() override;
 
   private:
@@ -75,6 +90,8 @@ class QtWindowSide : public HeadlessWindowSide {
     std::array<QPointer<FormWidget>, kFormCount + 1> widgets_{};
     std::array<QEventLoop*, kFormCount + 1> modalLoops_{};
     std::vector<QPointer<FormWidget>> dying_;  // destroyed, deletion pending
+    std::unique_ptr<QObject> inputDrop_;       // the filter, while installed
+    std::unique_ptr<WindowEvents> commands_;   // forwards to the logic, then focuses
 };
 
 }  // namespace zolvik

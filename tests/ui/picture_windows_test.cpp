@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTemporaryDir>
+#include <cmath>
 #include <memory>
 
 #include "app/Program.h"
@@ -107,6 +112,54 @@ TEST(PictureWindows, OtherZoomFactorsScaleSmoothlyAndUniformly) {
     EXPECT_EQ(view->size(), QSize(390, 260));
     EXPECT_TRUE(view->smoothScaling());
     EXPECT_EQ(view->windowTitle(), QStringLiteral("foto.bmp  (300 x 200) - 130%"));
+}
+
+// The zoom view stays inside the screen's available area whatever the
+// picture and the zoom; a picture larger than that scrolls inside it.
+TEST(PictureWindows, ZoomViewStaysOnTheScreenAndScrollsWhatDoesNotFit) {
+    struct Case {
+        int w, h;
+        double zoom;
+        bool scrolls;
+    };
+    test::uiApp();  // the screen exists once the application does
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    // Larger than the screen in both directions, in one, and not at all.
+    const Case cases[] = {
+        {area.width() + 300, area.height() + 200, 1.0, true},
+        {area.width() + 300, area.height() + 200, 0.4, false},
+        {area.width() / 2, area.height() + 50, 1.0, true},
+        {area.width() / 2, area.height() / 2, 2.2, true},
+        {area.width() / 2, area.height() / 2, 0.7, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.w << "x" << c.h << " at " << c.zoom);
+        QtPicture t(c.w, c.h);
+        t.p().m.ZoomFactor = c.zoom;
+        Mostra(t.p());
+        Form9Window* view = t.zoomView();
+        QApplication::processEvents();
+        EXPECT_TRUE(area.contains(view->frameGeometry()));
+        EXPECT_EQ(view->imageSize(),
+                  QSize(int(std::lround(c.w * c.zoom)), int(std::lround(c.h * c.zoom))));
+        QScrollBar* across = view->scrollArea()->horizontalScrollBar();
+        QScrollBar* down = view->scrollArea()->verticalScrollBar();
+        EXPECT_EQ(across->maximum() > 0 || down->maximum() > 0, c.scrolls);
+        if (!c.scrolls) {
+            EXPECT_EQ(view->size(), view->imageSize());
+            continue;
+        }
+        // Scrolled to the end, the view shows the picture's last pixel in
+        // its bottom right corner.
+        across->setValue(across->maximum());
+        down->setValue(down->maximum());
+        QWidget* port = view->scrollArea()->viewport();
+        const QImage shown = port->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        if (c.zoom == 1.0) {
+            EXPECT_EQ(shown.pixel(port->width() - 1, port->height() - 1),
+                      t.ui->zoomImage.pixel(c.w - 1, c.h - 1));
+        }
+    }
 }
 
 TEST(PictureWindows, ClosingTheZoomViewClosesItsWidgetAndThePalette) {

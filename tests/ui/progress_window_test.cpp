@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QProgressBar>
 #include <QTemporaryDir>
 #include <memory>
@@ -85,6 +87,63 @@ TEST(ProgressWindow, AvanzaMovesTheBarAndTheCaption) {
     p.roster.unload(FormId::Form4);
     EXPECT_EQ(q.window(), nullptr);
     EXPECT_EQ(p.m.ProgressCaptured, 0);
+}
+
+// While an effect runs Form4 is painted (the bar moves on screen), and the
+// clicks and keys the user makes meanwhile are dropped: the effect runs
+// once, nothing is replayed when it ends.
+TEST(ProgressWindow, PaintsAndDropsInputWhileAnEffectRuns) {
+    QtProgress q;
+    Program& p = q.p();
+    QImage picture(8, 480, QImage::Format_RGB32);
+    picture.fill(Qt::gray);
+    p.canvas.loadPicture(picture);
+    p.m.ImgWidth = 8;
+    p.m.ImgHeight = 480;
+    p.roster.show(FormId::Form10);
+    p.ui.setPaletteEnabled(13, true);  // SSCommand13, "Specchio"
+    QWidget* specchio = q.ui->widget(FormId::Form10)->findChild<QWidget*>("SSCommand13");
+    ASSERT_NE(specchio, nullptr);
+
+    struct Watch : QObject {
+        QtWindowSide* ui = nullptr;
+        int form4Paints = 0, inputReached = 0;
+        bool eventFilter(QObject* o, QEvent* e) override {
+            auto* w = qobject_cast<QWidget*>(o);
+            if (e->type() == QEvent::Paint && ui->effectRunning && w &&
+                w->window() == ui->widget(FormId::Form4))
+                ++form4Paints;
+            if (e->type() == QEvent::MouseButtonPress || e->type() == QEvent::KeyPress)
+                ++inputReached;
+            return false;
+        }
+    } watch;
+    watch.ui = q.ui.get();
+    specchio->installEventFilter(&watch);
+    qApp->installEventFilter(&watch);
+
+    q.ui->onProgress = [&](int value) {
+        if (value != 100) return;
+        // A click on the palette's Specchio and Alt+F, half-way through.
+        const QPointF at(specchio->rect().center());
+        for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease})
+            QCoreApplication::postEvent(
+                specchio, new QMouseEvent(type, at, specchio->mapToGlobal(at), Qt::LeftButton,
+                                          Qt::LeftButton, Qt::NoModifier));
+        QCoreApplication::postEvent(q.ui->widget(FormId::Form10),
+                                    new QKeyEvent(QEvent::KeyPress, Qt::Key_F, Qt::AltModifier));
+    };
+    const int before = watch.inputReached;
+    p.paletteClicked(13);
+    q.ui->onProgress = nullptr;
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    qApp->removeEventFilter(&watch);
+
+    EXPECT_GT(watch.form4Paints, 0);
+    EXPECT_EQ(watch.inputReached, before);
+    EXPECT_EQ(p.m.EffectCount, 1);
+    EXPECT_FALSE(q.ui->effectRunning);
 }
 
 }  // namespace

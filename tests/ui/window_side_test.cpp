@@ -187,8 +187,9 @@ TEST(QtWindowSide, MessageBoxesInItalianAnswerTheButtonPressed) {
     EXPECT_EQ(ui.messages[1].answer, MsgAnswer::No);
 }
 
-// While an effect runs the windows are repainted, but no input reaches them.
-TEST(QtWindowSide, RepaintNowHandlesNoInput) {
+// While an effect runs the windows are repainted, but no input reaches them,
+// then or later.
+TEST(QtWindowSide, RepaintNowDropsInput) {
     QtProgram t;
     t.p().roster.show(FormId::Form3);
     FormWidget* w = t.ui.widget(FormId::Form3);
@@ -207,7 +208,7 @@ TEST(QtWindowSide, RepaintNowHandlesNoInput) {
     EXPECT_EQ(counter.presses, 0);
     EXPECT_EQ(t.ui.repaints, 1);
     QCoreApplication::sendPostedEvents(w);
-    EXPECT_EQ(counter.presses, 1);
+    EXPECT_EQ(counter.presses, 0);
 }
 
 }  // namespace
