@@ -136,10 +136,10 @@ bool encodeImage(const Canvas& canvas, const char* format, QByteArray& bytes, QS
 }
 
 // OUTPUT "-": the picture on standard output, for pipelines.
-bool writeToStandardOutput(const Canvas& canvas, const char* format, Io& io, QString& error) {
+bool writeToStandardOutput(const Canvas& canvas, const OutputFormat& f, Io& io, QString& error) {
     QByteArray bytes;
     const ImageIoReports reports;
-    if (!format) {
+    if (!f.format)
         bytes = encodeBitmap(canvas);
     } else if (!encodeImage(canvas, format, bytes, error)) {
         return false;
@@ -220,7 +220,7 @@ bool processPicture(const Options& o, const QString& input, const QString& outpu
     // part of the work, run side by side.
     static std::mutex decodeLock;
     std::unique_lock decoding(decodeLock);
-    const DecodeResult picture = decodePicture(input);
+    DecodeResult picture = decodePicture(input);
     decoding.unlock();
     if (!picture.ok()) {
         complain(io, QStringLiteral("cannot decode %1: %2").arg(input, picture.englishError));
@@ -250,7 +250,8 @@ bool processPicture(const Options& o, const QString& input, const QString& outpu
     // image of the canvas, its size in the working state.
     Modulo1& m = p.m;
     p.canvas.setPixelScale();
-    if (!takePicture(p, picture.image)) {
+    // The canvas takes the decoded picture over: nothing here needs it again.
+    if (!takePicture(p, std::move(picture.image))) {
         complain(io, QStringLiteral("%1: not enough memory").arg(input));
         return false;
     }
@@ -281,13 +282,13 @@ bool processPicture(const Options& o, const QString& input, const QString& outpu
 
     for (const EffectDef* e : o.effects) {
         m.ParamIndex = static_cast<std::int16_t>(e->paramSlot);
-        runEffect(p, *e, e->menuIndex ? std::optional<std::int16_t>(e->menuIndex) : std::nullopt);
+        runEffect(p, *e);
         if (failed) return false;
         progress.complete();
     }
 
     QString error;
-    const char* format = outputFormat(o, output);
+    const OutputFormat format = outputFormat(o, output);
     const bool written = output == QLatin1String("-")
                              ? writeToStandardOutput(p.canvas, format, io, error)
                              : writeOutput(p.canvas, output, format, error);

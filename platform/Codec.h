@@ -28,16 +28,26 @@ struct DecodeResult {
 // when its data ends early or an offset points outside the file, when the
 // decoder reports damage, or when it does not decode at all: a damaged
 // file is never half read.
-DecodeResult decodePicture(const QString& path);
+//
+// The memory budget is for pictures being opened. The program's own files
+// and reloads of a picture it already holds (history steps, the zoom copy,
+// Originale) pass MemoryCheck::AlreadyHeld: the memory they need is in use
+// by the picture they replace, so the budget would refuse what is fine.
+enum class MemoryCheck { Budget, AlreadyHeld };
+DecodeResult decodePicture(const QString& path, MemoryCheck check = MemoryCheck::Budget);
 
 // True for the formats decodePicture reads, as QImageReader names them
 // ("bmp", "jpeg", "gif", "png", "tiff", "webp").
 bool isPictureFormat(const QByteArray& format);
 
 // While one lives, the warnings of Qt's image readers and writers on this
-// thread (the qt.gui.imageio categories: a corrupt JPEG segment, a libpng
-// write error) are collected here instead of reaching stderr, so that they
-// become part of the program's own message. Other messages pass on.
+// thread (a corrupt JPEG segment, a libpng write error) are collected here
+// instead of reaching stderr, so that they become part of the program's
+// own message; other threads' messages pass on. What format libraries
+// print to stderr by themselves (libtiff) is caught too, until finish()
+// (except in sanitizer builds, whose reports must reach stderr): it is
+// only detail for a message, never a reason to refuse a picture, since
+// other threads' lines may be among it.
 class ImageIoReports {
   public:
     ImageIoReports();
@@ -45,10 +55,15 @@ class ImageIoReports {
     ImageIoReports(const ImageIoReports&) = delete;
     ImageIoReports& operator=(const ImageIoReports&) = delete;
     const QStringList& reports() const { return reports_; }
+    // Ends the capture of stderr and returns what was caught there.
+    QString finish();
 
   private:
     QStringList reports_;
     QStringList* outer_;
+    int capture_ = -1;
+    int savedStderr_ = -1;
+    QString libraryOutput_;
 };
 
 // Save image: writes the canvas's current image as a 24-bit Windows bitmap,

@@ -181,6 +181,23 @@ TEST_P(ClosedFormTest, MapsEveryPixelAndPaintsNoMinusOne) {
     }
 }
 
+// Pictures big enough that the dumps are written and read on several
+// threads.
+TEST_P(ClosedFormTest, HoldsOnBigPictures) {
+    const ClosedForm& cf = GetParam();
+    for (const auto& [width, height] : {std::pair{1283, 1001}, std::pair{1000, 1302}}) {
+        const auto src = randomPicture(width, height, static_cast<unsigned>(width + height));
+        const auto out = runOn(cf.procedure, width, height, src);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                const auto [sx, sy] = cf.source(width, height, x, y);
+                ASSERT_EQ(out[static_cast<std::size_t>(y) * width + x],
+                          src[static_cast<std::size_t>(sy) * width + sx])
+                    << width << "x" << height << " at (" << x << ", " << y << ")";
+            }
+    }
+}
+
 // The kept half stays as it was; the other half is its mirror image.
 INSTANTIATE_TEST_SUITE_P(
     Reflections, ClosedFormTest,
@@ -508,7 +525,7 @@ TEST(GeometricMenus, EachEntryRunsItsEffectAndTakesTheCheckMark) {
     for (auto [index, proc] : entries) {
         TestProgram t;
         t.loadPixels(5, 6, src);
-        runMenuEffect(t.p(), static_cast<std::int16_t>(index));
+        test::runMenuEntry(t.p(), static_cast<std::int16_t>(index));
         EXPECT_EQ(t.p().m.EffectName, QString::fromUtf8(effectByProcedure(proc)->displayName));
         EXPECT_TRUE(t.ui.menuChecked(index)) << proc;
         EXPECT_EQ(t.p().m.LastMenuId, index - 1);

@@ -35,6 +35,12 @@ QRect twipsRect(double left, double top, double width, double height) {
 class Form1Widget final : public FormWidget {
   public:
     explicit Form1Widget(QtWindowSide& side) : FormWidget(side, FormId::Form1) {
+        // A fixed dialog border: caption and close button only. As a dialog
+        // the window manager keeps it above the program's ordinary windows,
+        // so the zoom view never covers the menus (the palette, a tool
+        // window, stays above it the same way).
+        setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                       Qt::WindowCloseButtonHint);
         auto* layout = new QVBoxLayout(this);
         layout->setContentsMargins(0, 0, 0, 0);
         bar_ = new QMenuBar(this);

@@ -75,8 +75,8 @@ void paintTurn(EffectRun& r, const std::vector<int>& columnOf, const std::vector
     PixelGrid& grid = r.pixelArray();
     Canvas& canvas = r.canvas;
     const int cw = canvas.width(), ch = canvas.height();
-    const std::vector<Color>& background = canvas.background();
-    std::vector<Color>& pixels = canvas.pixels();
+    const PixelBuffer& background = canvas.background();
+    PixelBuffer& pixels = canvas.pixels();
     assert(background.size() == pixels.size());
 
     // What Set pixel paints for -1 (its low 24 bits).

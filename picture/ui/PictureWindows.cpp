@@ -72,6 +72,9 @@ Form2Window::Form2Window(QtWindowSide& side) : FormWidget(side, FormId::Form2) {
 }
 
 Form9Window::Form9Window(QtWindowSide& side) : FormWidget(side, FormId::Form9) {
+    // Showing a picture leaves the keyboard focus in the main window; a
+    // click gives it to the view (its scroll keys).
+    setAttribute(Qt::WA_ShowWithoutActivating);
     acceptFileDrops(*this);  // a picture dropped here is opened like "&Apri"
     scroll_ = new QScrollArea(this);
     scroll_->setObjectName(QStringLiteral("ScrollArea"));
@@ -149,6 +152,16 @@ void Form9Window::applyGeometry(const TwipsRect& r) {
 
 void Form9Window::mousePressEvent(QMouseEvent* e) {
     e->accept();
+}
+
+void Form9Window::changeEvent(QEvent* e) {
+    FormWidget::changeEvent(e);
+    // The window manager raised the view with its activation: the palette
+    // and the main window go back above it, so the menus stay in sight.
+    if (e->type() == QEvent::ActivationChange && isActiveWindow()) {
+        for (FormId above : {FormId::Form10, FormId::Form1})
+            if (QWidget* w = side().widget(above); w && w->isVisible()) w->raise();
+    }
 }
 
 void registerPictureWindows() {

@@ -41,6 +41,7 @@ class Form9Window final : public FormWidget {
     QSize clientSizeFor(const TwipsRect& r) const override;
     // Image1 has no click handler of its own.
     void mousePressEvent(QMouseEvent* e) override;
+    void changeEvent(QEvent* e) override;
 
   private:
     class ImageView;

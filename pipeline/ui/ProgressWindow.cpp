@@ -11,6 +11,8 @@ namespace zolvik {
 Form4Window::Form4Window(QtWindowSide& side) : FormWidget(side, FormId::Form4) {
     // A title bar for the caption, and nothing else on it.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    // It takes no input: showing it leaves the keyboard focus where it is.
+    setAttribute(Qt::WA_ShowWithoutActivating);
     bar_ = new QProgressBar(this);
     bar_->setObjectName(QStringLiteral("ProgressBar1"));
     bar_->setOrientation(Qt::Horizontal);

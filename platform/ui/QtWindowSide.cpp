@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QScreen>
+#include <QWindow>
 
 #include "platform/ui/FileFilter.h"
 
@@ -45,7 +46,67 @@ bool QtWindowSide::hasFactory(FormId id) {
     return static_cast<bool>(factories()[formIndex(id)]);
 }
 
+namespace {
+
+// Forwards the user's actions to the logic; after those that are commands
+// the main window takes the focus back. Every call of WindowEvents must be
+// forwarded here, also those with a default body.
+class FocusAfterCommands final : public WindowEvents {
+  public:
+    FocusAfterCommands(WindowEvents& logic, QtWindowSide& side) : logic_(logic), side_(side) {}
+    void menuClicked(int index) override {
+        logic_.menuClicked(index);
+        side_.focusMainWindow();
+    }
+    void paletteClicked(int button) override {
+        logic_.paletteClicked(button);
+        side_.focusMainWindow();
+    }
+    void zoomClicked(bool zoomIn) override {
+        logic_.zoomClicked(zoomIn);
+        side_.focusMainWindow();
+    }
+    void closeRequested(FormId id) override {
+        logic_.closeRequested(id);
+        side_.focusMainWindow();
+    }
+    void backgroundClicked(FormId id) override { logic_.backgroundClicked(id); }
+    void splashPictureClicked() override { logic_.splashPictureClicked(); }
+    void okClicked(FormId id) override {
+        logic_.okClicked(id);
+        side_.focusMainWindow();
+    }
+    void cancelClicked(FormId id) override {
+        logic_.cancelClicked(id);
+        side_.focusMainWindow();
+    }
+    void sliderChanged(int value) override { logic_.sliderChanged(value); }
+    void fileDropped(const QString& path) override {
+        logic_.fileDropped(path);
+        side_.focusMainWindow();
+    }
+
+  private:
+    WindowEvents& logic_;
+    QtWindowSide& side_;
+};
+
+}  // namespace
+
 QtWindowSide::QtWindowSide() = default;
+
+void QtWindowSide::setEvents(WindowEvents* events) {
+    commands_.reset(events ? new FocusAfterCommands(*events, *this) : nullptr);
+    HeadlessWindowSide::setEvents(commands_.get());
+}
+
+void QtWindowSide::focusMainWindow() {
+    if (QApplication::activeModalWidget()) return;
+    FormWidget* main = widget(FormId::Form1);
+    if (!main || !main->isVisible()) return;
+    main->raise();
+    main->activateWindow();
+}
 
 QtWindowSide::~QtWindowSide() {
     for (auto& w : widgets_) delete w.data();
@@ -116,7 +177,10 @@ void QtWindowSide::raise(FormId id) {
     HeadlessWindowSide::raise(id);
     if (FormWidget* w = widget(id); w && w->isVisible()) {
         w->raise();
-        w->activateWindow();
+        // A window that the window system has not put on screen yet would
+        // take the focus only once it is there, after whatever window the
+        // command activated last: it is brought forward only.
+        if (w->windowHandle() && w->windowHandle()->isExposed()) w->activateWindow();
         w->update();
     }
 }

@@ -35,6 +35,15 @@ class QtWindowSide : public HeadlessWindowSide {
     QtWindowSide(const QtWindowSide&) = delete;
     QtWindowSide& operator=(const QtWindowSide&) = delete;
 
+    // The receiver of the windows' user actions. After each command
+    // (menu, palette, zoom button, a window's close, the parameter
+    // window's buttons) the main window comes forward and takes the
+    // keyboard focus, so its menus are visible and Alt+F works at once.
+    void setEvents(WindowEvents* events);
+    // Brings the main window forward and gives it the keyboard focus,
+    // unless a modal window is up.
+    void focusMainWindow();
+
     // The widget of a loaded window; nullptr when the window is not loaded.
     FormWidget* widget(FormId id) const { return widgets_[formIndex(id)].data(); }
 
@@ -82,6 +91,7 @@ class QtWindowSide : public HeadlessWindowSide {
     std::array<QEventLoop*, kFormCount + 1> modalLoops_{};
     std::vector<QPointer<FormWidget>> dying_;  // destroyed, deletion pending
     std::unique_ptr<QObject> inputDrop_;       // the filter, while installed
+    std::unique_ptr<WindowEvents> commands_;   // forwards to the logic, then focuses
 };
 
 }  // namespace zolvik
