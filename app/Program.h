@@ -21,7 +21,9 @@ namespace zolvik {
 class Program final : public WindowEvents {
   public:
     // `interactive` is false for zolvik-batch: there the history and
-    // zoom-view steps (backup, "elabor.tmp") do nothing.
+    // zoom-view steps (backup, "elabor.tmp") do nothing, and a failed effect
+    // leaves the canvas as it stopped (zolvik-batch then writes no OUTPUT),
+    // so the run frame keeps no copy of the canvas to put back.
     Program(WindowSide& ui, Clock& clock, Paths paths, bool interactive = true);
     ~Program() override;
     Program(const Program&) = delete;

@@ -4,14 +4,19 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QImageWriter>
 #include <QSet>
+#include <QThread>
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cmath>
 #include <limits>
+#include <mutex>
 #include <new>
 #include <ostream>
+#include <thread>
 
 #include "app/Program.h"
 #include "effects/EffectsTable.h"
@@ -37,7 +42,12 @@ std::ostream& operator<<(std::ostream& os, const QString& s) {
     return os << s.toStdString();
 }
 
+// With --jobs several pictures are processed at once: their lines on
+// stderr are written one whole line at a time.
+std::mutex errLock;
+
 void complain(Io& io, const QString& line) {
+    const std::lock_guard lock(errLock);
     io.err << "zolvik-batch: " << line << '\n';
     io.err.flush();
 }
@@ -99,29 +109,46 @@ class ProgressLine {
 };
 
 // The encoder for OUTPUT: --format when given, else the name's ending
-// (.png, .jpg/.jpeg); nullptr for the 24-bit bitmap.
-const char* outputFormat(const Options& o, const QString& path) {
+// (.png, .jpg/.jpeg, .webp, .tif/.tiff); no format for the 24-bit bitmap.
+// WebP is written lossless and TIFF with LZW, so both keep every pixel, as
+// PNG does.
+struct OutputFormat {
+    const char* format = nullptr;
+    int quality = -1;
+    int compression = -1;
+};
+
+OutputFormat outputFormat(const Options& o, const QString& path) {
     const QString chosen = o.format ? *o.format : QFileInfo(path).suffix().toLower();
-    if (chosen == QLatin1String("png")) return "png";
-    if (chosen == QLatin1String("jpg") || chosen == QLatin1String("jpeg")) return "jpeg";
-    return nullptr;
+    if (chosen == QLatin1String("png")) return {"png"};
+    if (chosen == QLatin1String("jpg") || chosen == QLatin1String("jpeg")) return {"jpeg"};
+    if (chosen == QLatin1String("webp")) return {"webp", 100};
+    if (chosen == QLatin1String("tif") || chosen == QLatin1String("tiff")) return {"tiff", -1, 1};
+    return {};
+}
+
+// Encodes the canvas in memory with Qt's writer for `f`: the TIFF writer
+// seeks back to fill in its directory, which neither the atomic file's
+// stream nor standard output can do.
+bool encodeImage(const Canvas& canvas, const OutputFormat& f, QByteArray& bytes, QString& error) {
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, f.format);
+    writer.setQuality(f.quality);
+    writer.setCompression(f.compression);
+    if (writer.write(canvas.currentImage())) return true;
+    error = writer.errorString();
+    return false;
 }
 
 // OUTPUT "-": the picture on standard output, for pipelines.
-bool writeToStandardOutput(const Canvas& canvas, const char* format, Io& io, QString& error) {
+bool writeToStandardOutput(const Canvas& canvas, const OutputFormat& f, Io& io, QString& error) {
     QByteArray bytes;
     const ImageIoReports reports;
-    if (!format) {
+    if (!f.format)
         bytes = encodeBitmap(canvas);
-    } else {
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        QImageWriter writer(&buffer, format);
-        if (!writer.write(canvas.currentImage())) {
-            error = writer.errorString();
-            return false;
-        }
-    }
+    else if (!encodeImage(canvas, f, bytes, error))
+        return false;
     errno = 0;
     io.out.write(bytes.constData(), bytes.size());
     io.out.flush();
@@ -137,7 +164,7 @@ bool writeToStandardOutput(const Canvas& canvas, const char* format, Io& io, QSt
 // place only when everything has been written, so a failure leaves no
 // OUTPUT behind (and an existing one as it was). An existing OUTPUT that is
 // no regular file (a device, a FIFO) is refused and left alone.
-bool writeOutput(const Canvas& canvas, const QString& path, const char* format, QString& error) {
+bool writeOutput(const Canvas& canvas, const QString& path, const OutputFormat& f, QString& error) {
     // The system's reason (a full disk) comes first; the encoder's own words
     // only when the file itself did not fail. Its library warnings are
     // collected, not printed.
@@ -147,11 +174,10 @@ bool writeOutput(const Canvas& canvas, const QString& path, const char* format, 
     const bool ok = writeAtomically(
         path,
         [&](QIODevice& out) {
-            if (!format) return writeBitmap(canvas, out);
-            QImageWriter writer(&out, format);
-            if (writer.write(canvas.currentImage())) return true;
-            encoderError = writer.errorString();
-            return false;
+            if (!f.format) return writeBitmap(canvas, out);
+            QByteArray encoded;
+            if (!encodeImage(canvas, f, encoded, encoderError)) return false;
+            return out.write(encoded) == encoded.size();
         },
         &problem);
     if (!ok)
@@ -194,7 +220,13 @@ bool processPicture(const Options& o, const QString& input, const QString& outpu
             return false;
         }
     }
-    const DecodeResult picture = decodePicture(input);
+    // Qt's readers share settings between threads (their allocation
+    // limit): pictures are decoded one at a time; the effects, the larger
+    // part of the work, run side by side.
+    static std::mutex decodeLock;
+    std::unique_lock decoding(decodeLock);
+    DecodeResult picture = decodePicture(input);
+    decoding.unlock();
     if (!picture.ok()) {
         complain(io, QStringLiteral("cannot decode %1: %2").arg(input, picture.englishError));
         return false;
@@ -223,7 +255,8 @@ bool processPicture(const Options& o, const QString& input, const QString& outpu
     // image of the canvas, its size in the working state.
     Modulo1& m = p.m;
     p.canvas.setPixelScale();
-    if (!takePicture(p, picture.image)) {
+    // The canvas takes the decoded picture over: nothing here needs it again.
+    if (!takePicture(p, std::move(picture.image))) {
         complain(io, QStringLiteral("%1: not enough memory").arg(input));
         return false;
     }
@@ -249,18 +282,18 @@ bool processPicture(const Options& o, const QString& input, const QString& outpu
         complain(io, who + msg.text);
         failed = true;
     };
-    if (io.progressTerminal && !o.quiet)
+    if (io.progressTerminal && !o.quiet && !o.parallel)
         ui.onProgress = [&](int value) { progress.draw(m.EffectName, value); };
 
     for (const EffectDef* e : o.effects) {
         m.ParamIndex = static_cast<std::int16_t>(e->paramSlot);
-        runEffect(p, *e, e->menuIndex ? std::optional<std::int16_t>(e->menuIndex) : std::nullopt);
+        runEffect(p, *e);
         if (failed) return false;
         progress.complete();
     }
 
     QString error;
-    const char* format = outputFormat(o, output);
+    const OutputFormat format = outputFormat(o, output);
     const bool written = output == QLatin1String("-")
                              ? writeToStandardOutput(p.canvas, format, io, error)
                              : writeOutput(p.canvas, output, format, error);
@@ -346,6 +379,18 @@ QString applyQuiet(Options& o, const QString&) {
     return {};
 }
 
+QString applyJobs(Options& o, const QString& text) {
+    if (o.jobs) return QStringLiteral("--jobs is given twice");
+    bool ok = false;
+    const int n = text.toInt(&ok, 10);
+    if (!ok || n < 1 || n > kMaxJobs || text.trimmed() != text || text.startsWith(QLatin1Char('+')))
+        return QStringLiteral("--jobs needs a whole number from 1 to %1, not %2")
+            .arg(kMaxJobs)
+            .arg(quoted(text));
+    o.jobs = n;
+    return {};
+}
+
 QString applyOutDir(Options& o, const QString& dir) {
     if (o.outDir) return QStringLiteral("--out-dir is given twice");
     if (dir.isEmpty()) return QStringLiteral("--out-dir needs a folder");
@@ -402,6 +447,10 @@ constexpr OptionDef kOptions[] = {
      "largest picture in megapixels (default: what\n"
      "fits the available memory)",
      false, applyMaxMegapixels},
+    {"-j", "--jobs", "N", "needs a whole number",
+     "with --out-dir: process N INPUTs at a time\n"
+     "(default: the number of processors)",
+     false, applyJobs},
     {nullptr, "--list", nullptr, nullptr, "list the effect names in table order", true,
      applyAction<Options::Action::List>},
     {"-h", "--help", nullptr, nullptr, "show this help", true, applyAction<Options::Action::Help>},
@@ -442,15 +491,17 @@ QString helpText() {
                "INPUT...\n"
                "       zolvik-batch --list | --help | --version\n"
                "\n"
-               "Applies Zolvik's effects to a BMP, JPEG or GIF picture without windows.\n"
+               "Applies Zolvik's effects to a BMP, JPEG, GIF, PNG, TIFF or WebP picture\n"
+               "without windows.\n"
                "\n") +
            options +
            QStringLiteral(
                "\n"
                "OUTPUT is a 24-bit Windows bitmap of the whole picture, written atomically;\n"
-               "names ending in .png or .jpg are written in those formats instead. OUTPUT -\n"
-               "writes to the standard output. An existing OUTPUT must be a regular file\n"
-               "(a link is followed: its target is replaced).\n"
+               "names ending in .png, .jpg, .webp or .tif are written in those formats\n"
+               "instead (WebP lossless, TIFF with LZW). OUTPUT - writes to the standard\n"
+               "output. An existing OUTPUT must be a regular file (a link is followed: its\n"
+               "target is replaced).\n"
                "Exit status: 0 done, 1 a picture could not be read, processed or written,\n"
                "2 bad command line or unknown effect.\n");
 }
@@ -508,6 +559,7 @@ ParseResult parseCommandLine(const QStringList& args) {
     if (o.action != Options::Action::Run) return r;
     if (o.outDir && o.format)
         return fail(QStringLiteral("--format is for one OUTPUT; --out-dir writes bitmaps"));
+    if (o.jobs && !o.outDir) return fail(QStringLiteral("--jobs needs --out-dir (see --help)"));
     if (o.outDir) {
         if (positional.isEmpty())
             return fail(QStringLiteral("--out-dir needs at least one INPUT (see --help)"));
@@ -530,8 +582,8 @@ int run(const QStringList& args, Io& io) {
         complain(io, parsed.error);
         return kExitUsage;
     }
-    const Options& o = parsed.options;
-    if (o.maxMegapixels) setMaxMegapixels(o.maxMegapixels);
+    Options o = parsed.options;
+    if (o.maxMegapixels) setMaxMegapixels(*o.maxMegapixels);
     switch (o.action) {
         case Options::Action::List:
             for (const EffectDef& e : effectsTable()) io.out << e.displayName << '\n';
@@ -558,10 +610,18 @@ int run(const QStringList& args, Io& io) {
         return kExitFailed;
     }
     // Every INPUT is tried; a failure is reported and the next one follows.
-    bool allDone = true;
+    // INPUTs whose OUTPUT would be the same file form one group, tried in
+    // their order until one is written; the groups are independent of each
+    // other and run --jobs at a time.
+    std::atomic<bool> allDone = true;
     QSet<QString> inputs;
     for (const QString& input : o.inputs) inputs.insert(fileKey(input));
-    QSet<QString> written;
+    struct Group {
+        QString output;
+        QStringList inputs;
+    };
+    std::vector<Group> groups;
+    QHash<QString, std::size_t> groupOf;
     for (const QString& input : o.inputs) {
         const QString output = outputPathFor(*o.outDir, input);
         const QString key = fileKey(output);
@@ -573,18 +633,45 @@ int run(const QStringList& args, Io& io) {
             allDone = false;
             continue;
         }
-        if (written.contains(key)) {
-            // Two INPUTs with one name in different endings or folders: the
-            // second would silently replace the first one's result.
-            complain(io, QStringLiteral("%1: %2 was already written for an earlier INPUT")
-                             .arg(input, output));
-            allDone = false;
-            continue;
+        const auto found = groupOf.constFind(key);
+        if (found == groupOf.cend()) {
+            groupOf.insert(key, groups.size());
+            groups.push_back({output, {input}});
+        } else {
+            groups[*found].inputs << input;
         }
-        if (processPictureSafely(o, input, output, QFileInfo(input).fileName(), io))
-            written.insert(key);
-        else
-            allDone = false;
+    }
+
+    const auto runGroup = [&](const Group& g) {
+        bool written = false;
+        for (const QString& input : g.inputs) {
+            if (written) {
+                // Two INPUTs with one name in different endings or folders:
+                // the second would silently replace the first one's result.
+                complain(io, QStringLiteral("%1: %2 was already written for an earlier INPUT")
+                                 .arg(input, g.output));
+                allDone = false;
+                continue;
+            }
+            written = processPictureSafely(o, input, g.output, QFileInfo(input).fileName(), io);
+            if (!written) allDone = false;
+        }
+    };
+
+    const int jobs = o.jobs ? *o.jobs : std::max(1, QThread::idealThreadCount());
+    const std::size_t workers = std::min(groups.size(), static_cast<std::size_t>(jobs));
+    o.parallel = workers > 1;
+    if (workers <= 1) {
+        for (const Group& g : groups) runGroup(g);
+    } else {
+        std::atomic<std::size_t> next = 0;
+        std::vector<std::thread> pool;
+        pool.reserve(workers);
+        for (std::size_t w = 0; w < workers; ++w)
+            pool.emplace_back([&] {
+                for (std::size_t i = next++; i < groups.size(); i = next++) runGroup(groups[i]);
+            });
+        for (std::thread& t : pool) t.join();
     }
     return allDone ? kExitOk : kExitFailed;
 }

@@ -20,6 +20,8 @@ inline constexpr int kExitOk = 0;
 inline constexpr int kExitFailed = 1;  // a picture could not be read, processed or written
 inline constexpr int kExitUsage = 2;   // bad command line or unknown effect
 
+inline constexpr int kMaxJobs = 1024;  // --jobs at most
+
 // What the command line asks for.
 struct Options {
     enum class Action { Run, List, Help, Version };
@@ -31,8 +33,13 @@ struct Options {
     std::optional<QString> outDir;          // --out-dir: several INPUTs
     std::optional<QString> format;          // --format: "bmp", "png" or "jpeg"
     std::optional<double> maxMegapixels;    // --max-megapixels
-    QStringList inputs;                     // one without --out-dir
-    QString output;                         // OUTPUT without --out-dir; "-": stdout
+    std::optional<int> jobs;                // --jobs (with --out-dir)
+    // More than one picture at a time (--jobs, by default the number of
+    // processors, and more than one INPUT): the per-effect progress bar is
+    // left out then, since several pictures would draw over each other.
+    bool parallel = false;
+    QStringList inputs;  // one without --out-dir
+    QString output;      // OUTPUT without --out-dir; "-": stdout
 };
 
 struct ParseResult {

@@ -21,7 +21,7 @@ void showHistoryPicture(Program& p, const QImage& picture) {
 // unreadable file is a step that is skipped: the canvas keeps its picture.
 void loadHistoryFile(Program& p, const QString& path) {
     if (path.isEmpty()) return;
-    const DecodeResult decoded = decodePicture(path);
+    const DecodeResult decoded = decodePicture(path, MemoryCheck::AlreadyHeld);
     if (decoded.ok()) showHistoryPicture(p, decoded.image);
 }
 
@@ -58,7 +58,7 @@ void Redo_Click(Program& p, std::int16_t) {
     // The redo picture is read first: when it cannot be, Ripristina says so
     // and changes nothing, so the picture, the menus and the state still
     // agree (and Ripristina can be tried again).
-    const DecodeResult redo = decodePicture(p.paths.redoFile());
+    const DecodeResult redo = decodePicture(p.paths.redoFile(), MemoryCheck::AlreadyHeld);
     if (!redo.ok()) {
         p.warn(
             QStringLiteral("Impossibile ripristinare l'immagine: il file temp2.bml "

@@ -160,8 +160,8 @@ bool Estrai(Program& p, const QString& path) {
     return true;
 }
 
-bool takePicture(Program& p, const QImage& picture) {
-    if (!p.canvas.loadPicture(picture)) return false;
+bool takePicture(Program& p, QImage picture) {
+    if (!p.canvas.loadPicture(std::move(picture))) return false;
     p.m.ImgWidth = static_cast<std::int16_t>(p.canvas.controlWidth() - 4);
     p.m.ImgHeight = static_cast<std::int16_t>(p.canvas.controlHeight() - 4);
     return true;

@@ -8,8 +8,11 @@ namespace zolvik {
 
 class Program;
 
-// The open dialog's filter: one entry listing the three picture patterns.
-inline constexpr const char* kOpenFilter = "(*.Bmp) (*.Jpg) (*.Gif) |*.bmp;*.jpg;*.gif|";
+// The open dialog's filter: the entry listing the three classic picture
+// patterns, then one for the newer formats.
+inline constexpr const char* kOpenFilter =
+    "(*.Bmp) (*.Jpg) (*.Gif) |*.bmp;*.jpg;*.gif|"
+    "(*.Png) (*.Tif) (*.Webp) |*.png;*.tif;*.tiff;*.webp|";
 
 // "&Apri": the save question, the open dialog, "percors.dat", loading.
 void Apri_Click(Program& p, std::int16_t index);
@@ -29,8 +32,9 @@ bool Carica(Program& p, const QString& path);
 // Takes a decoded picture into the working state: it becomes the canvas's
 // background picture and current image, and its size ImgWidth x ImgHeight.
 // Returns false, with nothing changed, when the canvas cannot hold it.
-// Opening (Carica) and zolvik-batch both load their pictures this way.
-bool takePicture(Program& p, const QImage& picture);
+// Opening (Carica) and zolvik-batch both load their pictures this way; a
+// caller that moves its only copy in lets the canvas release it early.
+bool takePicture(Program& p, QImage picture);
 
 // The text after the last "/" of a path; the whole path when it has none.
 QString pictureNameOf(const QString& path);

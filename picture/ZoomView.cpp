@@ -53,7 +53,7 @@ void Mostra(Program& p) {
         p.warn(error);
         return;
     }
-    const DecodeResult zoomCopy = decodePicture(p.zoomFile());
+    const DecodeResult zoomCopy = decodePicture(p.zoomFile(), MemoryCheck::AlreadyHeld);
     if (!zoomCopy.ok()) {
         p.warn(zoomCopy.error);
         return;

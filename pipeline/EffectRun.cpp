@@ -54,6 +54,11 @@ void EffectRun::endDump() {
     writer_.reset();
 }
 
+void EffectRun::writeDump(std::size_t rows, std::size_t valuesPerRow, const DumpRowFormat& format,
+                          const std::function<void()>& opened) {
+    writeDumpRows(program.dumpFile(), rows, valuesPerRow, format, opened);
+}
+
 void EffectRun::closeDump() {
     writer_.reset();
     reader_.reset();

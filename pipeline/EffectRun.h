@@ -59,8 +59,18 @@ class EffectRun {
     DumpWriter& beginDump();
     void endDump();
 
+    // An effect's own dump in one go: "elab.ser" is created, `opened` runs
+    // (e.g. the progress updates of the writing loop), then `rows` rows of
+    // at most `valuesPerRow` values are formatted, possibly on several
+    // threads, and written in order (see writeDumpRows). `format` only
+    // reads the canvas.
+    void writeDump(std::size_t rows, std::size_t valuesPerRow, const DumpRowFormat& format,
+                   const std::function<void()>& opened = {});
+
     // The next value of "elab.ser" (opened by showProgress()).
     Color readDump() { return reader_->next(); }
+    // The next n values of "elab.ser" at `out` (n calls of readDump()).
+    void readDump(Color* out, std::size_t n) { reader_->next(out, n); }
 
     // Called by the frame at step 13.
     void closeDump();

@@ -14,6 +14,8 @@
 
 #include "pipeline/PixelGrid.h"
 #include "platform/Canvas.h"
+#include "platform/Memory.h"
+#include "platform/Parallel.h"
 #include "platform/SafeFile.h"
 
 namespace zolvik {
@@ -67,39 +69,77 @@ bool writeAllTo(int fd, const char* data, std::size_t n) {
 
 // Helper threads for the parallel paths.
 int workerCount() {
-    const unsigned hw = std::thread::hardware_concurrency();
+    // Asked once: the answer is read from a file of the system every time.
+    static const unsigned hw = std::thread::hardware_concurrency();
     return static_cast<int>(std::clamp(hw > 1 ? hw - 1 : 1u, 1u, 8u));
 }
 
-// Large buffers kept between dumps, so that every dump does not fault in
-// fresh pages. At most a few dozen buffers of one size are kept.
-template <class T, std::size_t N>
-class BufferPool {
+// Scratch memory of a dump writer or reader: one block, carved into its
+// buffers, backed by huge pages. Released blocks are kept for the next dump
+// (the reader that follows a writer gets the writer's block), so their
+// pages are faulted in once rather than at every dump.
+class ScratchPool {
   public:
-    std::unique_ptr<T[]> acquire() {
-        std::lock_guard lock(mutex_);
-        if (free_.empty()) return std::unique_ptr<T[]>(new T[N]);
-        std::unique_ptr<T[]> b = std::move(free_.back());
-        free_.pop_back();
-        return b;
+    struct Block {
+        LargeBuffer data;
+        std::size_t bytes = 0;
+        char* get() const { return data.get(); }
+    };
+
+    Block acquire(std::size_t bytes) {
+        {
+            std::lock_guard lock(mutex_);
+            auto best = free_.end();
+            for (auto it = free_.begin(); it != free_.end(); ++it)
+                if (it->bytes >= bytes && (best == free_.end() || it->bytes < best->bytes))
+                    best = it;
+            if (best != free_.end()) {
+                Block b = std::move(*best);
+                free_.erase(best);
+                return b;
+            }
+        }
+        return Block{allocateLargeBuffer(bytes), bytes};
     }
-    void release(std::unique_ptr<T[]> b) {
-        if (!b) return;
+    void release(Block b) {
+        if (!b.data) return;
         std::lock_guard lock(mutex_);
-        if (free_.size() < 32) free_.push_back(std::move(b));
+        free_.push_back(std::move(b));
+        if (free_.size() > kKept) {
+            // Let the smallest go.
+            auto smallest =
+                std::min_element(free_.begin(), free_.end(),
+                                 [](const Block& a, const Block& c) { return a.bytes < c.bytes; });
+            free_.erase(smallest);
+        }
     }
-    static BufferPool& instance() {
-        static BufferPool pool;
+    static ScratchPool& instance() {
+        static ScratchPool pool;
         return pool;
     }
 
   private:
+    static constexpr std::size_t kKept = 2;
     std::mutex mutex_;
-    std::vector<std::unique_ptr<T[]>> free_;
+    std::vector<Block> free_;
 };
-using BytePool = BufferPool<char, kRawBytes>;
-using ValuePool = BufferPool<Color, kValueCount>;
-using WritePool = BufferPool<char, kWriteChunkBytes>;
+
+// A scratch block for the lifetime of one writer or reader.
+class Scratch {
+  public:
+    explicit Scratch(std::size_t bytes) : block_(ScratchPool::instance().acquire(bytes)) {}
+    ~Scratch() { ScratchPool::instance().release(std::move(block_)); }
+    Scratch(const Scratch&) = delete;
+    Scratch& operator=(const Scratch&) = delete;
+    // Buffer i of buffers of `bytes` each (rounded to 64 bytes).
+    char* buffer(std::size_t i, std::size_t bytes) const {
+        return block_.get() + i * roundUp(bytes);
+    }
+    static std::size_t roundUp(std::size_t bytes) { return (bytes + 63) & ~std::size_t{63}; }
+
+  private:
+    ScratchPool::Block block_;
+};
 
 // Items 0..n-1 produced by worker threads into a ring of slots and consumed
 // in order by one caller: item i goes into slot i % ring size once item
@@ -353,7 +393,7 @@ std::size_t DumpReader::parseLines(const char* p, const char* end, Color* out, b
 
 struct DumpReader::Reading {
     struct Slot {
-        std::unique_ptr<Color[]> values;
+        Color* values = nullptr;
         std::size_t count = 0;
         bool bad = false;  // a bad line or a read error follows the values
     };
@@ -364,14 +404,27 @@ struct DumpReader::Reading {
     std::size_t nextBlock = 0;  // the block the caller takes next
     bool badPending = false;    // the block being read ended in an error
     std::vector<Slot> ring;
-    std::vector<std::unique_ptr<char[]>> raw;  // one per worker
+    std::vector<char*> raw;            // one per worker
+    std::unique_ptr<Scratch> scratch;  // holds the ring's values and the raw buffers
     std::unique_ptr<OrderedPipeline> pipeline;
 
     ~Reading() {
         if (pipeline) pipeline->stop();
-        for (auto& r : raw) BytePool::instance().release(std::move(r));
-        for (auto& s : ring) ValuePool::instance().release(std::move(s.values));
         if (fd >= 0) ::close(fd);
+    }
+
+    // Carves the ring's value buffers and the workers' raw buffers out of
+    // one scratch block.
+    void allocate(std::size_t slotCount, std::size_t workers) {
+        constexpr std::size_t kValueBytes = kValueCount * sizeof(Color);
+        const std::size_t valueBytes = Scratch::roundUp(kValueBytes);
+        const std::size_t rawBytes = Scratch::roundUp(kRawBytes);
+        scratch = std::make_unique<Scratch>(slotCount * valueBytes + workers * rawBytes);
+        ring.resize(slotCount);
+        for (std::size_t s = 0; s < slotCount; ++s)
+            ring[s].values = reinterpret_cast<Color*>(scratch->buffer(s, kValueBytes));
+        char* rawStart = scratch->buffer(slotCount, kValueBytes);
+        for (std::size_t w = 0; w < workers; ++w) raw.push_back(rawStart + w * rawBytes);
     }
 
     // Reads and parses block i: the lines that start in its nominal range
@@ -423,7 +476,7 @@ struct DumpReader::Reading {
         if (start >= end) return;
         std::memset(buf + end, 0, kSlack);
         bool bad = false;
-        slot.count = parseLines(buf + start, buf + end, slot.values.get(), bad);
+        slot.count = parseLines(buf + start, buf + end, slot.values, bad);
         slot.bad = slot.bad || bad;
     }
 };
@@ -438,21 +491,17 @@ DumpReader::DumpReader(const QString& path) : path_(path), reading_(std::make_un
     r.blocks = (r.size + kChunkBytes - 1) / kChunkBytes;
     if (r.blocks <= 1) {
         // A small dump is read and parsed here, without helpers.
-        r.ring.resize(1);
-        r.ring[0].values = ValuePool::instance().acquire();
-        r.raw.push_back(BytePool::instance().acquire());
-        if (r.blocks == 1) r.produce(0, r.ring[0], r.raw[0].get());
+        r.allocate(1, 1);
+        if (r.blocks == 1) r.produce(0, r.ring[0], r.raw[0]);
         return;
     }
     const int workers = static_cast<int>(std::min<std::size_t>(workerCount(), r.blocks));
-    r.ring.resize(static_cast<std::size_t>(2 * workers));
-    for (auto& s : r.ring) s.values = ValuePool::instance().acquire();
-    for (int w = 0; w < workers; ++w) r.raw.push_back(BytePool::instance().acquire());
+    r.allocate(static_cast<std::size_t>(2 * workers), static_cast<std::size_t>(workers));
     r.pipeline = std::make_unique<OrderedPipeline>(
         r.blocks, static_cast<int>(r.ring.size()), workers,
         [&r](std::size_t item, int slot, int worker) {
             r.produce(item, r.ring[static_cast<std::size_t>(slot)],
-                      r.raw[static_cast<std::size_t>(worker)].get());
+                      r.raw[static_cast<std::size_t>(worker)]);
         });
 }
 
@@ -476,7 +525,7 @@ void DumpReader::nextBlock() {
         const Reading::Slot& slot = r.ring[static_cast<std::size_t>(s)];
         ++r.nextBlock;
         r.badPending = slot.bad;
-        cur_ = slot.values.get();
+        cur_ = slot.values;
         curEnd_ = cur_ + slot.count;
         if (cur_ != curEnd_) return;
     }
@@ -514,14 +563,10 @@ char* formatRows(const Canvas& canvas, int width, int y0, int y1, char* out) {
 
 }  // namespace
 
-void writeCattura(const Canvas& canvas, int width, int height, const QString& path) {
-    if (width < 0 || height < 0) {
-        DumpWriter(path).close();
-        return;
-    }
+void writeDumpRows(const QString& path, std::size_t rows, std::size_t valuesPerRow,
+                   const DumpRowFormat& format, const std::function<void()>& opened) {
     constexpr std::size_t kLineMax = 10;
-    const std::size_t rowMax = static_cast<std::size_t>(width + 1) * kLineMax;
-    const std::size_t rows = static_cast<std::size_t>(height) + 1;
+    const std::size_t rowMax = std::max<std::size_t>(valuesPerRow, 1) * kLineMax;
     const std::size_t rowsPerChunk = std::max<std::size_t>(1, (kWriteChunkBytes - kSlack) / rowMax);
     // Chunk boundaries in rows. The first chunks are small, so that writing
     // starts early; the rest are full.
@@ -529,14 +574,15 @@ void writeCattura(const Canvas& canvas, int width, int height, const QString& pa
     for (std::size_t step : {rowsPerChunk / 16, rowsPerChunk / 4})
         if (step > 0 && starts.back() + step < rows) starts.push_back(starts.back() + step);
     while (starts.back() + rowsPerChunk < rows) starts.push_back(starts.back() + rowsPerChunk);
-    starts.push_back(rows);
+    starts.push_back(std::max<std::size_t>(rows, starts.back()));
     const std::size_t chunks = starts.size() - 1;
     if (chunks <= 2 || rowMax + kSlack > kWriteChunkBytes) {
-        // Small (or absurdly wide) pictures: one thread, the sequential writer.
+        // Small (or absurdly wide) dumps: one thread, the sequential writer.
         DumpWriter out(path);
-        for (int y = 0; y <= height; ++y) {
+        if (opened) opened();
+        for (std::size_t y = 0; y < rows; ++y) {
             char* p = out.reserve(rowMax + kSlack);
-            out.commit(formatRows(canvas, width, y, y + 1, p));
+            out.commit(format(y, p));
         }
         out.close();
         return;
@@ -545,50 +591,83 @@ void writeCattura(const Canvas& canvas, int width, int height, const QString& pa
     // thread writes them to the file in order as they become ready.
     const int fd = openFile(path, O_WRONLY | O_CREAT | O_TRUNC);
     if (fd < 0) throw EffectFailure(dumpFailureMessage(path).toStdString());
+    if (opened) {
+        try {
+            opened();
+        } catch (...) {
+            ::close(fd);
+            throw;
+        }
+    }
     const int workers = static_cast<int>(std::min<std::size_t>(workerCount(), chunks));
     const int ringSize = workers + 4;
-    std::vector<std::unique_ptr<char[]>> buffers;
+    const Scratch scratch(static_cast<std::size_t>(ringSize) * Scratch::roundUp(kWriteChunkBytes));
+    std::vector<char*> buffers;
     std::vector<std::size_t> lengths(static_cast<std::size_t>(ringSize));
-    for (int s = 0; s < ringSize; ++s) buffers.push_back(WritePool::instance().acquire());
+    for (int s = 0; s < ringSize; ++s)
+        buffers.push_back(scratch.buffer(static_cast<std::size_t>(s), kWriteChunkBytes));
     bool ok = true;
     {
         OrderedPipeline pipeline(chunks, ringSize, workers, [&](std::size_t item, int slot, int) {
-            const int y0 = static_cast<int>(starts[item]);
-            const int y1 = static_cast<int>(starts[item + 1]);
-            char* begin = buffers[static_cast<std::size_t>(slot)].get();
-            lengths[static_cast<std::size_t>(slot)] =
-                static_cast<std::size_t>(formatRows(canvas, width, y0, y1, begin) - begin);
+            char* const begin = buffers[static_cast<std::size_t>(slot)];
+            char* out = begin;
+            for (std::size_t y = starts[item]; y < starts[item + 1]; ++y) out = format(y, out);
+            lengths[static_cast<std::size_t>(slot)] = static_cast<std::size_t>(out - begin);
         });
         for (std::size_t i = 0; i < chunks && ok; ++i) {
             const auto s = static_cast<std::size_t>(pipeline.waitReady(i));
-            ok = writeAllTo(fd, buffers[s].get(), lengths[s]);
+            ok = writeAllTo(fd, buffers[s], lengths[s]);
             pipeline.release(i);
         }
     }
-    for (auto& b : buffers) WritePool::instance().release(std::move(b));
     if (::close(fd) != 0) ok = false;
     if (!ok) throw EffectFailure(dumpFailureMessage(path).toStdString());
 }
 
+void writeCattura(const Canvas& canvas, int width, int height, const QString& path) {
+    if (width < 0 || height < 0) {
+        DumpWriter(path).close();
+        return;
+    }
+    writeDumpRows(path, static_cast<std::size_t>(height) + 1, static_cast<std::size_t>(width) + 1,
+                  [&](std::size_t y, char* out) {
+                      const int row = static_cast<int>(y);
+                      return formatRows(canvas, width, row, row + 1, out);
+                  });
+}
+
 void writeCatturaMez(const Canvas& canvas, int width, int height, const QString& path) {
-    DumpWriter out(path);
-    for (int y = 1; y <= height; y += 2)
-        for (int x = 1; x <= width; x += 2) out.write(canvas.readPixel(x, y));
-    out.close();
+    // Rows Y = 1, 3, 5 ... up to height; in each, X = 1, 3, 5 ... up to width.
+    const std::size_t rows = height >= 1 ? static_cast<std::size_t>(height + 1) / 2 : 0;
+    const std::size_t perRow = width >= 1 ? static_cast<std::size_t>(width + 1) / 2 : 0;
+    if (perRow == 0) {
+        DumpWriter(path).close();
+        return;
+    }
+    writeDumpRows(path, rows, perRow, [&](std::size_t i, char* out) {
+        const int y = 2 * static_cast<int>(i) + 1;
+        for (int x = 1; x <= width; x += 2)
+            out = DumpWriter::appendLine(out, canvas.readPixel(x, y));
+        return out;
+    });
 }
 
 void fillCattuVett(const Canvas& canvas, int width, int height, PixelGrid& grid) {
     grid.ensureFor(width, height);
-    // Row by row: the part of X 0..width inside the canvas is copied, the
-    // rest (the extra column, rows past the canvas) reads -1.
-    for (int y = 0; y <= height; ++y) {
-        Color* out = grid.row(y);
-        const int inside = y < canvas.height() ? std::min(width + 1, canvas.width()) : 0;
-        if (inside > 0)
-            std::copy_n(canvas.pixels().data() + static_cast<std::size_t>(y) * canvas.width(),
-                        inside, out);
-        std::fill(out + inside, out + width + 1, kNoPixel);
-    }
+    if (height < 0) return;
+    // Row by row, in bands on several threads: the part of X 0..width
+    // inside the canvas is copied, the rest (the extra column, rows past the
+    // canvas) reads -1.
+    parallelFor(static_cast<std::size_t>(height) + 1, 64, [&](std::size_t y0, std::size_t y1) {
+        for (int y = static_cast<int>(y0); y < static_cast<int>(y1); ++y) {
+            Color* out = grid.row(y);
+            const int inside = y < canvas.height() ? std::min(width + 1, canvas.width()) : 0;
+            if (inside > 0)
+                std::copy_n(canvas.pixels().data() + static_cast<std::size_t>(y) * canvas.width(),
+                            inside, out);
+            std::fill(out + std::max(inside, 0), out + width + 1, kNoPixel);
+        }
+    });
 }
 
 }  // namespace zolvik

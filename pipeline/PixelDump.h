@@ -1,12 +1,14 @@
 #pragma once
 
 #include <QString>
+#include <algorithm>
 #include <atomic>
 #include <bit>
 #include <condition_variable>
 #include <cstdint>
 #include <cstring>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <stdexcept>
@@ -134,6 +136,17 @@ class DumpReader {
         if (cur_ == curEnd_) nextBlock();
         return *cur_++;
     }
+    // The next n values at `out`, as n calls of next() would give them.
+    void next(Color* out, std::size_t n) {
+        while (n > 0) {
+            if (cur_ == curEnd_) nextBlock();
+            const std::size_t k = std::min(n, static_cast<std::size_t>(curEnd_ - cur_));
+            std::memcpy(out, cur_, k * sizeof(Color));
+            cur_ += k;
+            out += k;
+            n -= k;
+        }
+    }
     // Stops the helpers and closes the file (values left unread are fine).
     void close();
 
@@ -156,6 +169,19 @@ class DumpReader {
     const Color* cur_ = nullptr;
     const Color* curEnd_ = nullptr;
 };
+
+// A dump written row by row: `rows` rows of at most `valuesPerRow` values
+// each, row i formatted by format(i, out) at `out` (DumpWriter::appendLine
+// for each value; room for valuesPerRow canvas values, that is 0 ..
+// 16777215 or -1, and 16 bytes more). Big dumps are formatted on several
+// helper threads, each row by one of them in any order, and written to the
+// file in row order; `format` must only read what does not change
+// meanwhile. `opened`, when given, runs on the calling thread once the file
+// has been created, before any row is formatted. The file is complete and
+// closed when it returns; throws EffectFailure when it cannot be written.
+using DumpRowFormat = std::function<char*(std::size_t row, char* out)>;
+void writeDumpRows(const QString& path, std::size_t rows, std::size_t valuesPerRow,
+                   const DumpRowFormat& format, const std::function<void()>& opened = {});
 
 // The copies of the picture: Cattura writes every pixel (X 0..W, Y 0..H
 // inclusive), CatturaMez the odd coordinates only; CattuVett fills a grid

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "platform/Color.h"
+#include "platform/Memory.h"
+#include "platform/Parallel.h"
 
 namespace zolvik {
 
@@ -29,10 +31,18 @@ class PixelGrid {
         if (c <= columns_ && r <= rows_) return;
         const int nc = std::max(c, columns_);
         const int nr = std::max(r, rows_);
-        std::vector<Color> grown(static_cast<std::size_t>(nc) * nr, 0);
-        for (int y = 0; y < rows_; ++y)
-            std::copy_n(cells_.begin() + static_cast<std::ptrdiff_t>(y) * columns_, columns_,
-                        grown.begin() + static_cast<std::ptrdiff_t>(y) * nc);
+        // Fresh cells are 0; the fill is shared out between threads (the
+        // first writes to a fresh grid of a big picture are its page faults).
+        PixelBuffer grown(static_cast<std::size_t>(nc) * nr);
+        parallelFor(static_cast<std::size_t>(nr), 64, [&](std::size_t y0, std::size_t y1) {
+            for (std::size_t y = y0; y < y1; ++y) {
+                Color* row = grown.data() + y * static_cast<std::size_t>(nc);
+                const int kept = static_cast<int>(y) < rows_ ? columns_ : 0;
+                if (kept > 0)
+                    std::copy_n(cells_.data() + y * static_cast<std::size_t>(columns_), kept, row);
+                std::fill(row + kept, row + nc, 0);
+            }
+        });
         cells_.swap(grown);
         columns_ = nc;
         rows_ = nr;
@@ -66,7 +76,7 @@ class PixelGrid {
   private:
     int columns_ = 0;
     int rows_ = 0;
-    std::vector<Color> cells_;
+    PixelBuffer cells_;
 };
 
 }  // namespace zolvik

@@ -6,6 +6,7 @@
 #include <new>
 #include <thread>
 
+#include "app/MenuTable.h"
 #include "app/Program.h"
 #include "effects/EffectsTable.h"
 #include "picture/ZoomView.h"
@@ -61,23 +62,30 @@ QString backupFailureMessage() {
 // canvas checkpoint and the backup bitmap. It runs on a helper thread while
 // the frame takes the effect's copy (which reads the canvas too), and is
 // waited for before the body starts.
+//
+// zolvik-batch (a program that is not interactive) needs neither: a failed
+// effect there writes no OUTPUT, so the canvas it leaves is never used, and
+// a full copy of the picture would only cost time and memory.
 class CanvasGuard {
   public:
     explicit CanvasGuard(Canvas& canvas) : canvas_(canvas) {}
     ~CanvasGuard() { wait(); }
 
-    // `backupPath` empty: no backup (zolvik-batch).
+    // Checkpoints the canvas and writes the backup to `backupPath`.
     void start(const QString& backupPath) {
+        started_ = true;
         thread_ = std::thread([this, backupPath] {
             try {
                 canvas_.saveCheckpoint();
                 checkpointed_ = true;
-                backupOk_ = backupPath.isEmpty() || saveWorkingBitmap(canvas_, backupPath);
+                backupOk_ = saveWorkingBitmap(canvas_, backupPath);
             } catch (const std::bad_alloc&) {
                 backupOk_ = false;
             }
         });
     }
+    // Neither checkpoint nor backup (zolvik-batch).
+    void skip() { checkpointed_ = backupOk_ = true; }
     // Waits for the helper; throws EffectFailure when the backup failed.
     void finish() {
         wait();
@@ -86,7 +94,7 @@ class CanvasGuard {
     // After a failure: waits, then puts the picture back if it was saved.
     void rollback() {
         wait();
-        if (checkpointed_) canvas_.restoreCheckpoint();
+        if (started_ && checkpointed_) canvas_.restoreCheckpoint();
     }
 
   private:
@@ -96,6 +104,7 @@ class CanvasGuard {
 
     Canvas& canvas_;
     std::thread thread_;
+    bool started_ = false;
     bool checkpointed_ = false;
     bool backupOk_ = false;
 };
@@ -158,7 +167,7 @@ void Avanza(Program& p, double row) {
     if (moved) p.ui.repaintNow();
 }
 
-void runEffect(Program& p, const EffectDef& effect, std::optional<std::int16_t> index) {
+void runEffect(Program& p, const EffectDef& effect) {
     Modulo1& m = p.m;
     EffectSpan span(p.ui);
     const Snapshot before(p);
@@ -171,15 +180,18 @@ void runEffect(Program& p, const EffectDef& effect, std::optional<std::int16_t> 
     try {
         Abil(p);
         if (effect.reseedAtStart) p.reseed();
-        if (index && effect.menuIndex != 0) {
+        if (const int index = menuIndexOf(effect); index != 0) {
             if (m.LastMenuId != 0) p.ui.setMenuChecked(m.LastMenuId + 1, false);
-            p.ui.setMenuChecked(*index, true);
-            m.LastMenuId = static_cast<std::int16_t>(*index - 1);
+            p.ui.setMenuChecked(index, true);
+            m.LastMenuId = static_cast<std::int16_t>(index - 1);
         }
         if (effect.pixelScale) p.canvas.setPixelScale();
         m.EffectName = QString::fromUtf8(effect.displayName);
         m.BackupPath = p.paths.backupFile();
-        guard.start(p.interactive ? pendingBackup : QString());
+        if (p.interactive)
+            guard.start(pendingBackup);
+        else
+            guard.skip();
         switch (effect.copy) {
             case Copy::Cattura:
                 run.cattura();
@@ -224,17 +236,8 @@ void runEffect(Program& p, const EffectDef& effect, std::optional<std::int16_t> 
     }
 }
 
-void runMenuEffect(Program& p, std::int16_t index) {
-    if (const EffectDef* e = effectByMenuIndex(index)) runEffect(p, *e, index);
-}
-
 void runProcedure(Program& p, std::string_view procedure) {
-    const EffectDef* e = effectByProcedure(procedure);
-    if (!e) return;
-    if (e->menuIndex != 0)
-        runEffect(p, *e, e->menuIndex);
-    else
-        runEffect(p, *e, std::nullopt);
+    if (const EffectDef* e = effectByProcedure(procedure)) runEffect(p, *e);
 }
 
 void registerPipelineForms(Program& p) {

@@ -13,7 +13,8 @@
 
 namespace zolvik {
 
-DescriptorWriter::DescriptorWriter(int fd) : fd_(fd) {
+DescriptorWriter::DescriptorWriter(int fd, bool startWriteback)
+    : fd_(fd), startWriteback_(startWriteback) {
     QIODevice::open(QIODevice::WriteOnly | QIODevice::Unbuffered);
 }
 
@@ -28,6 +29,9 @@ qint64 DescriptorWriter::writeData(const char* data, qint64 size) {
         }
         done += n;
     }
+    if (startWriteback_ && done >= (qint64{1} << 20))
+        ::sync_file_range(fd_, offset_, done, SYNC_FILE_RANGE_WRITE);  // a hint only
+    offset_ += done;
     return done;
 }
 
@@ -89,7 +93,7 @@ bool writeAtomically(const QString& path, const std::function<bool(QIODevice&)>&
     removeOnTermination(tempPath);
     bool ok = true;
     {
-        DescriptorWriter out(fd.get());
+        DescriptorWriter out(fd.get(), /*startWriteback=*/true);
         ok = write(out);
         if (!ok) p.errnum = out.writeError();  // 0: the writer itself gave up
     }

@@ -31,10 +31,13 @@ bool writeAtomically(const QString& path, const std::function<bool(QIODevice&)>&
 
 // A write-only device on a file descriptor that keeps the system's error
 // number of a failed write (a full disk stays "no space left", whatever
-// the encoder on top makes of it).
+// the encoder on top makes of it). With `startWriteback` (a file that is
+// synced once complete) the kernel is told to start writing every large
+// write out to disk at once, so that the disk works while the rest is
+// produced and the final sync has little left to wait for.
 class DescriptorWriter final : public QIODevice {
   public:
-    explicit DescriptorWriter(int fd);
+    explicit DescriptorWriter(int fd, bool startWriteback = false);
     bool isSequential() const override { return true; }
     int writeError() const { return error_; }
 
@@ -44,6 +47,8 @@ class DescriptorWriter final : public QIODevice {
 
   private:
     int fd_;
+    bool startWriteback_;
+    qint64 offset_ = 0;
     int error_ = 0;
 };
 

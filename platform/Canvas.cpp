@@ -1,5 +1,8 @@
 #include "platform/Canvas.h"
 
+#include "platform/Parallel.h"
+
+#include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <new>
@@ -29,18 +32,36 @@ inline QRgb toRgb32(Color c) {
 
 }  // namespace
 
-bool Canvas::loadPicture(const QImage& picture) {
-    const QImage rgb = picture.convertToFormat(QImage::Format_RGB32);
-    if (rgb.isNull()) return false;
-    const int w = rgb.width();
-    const int h = rgb.height();
+namespace {
+
+// Pixels per part of the parallel copies and conversions (about 1 MB).
+constexpr std::size_t kGrain = std::size_t{1} << 18;
+
+void copyPixels(const PixelBuffer& from, PixelBuffer& to) {
+    to.resize(from.size());
+    parallelFor(from.size(), kGrain, [&](std::size_t begin, std::size_t end) {
+        std::copy(from.begin() + static_cast<std::ptrdiff_t>(begin),
+                  from.begin() + static_cast<std::ptrdiff_t>(end),
+                  to.begin() + static_cast<std::ptrdiff_t>(begin));
+    });
+}
+
+}  // namespace
+
+bool Canvas::loadPicture(QImage picture) {
+    if (picture.format() != QImage::Format_RGB32)
+        picture = picture.convertToFormat(QImage::Format_RGB32);
+    if (picture.isNull()) return false;
+    const int w = picture.width();
+    const int h = picture.height();
     const std::size_t n = static_cast<std::size_t>(w) * h;
     // Reuse the buffers when they are big enough (no fresh pages to fault
-    // in); otherwise allocate new ones before anything changes, so a picture
-    // that does not fit leaves the canvas as it was.
+    // in); otherwise reserve new ones before anything changes, so a picture
+    // that does not fit leaves the canvas as it was. Reserved memory is not
+    // touched yet, so it costs nothing until it is filled.
     if (background_.capacity() < n || current_.capacity() < n) {
-        std::vector<Color> background;
-        std::vector<Color> current;
+        PixelBuffer background;
+        PixelBuffer current;
         try {
             background.reserve(n);
             current.reserve(n);
@@ -51,15 +72,28 @@ bool Canvas::loadPicture(const QImage& picture) {
         current_.swap(current);
     }
     background_.resize(n);
-    for (int y = 0; y < h; ++y) {
-        const auto* line = reinterpret_cast<const QRgb*>(rgb.constScanLine(y));
-        Color* out = background_.data() + static_cast<std::size_t>(y) * w;
-        for (int x = 0; x < w; ++x) out[x] = fromRgb32(line[x]);
-    }
-    current_.assign(background_.begin(), background_.end());
+    const std::size_t rowGrain = std::max<std::size_t>(1, kGrain / std::max(w, 1));
+    parallelFor(static_cast<std::size_t>(h), rowGrain, [&](std::size_t y0, std::size_t y1) {
+        for (std::size_t y = y0; y < y1; ++y) {
+            const auto* line =
+                reinterpret_cast<const QRgb*>(picture.constScanLine(static_cast<int>(y)));
+            Color* out = background_.data() + y * static_cast<std::size_t>(w);
+            for (int x = 0; x < w; ++x) out[x] = fromRgb32(line[x]);
+        }
+    });
+    picture = QImage();
+    copyPixels(background_, current_);
     width_ = w;
     height_ = h;
     return true;
+}
+
+void Canvas::clear() {
+    copyPixels(background_, current_);
+}
+
+void Canvas::saveCheckpoint() {
+    copyPixels(current_, checkpoint_);
 }
 
 QImage Canvas::currentImage() const {

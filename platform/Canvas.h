@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/Color.h"
+#include "platform/Memory.h"
 
 namespace zolvik {
 
@@ -54,13 +55,16 @@ class Canvas {
     // Load picture: makes `picture` the background picture and the current
     // image; the canvas takes its size. Returns false, leaving the canvas as
     // it was, when the picture is null or its buffers cannot be allocated.
-    bool loadPicture(const QImage& picture);
+    // The picture is let go as soon as the background picture holds it: a
+    // caller that moves its only copy in never has three full copies of a
+    // picture in memory at once.
+    bool loadPicture(QImage picture);
     // Clear: the current image becomes the background picture again.
-    void clear() { current_ = background_; }
+    void clear();
     // The background picture Clear puts back (row-major, the canvas's size),
     // for effects that overwrite most of the canvas right after a Clear and
     // need only part of it put back.
-    const std::vector<Color>& background() const { return background_; }
+    const PixelBuffer& background() const { return background_; }
     // Current image as a 32-bit RGB QImage (for saving and showing).
     QImage currentImage() const;
     // The canvas control measures the picture plus a 2-pixel border per side.
@@ -68,13 +72,13 @@ class Canvas {
     int controlHeight() const { return height_ + 4; }
 
     // Direct access to the current image for bulk operations (row-major).
-    const std::vector<Color>& pixels() const { return current_; }
-    std::vector<Color>& pixels() { return current_; }
+    const PixelBuffer& pixels() const { return current_; }
+    PixelBuffer& pixels() { return current_; }
 
     // A copy of the current image that the run frame puts back when an
     // effect fails. The copy's memory is kept between effects, so taking a
     // checkpoint is one copy into pages already mapped.
-    void saveCheckpoint() { checkpoint_.assign(current_.begin(), current_.end()); }
+    void saveCheckpoint();
     void restoreCheckpoint() { current_.swap(checkpoint_); }
 
     // Pixel scale of the canvas window: the canvas always measures in pixels,
@@ -92,9 +96,9 @@ class Canvas {
 
     int width_ = 0;
     int height_ = 0;
-    std::vector<Color> current_;
-    std::vector<Color> background_;
-    std::vector<Color> checkpoint_;
+    PixelBuffer current_;
+    PixelBuffer background_;
+    PixelBuffer checkpoint_;
 };
 
 }  // namespace zolvik

@@ -9,17 +9,21 @@
 #include <QImageReader>
 #include <QPainter>
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <mutex>
 #include <new>
 #include <vector>
 
 #include "platform/AtomicFile.h"
 #include "platform/Canvas.h"
+#include "platform/Memory.h"
 #include "platform/MemoryBudget.h"
+#include "platform/Parallel.h"
 #include "platform/SafeFile.h"
 
 namespace zolvik {
@@ -43,6 +47,20 @@ std::uint32_t getLe32(const uchar* p) {
 }
 std::uint16_t getLe16(const uchar* p) {
     return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
+}
+
+// Reads exactly `bytes` bytes at `offset`; false on an error or the end of
+// the file.
+bool readAt(int fd, uchar* data, std::size_t bytes, qint64 offset) {
+    while (bytes > 0) {
+        const ssize_t got = ::pread(fd, data, bytes, static_cast<off_t>(offset));
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) return false;
+        data += got;
+        bytes -= static_cast<std::size_t>(got);
+        offset += got;
+    }
+    return true;
 }
 
 // --- picture structure checks -------------------------------------------
@@ -192,16 +210,17 @@ class EndWatchingDevice final : public QIODevice {
 };
 
 // Qt's image readers report damage (a corrupt JPEG segment, a premature
-// end) as warnings of the qt.gui.imageio categories. While a picture is
-// decoded on this thread they are collected here instead of reaching
-// stderr; everything else goes on to the handler that was there before.
+// end) as warnings, mostly of the qt.gui.imageio categories ("libpng
+// error" and QImage's "out of memory" come without one). While a picture
+// is decoded or encoded on this thread, every Qt message of this thread
+// comes from that work: the warnings are collected here instead of
+// reaching stderr, debug and info lines dropped. Other threads' messages go
+// on to the handler that was there before.
 thread_local QStringList* decoderReports = nullptr;
 QtMessageHandler previousHandler = nullptr;
 
 void collectDecoderReports(QtMsgType type, const QMessageLogContext& context, const QString& msg) {
-    const bool imageIo =
-        context.category && std::strncmp(context.category, "qt.gui.imageio", 14) == 0;
-    if (decoderReports && imageIo) {
+    if (decoderReports) {
         if (type != QtDebugMsg && type != QtInfoMsg) decoderReports->append(msg);
         return;
     }
@@ -210,24 +229,6 @@ void collectDecoderReports(QtMsgType type, const QMessageLogContext& context, co
     else
         std::fprintf(stderr, "%s\n", qPrintable(msg));
 }
-
-// Collects the decoder's reports for as long as it lives.
-class DecoderReports {
-  public:
-    DecoderReports() {
-        static std::once_flag installed;
-        std::call_once(installed,
-                       [] { previousHandler = qInstallMessageHandler(collectDecoderReports); });
-        decoderReports = &reports_;
-    }
-    ~DecoderReports() { decoderReports = nullptr; }
-    DecoderReports(const DecoderReports&) = delete;
-    DecoderReports& operator=(const DecoderReports&) = delete;
-    const QStringList& reports() const { return reports_; }
-
-  private:
-    QStringList reports_;
-};
 
 // --- decoding --------------------------------------------------------------
 
@@ -253,14 +254,34 @@ QImage decodePlainBitmap(int fd, qint64 fileSize) {
     if (fileSize < h.offset + rowBytes * height) return {};
     QImage img(width, height, QImage::Format_RGB32);
     if (img.isNull()) return {};
-    std::vector<uchar> row(static_cast<std::size_t>(rowBytes));
-    for (int i = 0; i < height; ++i) {
-        const off_t at = static_cast<off_t>(h.offset + rowBytes * i);
-        if (::pread(fd, row.data(), static_cast<size_t>(rowBytes), at) != rowBytes) return {};
-        auto* out = reinterpret_cast<QRgb*>(img.scanLine(bottomUp ? height - 1 - i : i));
-        const uchar* in = row.data();
-        for (int x = 0; x < width; ++x, in += 3) out[x] = qRgb(in[2], in[1], in[0]);
-    }
+    adviseHugePages(img.bits(), static_cast<std::size_t>(img.sizeInBytes()));
+    // Bands of rows are read and converted on several threads, a few rows
+    // per read.
+    uchar* const bits = img.bits();  // detached here, before the threads write
+    const qsizetype stride = img.bytesPerLine();
+    std::atomic<bool> complete{true};
+    const std::size_t rowsPerRead =
+        std::max<std::size_t>(1, (256u << 10) / static_cast<std::size_t>(rowBytes));
+    parallelFor(static_cast<std::size_t>(height), rowsPerRead, [&](std::size_t i0, std::size_t i1) {
+        std::vector<uchar> rows(rowsPerRead * static_cast<std::size_t>(rowBytes));
+        for (std::size_t i = i0; i < i1 && complete; i += rowsPerRead) {
+            const std::size_t n = std::min(rowsPerRead, i1 - i);
+            const std::size_t bytes = n * static_cast<std::size_t>(rowBytes);
+            if (!readAt(fd, rows.data(), bytes,
+                        static_cast<qint64>(h.offset) + static_cast<qint64>(i) * rowBytes)) {
+                complete = false;
+                return;
+            }
+            for (std::size_t k = 0; k < n; ++k) {
+                const int line = static_cast<int>(i + k);
+                auto* out =
+                    reinterpret_cast<QRgb*>(bits + (bottomUp ? height - 1 - line : line) * stride);
+                const uchar* in = rows.data() + k * static_cast<std::size_t>(rowBytes);
+                for (int x = 0; x < width; ++x, in += 3) out[x] = qRgb(in[2], in[1], in[0]);
+            }
+        }
+    });
+    if (!complete) return {};
     return img;
 }
 
@@ -311,15 +332,24 @@ bool fitsBudget(const QString& path, qint64 w, qint64 h, DecodeResult& result) {
 }
 
 // Qt's own limit on what a reader may allocate follows the budget: the
-// largest picture the budget allows, at up to 8 bytes a pixel (16-bit
-// channels), never less than Qt's default of 128 MB.
-void setReaderAllocationLimit() {
+// largest picture the budget allows (or, for a picture already held, the
+// largest the program accepts), at up to 8 bytes a pixel (16-bit channels),
+// never less than Qt's default of 128 MB.
+void setReaderAllocationLimit(MemoryCheck check) {
     const MemoryBudget budget = memoryBudget();
-    const double pixels = budget.maxMegapixels ? *budget.maxMegapixels * 1e6
-                                               : static_cast<double>(budget.bytes) /
-                                                     static_cast<double>(kBytesPerPicturePixel);
+    const double pixels =
+        check == MemoryCheck::AlreadyHeld ? static_cast<double>(kMaxPictureSide) * kMaxPictureSide
+        : budget.maxMegapixels
+            ? *budget.maxMegapixels * 1e6
+            : static_cast<double>(budget.bytes) / static_cast<double>(kBytesPerPicturePixel);
     const double mb = std::ceil(pixels * 8.0 / (1024.0 * 1024.0)) + 1.0;
-    QImageReader::setAllocationLimit(static_cast<int>(std::clamp(mb, 128.0, 1.0e9)));
+    // zolvik-batch --jobs decodes on several threads: the limit, a plain
+    // static of Qt's, is only written when it changes (all threads of one
+    // run agree on it).
+    static std::mutex mutex;
+    const int limit = static_cast<int>(std::clamp(mb, 128.0, 1.0e9));
+    const std::lock_guard lock(mutex);
+    if (QImageReader::allocationLimit() != limit) QImageReader::setAllocationLimit(limit);
 }
 
 DecodeResult failure(const QString& italian, const QString& english) {
@@ -329,7 +359,20 @@ DecodeResult failure(const QString& italian, const QString& english) {
     return r;
 }
 
+DecodeResult notAPicture(const QString& name) {
+    return failure(QStringLiteral("Impossibile aprire il file %1: non è un'immagine BMP, JPEG, "
+                                  "GIF, PNG, TIFF o WebP leggibile.")
+                       .arg(name),
+                   QStringLiteral("not a readable BMP, JPEG, GIF, PNG, TIFF or WebP picture"));
+}
+
 }  // namespace
+
+bool isPictureFormat(const QByteArray& format) {
+    static const QByteArrayList formats = {"bmp", "jpeg", "jpg", "gif",
+                                           "png", "tiff", "tif", "webp"};
+    return formats.contains(format.toLower());
+}
 
 ImageIoReports::ImageIoReports() : outer_(decoderReports) {
     static std::once_flag installed;
@@ -342,7 +385,7 @@ ImageIoReports::~ImageIoReports() {
     decoderReports = outer_;
 }
 
-DecodeResult decodePicture(const QString& path) {
+DecodeResult decodePicture(const QString& path, MemoryCheck check) {
     const QString name = fileNameOf(path);
     FileProblem problem;
     qint64 fileSize = 0;
@@ -358,7 +401,7 @@ DecodeResult decodePicture(const QString& path) {
                            .arg(name),
                        QStringLiteral("the picture is incomplete (its data ends early)"));
     };
-    const auto damaged = [&name](const QString& report) {
+    const auto damaged = [name](const QString& report) {
         return failure(
             QStringLiteral("Impossibile aprire il file %1: l'immagine è danneggiata%2.")
                 .arg(name, report.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(report)),
@@ -380,6 +423,7 @@ DecodeResult decodePicture(const QString& path) {
     if (readBitmapHeader(fd.get(), bmp) && bmp.bitCount == 24 && bmp.compression == 0 &&
         bmp.width > 0 && bmp.width <= kMaxPictureSide && bmp.height != 0 &&
         bmp.height >= -kMaxPictureSide && bmp.height <= kMaxPictureSide &&
+        check == MemoryCheck::Budget &&
         !fitsBudget(path, bmp.width, bmp.height < 0 ? -qint64{bmp.height} : bmp.height, result))
         return result;
     try {
@@ -393,7 +437,10 @@ DecodeResult decodePicture(const QString& path) {
     const ImageIoReports reports;
     QImageReader reader(&device);
     reader.setDecideFormatFromContent(true);
-    setReaderAllocationLimit();
+    setReaderAllocationLimit(check);
+    // Only the program's picture formats are read, whatever other readers
+    // Qt may have installed.
+    if (!isPictureFormat(reader.format())) return notAPicture(name);
     const QSize size = reader.size();
     if (size.isValid() && (size.width() > kMaxPictureSide || size.height() > kMaxPictureSide)) {
         return failure(QStringLiteral("Impossibile aprire il file %1: l'immagine misura %2 x %3 "
@@ -408,7 +455,9 @@ DecodeResult decodePicture(const QString& path) {
                            .arg(size.height())
                            .arg(kMaxPictureSide));
     }
-    if (size.isValid() && !fitsBudget(path, size.width(), size.height(), result)) return result;
+    if (check == MemoryCheck::Budget && size.isValid() &&
+        !fitsBudget(path, size.width(), size.height(), result))
+        return result;
 
     // Only the decoding counts: reading the header may look further.
     device.forgetReadsPastEnd();
@@ -418,13 +467,16 @@ DecodeResult decodePicture(const QString& path) {
         return failure(QStringLiteral("Impossibile leggere il file %1: %2.")
                            .arg(name, italianReason(device.readError())),
                        englishReason(device.readError()));
+    const auto outOfMemory = [&name] {
+        return failure(QStringLiteral("Memoria insufficiente per aprire il file %1.").arg(name),
+                       QStringLiteral("not enough memory to decode the picture"));
+    };
+    for (const QString& report : reports.reports())
+        if (report.contains(QLatin1String("out of memory"))) return outOfMemory();
     if (!read || img.isNull()) {
         if (device.readPastEnd()) return incomplete();
         if (!reports.reports().isEmpty()) return damaged(reports.reports().constFirst());
-        return failure(QStringLiteral("Impossibile aprire il file %1: non è un'immagine BMP, JPEG "
-                                      "o GIF leggibile.")
-                           .arg(name),
-                       QStringLiteral("not a readable BMP, JPEG or GIF picture"));
+        return notAPicture(name);
     }
     // A reader that ran out of data or reported damage may still hand back
     // an image, partly made up (grey, black or undefined memory): refused.
@@ -434,11 +486,9 @@ DecodeResult decodePicture(const QString& path) {
         return failure(
             QStringLiteral("Impossibile aprire il file %1: l'immagine è troppo grande.").arg(name),
             QStringLiteral("the picture is too large"));
-    if (!size.isValid() && !fitsBudget(path, img.width(), img.height(), result)) return result;
-    const auto outOfMemory = [&name] {
-        return failure(QStringLiteral("Memoria insufficiente per aprire il file %1.").arg(name),
-                       QStringLiteral("not enough memory to decode the picture"));
-    };
+    if (check == MemoryCheck::Budget && !size.isValid() &&
+        !fitsBudget(path, img.width(), img.height(), result))
+        return result;
     if (img.hasAlphaChannel()) {
         // Transparent pixels are shown over white.
         QImage flat(img.size(), QImage::Format_RGB32);
@@ -476,25 +526,35 @@ bool writeBitmap(const Canvas& canvas, QIODevice& out) {
     putLe32(head + 42, 3780);
     if (out.write(head, 54) != 54) return false;
 
+    // Chunks of rows, each converted on several threads and then written.
     const std::size_t rowsPerChunk =
-        std::max<std::size_t>(1, (1u << 20) / std::max<std::size_t>(rowBytes, 1));
-    std::vector<char> chunk(rowsPerChunk * rowBytes, '\0');
+        std::max<std::size_t>(1, (4u << 20) / std::max<std::size_t>(rowBytes, 1));
+    // Not zeroed here: the threads write every byte, padding included, and
+    // so share the first writes to the fresh pages too.
+    const std::unique_ptr<char[]> chunk(
+        new char[std::min<std::size_t>(rowsPerChunk, static_cast<std::size_t>(h)) * rowBytes]);
     const Color* px = canvas.pixels().data();
-    int y = h - 1;
-    while (y >= 0) {
-        std::size_t rows = 0;
-        for (; rows < rowsPerChunk && y >= 0; ++rows, --y) {
-            auto* row = reinterpret_cast<uchar*>(chunk.data() + rows * rowBytes);
-            const Color* in = px + static_cast<std::size_t>(y) * w;
-            for (int x = 0; x < w; ++x) {
-                const auto c = static_cast<std::uint32_t>(in[x]);
-                row[3 * x] = static_cast<uchar>(c >> 16);
-                row[3 * x + 1] = static_cast<uchar>(c >> 8);
-                row[3 * x + 2] = static_cast<uchar>(c);
-            }
-        }
+    for (std::size_t first = 0; first < static_cast<std::size_t>(h); first += rowsPerChunk) {
+        // Chunk rows are file rows first .. first + rows - 1, bottom row first.
+        const std::size_t rows = std::min(rowsPerChunk, static_cast<std::size_t>(h) - first);
+        parallelFor(
+            rows, std::max<std::size_t>(1, (256u << 10) / std::max<std::size_t>(rowBytes, 1)),
+            [&](std::size_t r0, std::size_t r1) {
+                for (std::size_t r = r0; r < r1; ++r) {
+                    auto* row = reinterpret_cast<uchar*>(chunk.get() + r * rowBytes);
+                    const Color* in = px + (static_cast<std::size_t>(h) - 1 - first - r) *
+                                               static_cast<std::size_t>(w);
+                    for (int x = 0; x < w; ++x) {
+                        const auto c = static_cast<std::uint32_t>(in[x]);
+                        row[3 * x] = static_cast<uchar>(c >> 16);
+                        row[3 * x + 1] = static_cast<uchar>(c >> 8);
+                        row[3 * x + 2] = static_cast<uchar>(c);
+                    }
+                    std::fill(row + 3 * static_cast<std::size_t>(w), row + rowBytes, uchar{0});
+                }
+            });
         const auto bytes = static_cast<qint64>(rows * rowBytes);
-        if (out.write(chunk.data(), bytes) != bytes) return false;
+        if (out.write(chunk.get(), bytes) != bytes) return false;
     }
     return true;
 }

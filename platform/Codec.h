@@ -19,20 +19,31 @@ struct DecodeResult {
     bool ok() const { return !image.isNull(); }
 };
 
-// Decodes a picture file (BMP, JPEG, GIF or any format Qt's readers know;
-// the first frame of an animation). Only a regular file is read (a FIFO or
+// Decodes a picture file: BMP, JPEG, GIF (the first frame of an animation),
+// PNG, TIFF or WebP (TIFF and WebP through Qt's image format plugins); other
+// formats are refused even when Qt has a reader for them. Only a regular file is read (a FIFO or
 // device is refused without blocking). A picture is refused with a message
 // when it is larger than 32767 pixels a side, when it would not fit the
 // memory budget (checked before decoding, both figures in the message),
 // when its data ends early or an offset points outside the file, when the
 // decoder reports damage, or when it does not decode at all: a damaged
 // file is never half read.
-DecodeResult decodePicture(const QString& path);
+//
+// The memory budget is for pictures being opened. The program's own files
+// and reloads of a picture it already holds (history steps, the zoom copy,
+// Originale) pass MemoryCheck::AlreadyHeld: the memory they need is in use
+// by the picture they replace, so the budget would refuse what is fine.
+enum class MemoryCheck { Budget, AlreadyHeld };
+DecodeResult decodePicture(const QString& path, MemoryCheck check = MemoryCheck::Budget);
+
+// True for the formats decodePicture reads, as QImageReader names them
+// ("bmp", "jpeg", "gif", "png", "tiff", "webp").
+bool isPictureFormat(const QByteArray& format);
 
 // While one lives, the warnings of Qt's image readers and writers on this
-// thread (the qt.gui.imageio categories: a corrupt JPEG segment, a libpng
-// write error) are collected here instead of reaching stderr, so that they
-// become part of the program's own message. Other messages pass on.
+// thread (a corrupt JPEG segment, a libpng write error) are collected here
+// instead of reaching stderr, so that they become part of the program's
+// own message; other threads' messages pass on.
 class ImageIoReports {
   public:
     ImageIoReports();

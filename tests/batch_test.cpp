@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <sstream>
 
@@ -78,8 +81,7 @@ ProgramRun runInProgramFrame(int w, int h, const std::vector<Color>& pixels,
     }
     for (const EffectDef* e : effects) {
         t.p().m.ParamIndex = static_cast<std::int16_t>(e->paramSlot);
-        runEffect(t.p(), *e,
-                  e->menuIndex ? std::optional<std::int16_t>(e->menuIndex) : std::nullopt);
+        runEffect(t.p(), *e);
     }
     ProgramRun r{t.pixels(), {}};
     for (const auto& msg : t.ui.messages) r.messages << msg.text;
@@ -179,28 +181,31 @@ TEST_P(BatchBadLine, ExitsTwoWithOneLine) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, BatchBadLine,
-    ::testing::Values(BadLine{{}, "missing INPUT and OUTPUT"},
-                      BadLine{{"in.bmp"}, "missing OUTPUT"},
-                      BadLine{{"a", "b", "c"}, "too many arguments from 'c'"},
-                      BadLine{{"-x", "a", "b"}, "unknown option '-x'"},
-                      BadLine{{"--effects=Specchio", "a", "b"},
-                              "unknown option '--effects=Specchio'"},
-                      BadLine{{"a", "b", "-e"}, "-e needs an effect name"},
-                      BadLine{{"-e", "Specchi", "a", "b"}, "unknown effect 'Specchi'"},
-                      BadLine{{"--effect=", "a", "b"}, "unknown effect ''"},
-                      BadLine{{"--value", "abc", "a", "b"}, "--value needs a number, not 'abc'"},
-                      BadLine{{"--value", "nan", "a", "b"}, "--value needs a number"},
-                      BadLine{{"--value", "1", "--value", "2", "a", "b"}, "--value is given twice"},
-                      BadLine{{"a", "b", "--value"}, "--value needs a number"},
-                      BadLine{{"--seed", "-1", "a", "b"}, "--seed needs a whole number"},
-                      BadLine{{"--seed", "1.5", "a", "b"}, "--seed needs a whole number"},
-                      BadLine{{"--seed", "18446744073709551616", "a", "b"}, "--seed needs"},
-                      BadLine{{"--seed=", "a", "b"}, "--seed needs a whole number"},
-                      BadLine{{"--out-dir", "d"}, "--out-dir needs at least one INPUT"},
-                      BadLine{{"--out-dir=", "a"}, "--out-dir needs a folder"},
-                      BadLine{{"--list", "-q"}, "--list takes no other arguments"},
-                      BadLine{{"a", "b", "--version"}, "--version takes no other arguments"},
-                      BadLine{{"-q=1", "a", "b"}, "unknown option '-q=1'"}));
+    ::testing::Values(
+        BadLine{{}, "missing INPUT and OUTPUT"}, BadLine{{"in.bmp"}, "missing OUTPUT"},
+        BadLine{{"a", "b", "c"}, "too many arguments from 'c'"},
+        BadLine{{"-x", "a", "b"}, "unknown option '-x'"},
+        BadLine{{"--effects=Specchio", "a", "b"}, "unknown option '--effects=Specchio'"},
+        BadLine{{"a", "b", "-e"}, "-e needs an effect name"},
+        BadLine{{"-e", "Specchi", "a", "b"}, "unknown effect 'Specchi'"},
+        BadLine{{"--effect=", "a", "b"}, "unknown effect ''"},
+        BadLine{{"--value", "abc", "a", "b"}, "--value needs a number, not 'abc'"},
+        BadLine{{"--value", "nan", "a", "b"}, "--value needs a number"},
+        BadLine{{"--value", "1", "--value", "2", "a", "b"}, "--value is given twice"},
+        BadLine{{"a", "b", "--value"}, "--value needs a number"},
+        BadLine{{"--seed", "-1", "a", "b"}, "--seed needs a whole number"},
+        BadLine{{"--seed", "1.5", "a", "b"}, "--seed needs a whole number"},
+        BadLine{{"--seed", "18446744073709551616", "a", "b"}, "--seed needs"},
+        BadLine{{"--seed=", "a", "b"}, "--seed needs a whole number"},
+        BadLine{{"--out-dir", "d"}, "--out-dir needs at least one INPUT"},
+        BadLine{{"--out-dir=", "a"}, "--out-dir needs a folder"},
+        BadLine{{"--jobs", "0", "--out-dir", "d", "a"}, "--jobs needs a whole number"},
+        BadLine{{"-j", "two", "--out-dir", "d", "a"}, "--jobs needs a whole number"},
+        BadLine{{"--jobs=1025", "--out-dir", "d", "a"}, "from 1 to 1024"},
+        BadLine{{"-j", "2", "a", "b"}, "--jobs needs --out-dir"},
+        BadLine{{"--list", "-q"}, "--list takes no other arguments"},
+        BadLine{{"a", "b", "--version"}, "--version takes no other arguments"},
+        BadLine{{"-q=1", "a", "b"}, "unknown option '-q=1'"}));
 
 TEST_F(BatchTest, UnknownEffectListsEveryName) {
     const Outcome o = run({"-e", "Specchio", "-e", "Nebbia", "a.bmp", "b.bmp"});
@@ -326,7 +331,8 @@ TEST_F(BatchTest, OutputIsTheWholeCanvasInTheChosenFormat) {
     const auto expected = runInProgram(w, h, pixels, effectsNamed({"Specchio"}));
     ASSERT_NE(expected, pixels);
 
-    for (const char* name : {"out.bmp", "out.BML", "out.png", "out.PNG", "noending"}) {
+    for (const char* name : {"out.bmp", "out.BML", "out.png", "out.PNG", "noending", "out.webp",
+                             "out.tif", "out.TIFF"}) {
         SCOPED_TRACE(name);
         const Outcome o = run({"-e", "Specchio", input, path(name)});
         ASSERT_EQ(o.code, 0) << o.err;
@@ -346,6 +352,11 @@ TEST_F(BatchTest, OutputIsTheWholeCanvasInTheChosenFormat) {
         EXPECT_EQ(bytes[29], 0);
     }
     EXPECT_EQ(fileBytes(path("out.png")).mid(1, 3), "PNG");
+    EXPECT_EQ(fileBytes(path("out.webp")).mid(8, 4), "WEBP");
+    for (const char* name : {"out.tif", "out.TIFF"}) {
+        const QByteArray head = fileBytes(path(name)).left(4);
+        EXPECT_TRUE(head == QByteArray("II*\0", 4) || head == QByteArray("MM\0*", 4)) << name;
+    }
     for (const char* name : {"out.jpg", "out.JPEG"}) {
         ASSERT_EQ(run({"-e", "Specchio", input, path(name)}).code, 0);
         EXPECT_EQ(fileBytes(path(name)).left(2), "\xFF\xD8");
@@ -516,6 +527,53 @@ TEST_F(BatchTest, OutDirNeverReplacesAnInputOrAnEarlierResult) {
     EXPECT_NE(twice.err.find("already written"), std::string::npos) << twice.err;
     EXPECT_EQ(readPicture(path("out/a.bmp"))->pixels,
               runInProgram(6, 5, a, effectsNamed({"Specchio"})));
+}
+
+// --jobs N: N pictures at a time, each result byte for byte the one of a run
+// with one job, and the same problems reported (in any order).
+TEST_F(BatchTest, JobsGiveTheResultsOfASequentialRun) {
+    QStringList inputs;
+    for (int i = 0; i < 9; ++i) {
+        const int w = 7 + i, h = 12 - i;
+        inputs << writePicture(QStringLiteral("p%1.bmp").arg(i), w, h, samplePixels(w, h, i));
+    }
+    QFile junk(path("junk.jpg"));
+    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+    junk.write("not a picture");
+    junk.close();
+    inputs.insert(4, junk.fileName());
+    inputs.insert(2, path("missing.gif"));
+    QFile::copy(inputs[0], path("p0.gif"));  // the same OUTPUT as p0.bmp
+    inputs << path("p0.gif");
+
+    const QStringList chain = {"-q",    "--seed",  "7",    "-e", "Mini Foto Rnd", "-e",
+                               "Vetro", "--value", "3000", "-e", "Specchio"};
+    std::map<int, std::pair<Outcome, std::map<QString, QByteArray>>> byJobs;
+    for (int jobs : {1, 4}) {
+        const QString out = path(QStringLiteral("out%1").arg(jobs));
+        ASSERT_TRUE(QDir().mkpath(out));
+        const Outcome o =
+            run(chain + QStringList{"--jobs", QString::number(jobs), "--out-dir", out} + inputs);
+        std::map<QString, QByteArray> files;
+        for (const QString& name : QDir(out).entryList(QDir::Files))
+            files[name] = fileBytes(out + QLatin1Char('/') + name);
+        byJobs[jobs] = {o, files};
+    }
+    const auto& [one, oneFiles] = byJobs[1];
+    const auto& [four, fourFiles] = byJobs[4];
+    EXPECT_EQ(one.code, 1);
+    EXPECT_EQ(four.code, one.code);
+    ASSERT_EQ(oneFiles.size(), 9u);  // p0..p8; the failures and the repeat write nothing
+    EXPECT_EQ(fourFiles, oneFiles);
+    const auto sortedLines = [](const std::string& text) {
+        QStringList lines = QString::fromStdString(text).split('\n', Qt::SkipEmptyParts);
+        for (QString& l : lines)
+            l.replace(QRegularExpression(QStringLiteral("/out[14]/")), "/out/");
+        lines.sort();
+        return lines;
+    };
+    EXPECT_EQ(sortedLines(four.err), sortedLines(one.err));
+    EXPECT_EQ(sortedLines(one.err).size(), 3) << one.err;  // missing, junk, p0.gif
 }
 
 // --- progress -----------------------------------------------------------------

@@ -34,9 +34,9 @@ void expectColour(Color got, Color want, int tolerance, const std::string& where
     EXPECT_NEAR(blueOf(got), blueOf(want), tolerance) << where;
 }
 
-// The 8 x 4 colour fixture in every bitmap flavour Qt decodes; all keep
-// the colours exactly except the 16-bit one, which has 5 or 6 bits a
-// channel.
+// The 8 x 4 colour fixture in every bitmap flavour Qt decodes, and in the
+// newer formats (PNG, TIFF and WebP, all lossless); all keep the colours
+// exactly except the 16-bit bitmap, which has 5 or 6 bits a channel.
 struct BitmapCase {
     const char* file;
     int tolerance;
@@ -68,6 +68,32 @@ INSTANTIATE_TEST_SUITE_P(Flavours, BitmapDecode,
                              std::string name = test.param.file;
                              return name.substr(0, name.find('.'));
                          });
+INSTANTIATE_TEST_SUITE_P(NewerFormats, BitmapDecode,
+                         ::testing::Values(BitmapCase{"png24.png", 0}, BitmapCase{"png8.png", 0},
+                                           BitmapCase{"png48.png", 0}, BitmapCase{"png32.png", 0},
+                                           BitmapCase{"tiff.tif", 0}, BitmapCase{"tifflzw.tiff", 0},
+                                           BitmapCase{"webp.webp", 0}),
+                         [](const auto& test) {
+                             std::string name = test.param.file;
+                             return name.substr(0, name.find('.'));
+                         });
+
+// Damaged files of the newer formats are refused like any other, and a
+// format Qt could read but the program does not take (Targa) is refused
+// with the list of those it does.
+TEST(Codec, RefusesDamagedNewerFormatsAndFormatsOutsideTheList) {
+    for (const char* name : {"truncated.png", "damaged.tif", "tga.tga"}) {
+        const DecodeResult r = decodePicture(fixture(name));
+        EXPECT_FALSE(r.ok()) << name;
+        EXPECT_TRUE(r.error.contains(QLatin1String(name))) << r.error.toStdString();
+    }
+    EXPECT_TRUE(decodePicture(fixture("tga.tga"))
+                    .error.contains(QStringLiteral("BMP, JPEG, GIF, PNG, TIFF o WebP")));
+    for (const char* format : {"bmp", "jpeg", "gif", "png", "tiff", "webp"})
+        EXPECT_TRUE(isPictureFormat(format)) << format;
+    for (const char* format : {"tga", "ppm", "xpm", "ico", "svg", ""})
+        EXPECT_FALSE(isPictureFormat(format)) << format;
+}
 
 TEST(Codec, DecodesOneBitBitmaps) {
     const Canvas c = decoded("bmp1.bmp");

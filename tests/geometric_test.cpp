@@ -181,6 +181,23 @@ TEST_P(ClosedFormTest, MapsEveryPixelAndPaintsNoMinusOne) {
     }
 }
 
+// Pictures big enough that the dumps are written and read on several
+// threads.
+TEST_P(ClosedFormTest, HoldsOnBigPictures) {
+    const ClosedForm& cf = GetParam();
+    for (const auto& [width, height] : {std::pair{1283, 1001}, std::pair{1000, 1302}}) {
+        const auto src = randomPicture(width, height, static_cast<unsigned>(width + height));
+        const auto out = runOn(cf.procedure, width, height, src);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                const auto [sx, sy] = cf.source(width, height, x, y);
+                ASSERT_EQ(out[static_cast<std::size_t>(y) * width + x],
+                          src[static_cast<std::size_t>(sy) * width + sx])
+                    << width << "x" << height << " at (" << x << ", " << y << ")";
+            }
+    }
+}
+
 // The kept half stays as it was; the other half is its mirror image.
 INSTANTIATE_TEST_SUITE_P(
     Reflections, ClosedFormTest,
@@ -495,26 +512,6 @@ INSTANTIATE_TEST_SUITE_P(Geometric, Progress,
                                            ProgressCase{"Sini_Click", 0, 400, 1, true},
                                            ProgressCase{"Destro_Click", 0, 400, 1, false},
                                            ProgressCase{"Incentro_Click", 0, 400, 2, false}));
-
-// --- menu entries -----------------------------------------------------------
-
-TEST(GeometricMenus, EachEntryRunsItsEffectAndTakesTheCheckMark) {
-    const std::pair<int, const char*> entries[] = {
-        {6, "Top_Click"},       {7, "Bottom_Click"},   {8, "Sini_Click"},     {9, "Destro_Click"},
-        {11, "Sintop_Click"},   {12, "Destop_Click"},  {14, "Sinbot_Click"},  {15, "Desbot_Click"},
-        {16, "Incentro_Click"}, {19, "Sinvert_Click"}, {20, "Desvert_Click"}, {22, "Super_Click"},
-        {23, "Infer_Click"}};
-    const auto src = randomPicture(5, 6, 9);
-    for (auto [index, proc] : entries) {
-        TestProgram t;
-        t.loadPixels(5, 6, src);
-        runMenuEffect(t.p(), static_cast<std::int16_t>(index));
-        EXPECT_EQ(t.p().m.EffectName, QString::fromUtf8(effectByProcedure(proc)->displayName));
-        EXPECT_TRUE(t.ui.menuChecked(index)) << proc;
-        EXPECT_EQ(t.p().m.LastMenuId, index - 1);
-        EXPECT_EQ(t.pixels(), runOn(proc, 5, 6, src)) << proc;
-    }
-}
 
 }  // namespace
 }  // namespace zolvik

@@ -39,7 +39,8 @@ TEST(Open, FirstOpenLoadsThePictureAndSizesTheWindows) {
     EXPECT_EQ(ui.dialogs[0].request.initialDir, QString());
     EXPECT_EQ(ui.dialogs[0].request.fileName, QString());
     EXPECT_EQ(ui.dialogs[0].request.filter,
-              QStringLiteral("(*.Bmp) (*.Jpg) (*.Gif) |*.bmp;*.jpg;*.gif|"));
+              QStringLiteral("(*.Bmp) (*.Jpg) (*.Gif) |*.bmp;*.jpg;*.gif|"
+                             "(*.Png) (*.Tif) (*.Webp) |*.png;*.tif;*.tiff;*.webp|"));
     EXPECT_TRUE(ui.messages.empty());
 
     // "percors.dat" in the start-up folder holds the path in quotes.

@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <atomic>
 #include <charconv>
 #include <random>
 #include <string>
@@ -88,6 +89,50 @@ TEST(Cattura, LargePictureMatchesThePlainFormat) {
         }));
     writeCattura(t.p().canvas, w, h, t.p().dumpFile());
     EXPECT_EQ(readAll(t.p().dumpFile()), expectedLines(catturaOrder(t.p().canvas, w, h)));
+}
+
+TEST(Cattura, LargePictureHalfCaptureMatchesThePlainFormat) {
+    // CatturaMez over the parallel writer, odd and even sides.
+    for (const auto& [w, h] : {std::pair{1601, 1300}, std::pair{1300, 1601}}) {
+        TestProgram t;
+        t.loadPixels(w, h, makePixels(w, h, [](int x, int y) {
+                         return (x * 7919 + y * 104729) & 0xFFFFFF;
+                     }));
+        writeCatturaMez(t.p().canvas, w, h, t.p().dumpFile());
+        std::vector<Color> values;
+        for (int y = 1; y <= h; y += 2)
+            for (int x = 1; x <= w; x += 2) values.push_back(t.p().canvas.readPixel(x, y));
+        EXPECT_EQ(readAll(t.p().dumpFile()), expectedLines(values)) << w << "x" << h;
+    }
+}
+
+TEST(DumpRows, RowsOfAnyLengthComeOutInOrderWhateverThreadFormatsThem) {
+    // Rows of 0 to 700 values (some empty) across many chunks; `opened`
+    // runs once, before any row.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("elab.ser"));
+    const std::size_t rows = 9000, perRow = 700;
+    const auto count = [](std::size_t row) { return (row * 37) % (perRow + 1); };
+    const auto value = [](std::size_t row, std::size_t k) {
+        return k % 97 == 0 ? kNoPixel : static_cast<Color>((row * 131 + k * 7) % 16777216);
+    };
+    std::atomic<int> formatted{0};
+    int openedAfter = -1;
+    writeDumpRows(
+        path, rows, perRow,
+        [&](std::size_t row, char* out) {
+            ++formatted;
+            for (std::size_t k = 0; k < count(row); ++k)
+                out = DumpWriter::appendLine(out, value(row, k));
+            return out;
+        },
+        [&] { openedAfter = formatted.load(); });
+    EXPECT_EQ(openedAfter, 0);
+    EXPECT_EQ(formatted.load(), static_cast<int>(rows));
+    std::vector<Color> expected;
+    for (std::size_t row = 0; row < rows; ++row)
+        for (std::size_t k = 0; k < count(row); ++k) expected.push_back(value(row, k));
+    EXPECT_EQ(readAll(path), expectedLines(expected));
 }
 
 TEST(Cattura, UsesTheGivenSizeAgainstTheCanvas) {

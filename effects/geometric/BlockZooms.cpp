@@ -1,4 +1,5 @@
 #include <cmath>
+#include <vector>
 
 #include "effects/geometric/Geometric.h"
 #include "pipeline/EffectRun.h"
@@ -18,12 +19,14 @@ namespace {
 // progress window and the common painting pass.
 void zoomBlock(EffectRun& r, double y0, double y1, double x0, double x1) {
     const Canvas& cv = r.canvas;
-    DumpWriter& out = r.beginDump();
-    for (double Y = y0; Y <= y1; Y += 1.0) {
-        const float y = static_cast<float>(Y);
-        for (double X = x0; X <= x1; X += 1.0) out.write(cv.readPixelAt(static_cast<float>(X), y));
-    }
-    r.endDump();
+    std::vector<float> rows, columns;
+    for (double Y = y0; Y <= y1; Y += 1.0) rows.push_back(static_cast<float>(Y));
+    for (double X = x0; X <= x1; X += 1.0) columns.push_back(static_cast<float>(X));
+    r.writeDump(rows.size(), columns.size(), [&](std::size_t i, char* out) {
+        const float y = rows[i];
+        for (const float x : columns) out = DumpWriter::appendLine(out, cv.readPixelAt(x, y));
+        return out;
+    });
     r.showProgress();
 
     const int W = r.W(), H = r.H();

@@ -1,3 +1,5 @@
+#include <vector>
+
 #include "effects/geometric/Geometric.h"
 #include "pipeline/EffectRun.h"
 
@@ -11,6 +13,11 @@ namespace zolvik::effects {
 // many values as the painting loops take per row, so rows stay aligned.
 
 namespace {
+
+// A loop's number of passes as a count (none for a negative one).
+std::size_t valueCount(int n) {
+    return n > 0 ? static_cast<std::size_t>(n) : 0;
+}
 
 // Paints each dump value at (X, Y) and (X, Y + 1): rows 0, 2, 4 ... up to H,
 // W + 1 values each, with the progress update once per row pair.
@@ -53,12 +60,14 @@ void Top_Click(EffectRun& r) {
 void Bottom_Click(EffectRun& r) {
     const int W = r.W(), H = r.H();
     const Canvas& cv = r.canvas;
-    DumpWriter& out = r.beginDump();
-    for (double Y = H / 2.0; Y <= H; Y += 1.0) {
-        const float y = static_cast<float>(Y);
-        for (int X = 0; X <= W; ++X) out.write(cv.readPixelAt(static_cast<float>(X), y));
-    }
-    r.endDump();
+    std::vector<float> rows;
+    for (double Y = H / 2.0; Y <= H; Y += 1.0) rows.push_back(static_cast<float>(Y));
+    r.writeDump(rows.size(), valueCount(W + 1), [&](std::size_t i, char* out) {
+        const float y = rows[i];
+        for (int X = 0; X <= W; ++X)
+            out = DumpWriter::appendLine(out, cv.readPixelAt(static_cast<float>(X), y));
+        return out;
+    });
     r.showProgress();
     paintRowPairs(r);
 }
@@ -68,12 +77,18 @@ void Bottom_Click(EffectRun& r) {
 void Sini_Click(EffectRun& r) {
     const int W = r.W(), H = r.H();
     const Canvas& cv = r.canvas;
-    DumpWriter& out = r.beginDump();
-    for (int Y = 0; Y <= H; ++Y) {
-        r.avanza(Y);
-        for (int X = 0; X <= W / 2.0; ++X) out.write(cv.readPixel(X, Y));
-    }
-    r.endDump();
+    int perRow = 0;
+    for (int X = 0; X <= W / 2.0; ++X) ++perRow;
+    r.writeDump(
+        valueCount(H + 1), valueCount(perRow),
+        [&](std::size_t i, char* out) {
+            const int Y = static_cast<int>(i);
+            for (int X = 0; X < perRow; ++X) out = DumpWriter::appendLine(out, cv.readPixel(X, Y));
+            return out;
+        },
+        [&] {
+            for (int Y = 0; Y <= H; ++Y) r.avanza(Y);
+        });
     r.showProgress();
     paintColumnPairs(r, false);
 }
@@ -81,13 +96,13 @@ void Sini_Click(EffectRun& r) {
 void Destro_Click(EffectRun& r) {
     const int W = r.W(), H = r.H();
     const Canvas& cv = r.canvas;
-    DumpWriter& out = r.beginDump();
-    for (int Y = 0; Y <= H; ++Y) {
-        const float y = static_cast<float>(Y);
-        for (double X = W / 2.0; X <= W; X += 1.0)
-            out.write(cv.readPixelAt(static_cast<float>(X), y));
-    }
-    r.endDump();
+    std::vector<float> columns;
+    for (double X = W / 2.0; X <= W; X += 1.0) columns.push_back(static_cast<float>(X));
+    r.writeDump(valueCount(H + 1), columns.size(), [&](std::size_t i, char* out) {
+        const float y = static_cast<float>(static_cast<int>(i));
+        for (const float x : columns) out = DumpWriter::appendLine(out, cv.readPixelAt(x, y));
+        return out;
+    });
     r.showProgress();
     paintColumnPairs(r, true);
 }

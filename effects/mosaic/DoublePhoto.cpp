@@ -10,6 +10,15 @@ namespace zolvik::effects {
 // even-size step the old last column (row) is still a real pixel that the
 // loops read and paint.
 
+namespace {
+
+// How many of 1, 3, 5 ... are at most n.
+std::size_t oddCount(int n) {
+    return n > 0 ? static_cast<std::size_t>(n + 1) / 2 : 0;
+}
+
+}  // namespace
+
 void makeEvenSize(EffectRun& r) {
     if (r.m.ImgHeight % 2 != 0) --r.m.ImgHeight;
     if (r.m.ImgWidth % 2 != 0) --r.m.ImgWidth;
@@ -18,10 +27,14 @@ void makeEvenSize(EffectRun& r) {
 void Vertdop_Click(EffectRun& r) {
     makeEvenSize(r);
     const int W = r.W(), H = r.H();
-    DumpWriter& out = r.beginDump();
-    for (int y = 1; y <= H; ++y)
-        for (int x = 1; x <= W; x += 2) out.write(r.canvas.readPixel(x, y));
-    r.endDump();
+    const Canvas& cv = r.canvas;
+    r.writeDump(H > 0 ? static_cast<std::size_t>(H) : 0, oddCount(W),
+                [&](std::size_t i, char* out) {
+                    const int y = static_cast<int>(i) + 1;
+                    for (int x = 1; x <= W; x += 2)
+                        out = DumpWriter::appendLine(out, cv.readPixel(x, y));
+                    return out;
+                });
     r.showProgress();
     for (int y = 1; y <= H; ++y) {
         r.avanza(y);
@@ -36,10 +49,14 @@ void Vertdop_Click(EffectRun& r) {
 void Orizdop_Click(EffectRun& r) {
     makeEvenSize(r);
     const int W = r.W(), H = r.H();
-    DumpWriter& out = r.beginDump();
-    for (int y = 1; y <= H; y += 2)
-        for (int x = 1; x <= W; ++x) out.write(r.canvas.readPixel(x, y));
-    r.endDump();
+    const Canvas& cv = r.canvas;
+    r.writeDump(oddCount(H), W > 0 ? static_cast<std::size_t>(W) : 0,
+                [&](std::size_t i, char* out) {
+                    const int y = 2 * static_cast<int>(i) + 1;
+                    for (int x = 1; x <= W; ++x)
+                        out = DumpWriter::appendLine(out, cv.readPixel(x, y));
+                    return out;
+                });
     r.showProgress();
     for (int y = 1; y <= H / 2; ++y) {
         r.avanza(2 * y);

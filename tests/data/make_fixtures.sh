@@ -21,6 +21,33 @@ convert colours.ppm -type Palette BMP3:bmp4.bmp
 convert colours.ppm -type Palette -compress RLE BMP3:bmp8rle.bmp
 convert colours.ppm -define bmp:subtype=RGB565 bmp565.bmp
 
+# The same colours in the newer formats, all lossless.
+convert colours.ppm -type TrueColor PNG24:png24.png
+convert colours.ppm -type Palette PNG8:png8.png
+convert colours.ppm -depth 16 PNG48:png48.png
+convert colours.ppm -type TrueColorAlpha PNG32:png32.png
+convert colours.ppm -compress None tiff.tif
+convert colours.ppm -compress LZW tifflzw.tiff
+convert colours.ppm -define webp:lossless=true webp.webp
+# Formats Qt could read but the program does not take.
+convert colours.ppm tga.tga
+# Damaged: a PNG cut short, a TIFF whose strip offset points past its end.
+head -c 60 png24.png > truncated.png
+python3 - <<'PY'
+import struct
+data = bytearray(open('tiff.tif', 'rb').read())
+order = '<' if data[:2] == b'II' else '>'
+ifd = struct.unpack(order + 'I', data[4:8])[0]
+count = struct.unpack(order + 'H', data[ifd:ifd + 2])[0]
+for i in range(count):
+    at = ifd + 2 + 12 * i
+    tag, kind, n = struct.unpack(order + 'HHI', data[at:at + 8])
+    if tag == 273:  # StripOffsets
+        fmt = 'I' if kind == 4 else 'H'
+        data[at + 8:at + 8 + struct.calcsize(fmt)] = struct.pack(order + fmt, 0xFFF0)
+open('damaged.tif', 'wb').write(bytes(data))
+PY
+
 # JPEG: 32 x 32 in four solid 16 x 16 quadrants (red, green, blue, white).
 convert -size 16x16 xc:'#ff0000' -size 16x16 xc:'#00ff00' +append \
         \( -size 16x16 xc:'#0000ff' -size 16x16 xc:'#ffffff' +append \) -append quad.ppm

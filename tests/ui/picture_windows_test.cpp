@@ -122,7 +122,7 @@ TEST(PictureWindows, ZoomViewStaysOnTheScreenAndScrollsWhatDoesNotFit) {
         double zoom;
         bool scrolls;
     };
-    test::uiApp();
+    test::uiApp();  // the screen exists once the application does
     const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
     // Larger than the screen in both directions, in one, and not at all.
     const Case cases[] = {

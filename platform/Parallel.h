@@ -1,0 +1,18 @@
+#pragma once
+
+#include <cstddef>
+#include <functional>
+
+namespace zolvik {
+
+// Runs body(begin, end) over consecutive parts of [0, n) on several threads
+// (the calling thread takes the first part) and returns when all are done.
+// A part has at least `grain` items, so small jobs stay on one thread. For
+// picture-sized copies and conversions: besides the work itself, the first
+// writes to fresh memory (page faults, which the kernel serves by clearing
+// pages) are shared out too. Parts must not depend on each other; an
+// exception thrown by a part is rethrown here once all have ended.
+void parallelFor(std::size_t n, std::size_t grain,
+                 const std::function<void(std::size_t begin, std::size_t end)>& body);
+
+}  // namespace zolvik
