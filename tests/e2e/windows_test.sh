@@ -3,7 +3,7 @@
 # on Xvfb, driven only by real X input (xdotool, XTEST). Waits are for
 # windows by their titles, with deadlines; nothing sleeps blindly.
 #
-# usage: e2e_test.sh path/to/zolvik SCENARIO
+# usage: windows_test.sh path/to/zolvik SCENARIO
 #   pictures    opens the table of pictures below in turn, each at 100 % and
 #               40 %: the zoom view stays on the screen, the main window's
 #               menus stay uncovered and Alt+F reaches them after the open,
@@ -24,7 +24,7 @@ E2E_NAME="e2e $scenario"
 E2E_WORK=$(mktemp -d)
 E2E_PID="" E2E_WM=""
 trap '[ -n "$E2E_PID" ] && kill "$E2E_PID" 2>/dev/null; [ -n "$E2E_WM" ] && kill "$E2E_WM" 2>/dev/null; rm -rf "$E2E_WORK"' EXIT
-. "$here/e2e_lib.sh"
+. "$here/lib.sh"
 
 SCREEN_W=1280 SCREEN_H=1024
 convert=/usr/bin/convert  # ImageMagick's, not a stand-in earlier on PATH
@@ -87,7 +87,7 @@ save_dialog_active() {
 # patch_is ID COLOUR: the zoom view's corner patch is mostly that colour.
 patch_is() {
     geometry "$1"
-    [ "$(/usr/bin/python3 "$here/e2e_probe.py" patch-colour $((X + 2)) $((Y + 2)))" = "$2" ]
+    [ "$(/usr/bin/python3 "$here/probe.py" patch-colour $((X + 2)) $((Y + 2)))" = "$2" ]
 }
 
 # mirror VIEW: Specchio from the palette; returns when the zoom view shows
@@ -119,7 +119,7 @@ pictures)
     # An effect on the big picture: its progress window is drawn, and the
     # menus are in reach when it is over.
     geometry "$(wait_window '^Strumenti$' 5)"
-    /usr/bin/python3 "$here/e2e_probe.py" progress-painted $((X + SPECCHIO_X)) $((Y + SPECCHIO_Y)) ||
+    /usr/bin/python3 "$here/probe.py" progress-painted $((X + SPECCHIO_X)) $((Y + SPECCHIO_Y)) ||
         die "the progress window was not drawn"
     wait_gone '^Elab\. '
     check_view "$(wait_window '^grande\.jpg  ' 5)" "after Specchio"

@@ -2,15 +2,15 @@
 """Screen probes for the end-to-end scripts, with real X input (XTEST) and
 the screen's own pixels.
 
-  e2e_probe.py effect-time CLICK_X CLICK_Y PATCH_X PATCH_Y RUNS
+  probe.py effect-time CLICK_X CLICK_Y PATCH_X PATCH_Y RUNS
       Clicks (CLICK_X, CLICK_Y) and times until the patch at (PATCH_X,
       PATCH_Y) turns from red to blue or back: the time from choosing a
       mirror to the zoom view showing its result. One line per run, seconds.
 
-  e2e_probe.py patch-colour X Y
+  probe.py patch-colour X Y
       Prints "red" or "blue", whichever dominates the patch at (X, Y).
 
-  e2e_probe.py progress-painted CLICK_X CLICK_Y
+  probe.py progress-painted CLICK_X CLICK_Y
       Clicks (CLICK_X, CLICK_Y), which starts an effect, and watches its
       progress window ("Elab. ..."): exits 0 when the window's client area
       is drawn (the light grey of the window with the bar), 1 when the

@@ -1,5 +1,5 @@
-# Shared steps of the end-to-end scripts (tests/e2e_test.sh, the window
-# benchmark): the real program under a real window manager (openbox) on the
+# Shared steps of the end-to-end scripts (tests/e2e/windows_test.sh, the
+# window benchmark): the real program under a real window manager (openbox) on the
 # X server of the caller (xvfb-run), driven only by real X input (xdotool).
 # Every wait is for a window by its title or a state, with a deadline;
 # nothing sleeps blindly. Source it with "." after setting DISPLAY.
