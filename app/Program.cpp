@@ -45,7 +45,10 @@ void Program::endProgram() {
 void Program::menuClicked(int index) {
     if (ended_ || index < 1 || index > kMenuCount || !ui.menuEnabled(index)) return;
     const MenuEntry& entry = menuEntry(index);
-    if (entry.handler) entry.handler(*this, static_cast<std::int16_t>(index));
+    if (entry.handler)
+        entry.handler(*this, static_cast<std::int16_t>(index));
+    else if (const EffectDef* effect = menuEffect(index))
+        runEffect(*this, *effect);
 }
 
 void Program::paletteClicked(int button) {

@@ -287,7 +287,7 @@ bool processPicture(const Options& o, const QString& input, const QString& outpu
 
     for (const EffectDef* e : o.effects) {
         m.ParamIndex = static_cast<std::int16_t>(e->paramSlot);
-        runEffect(p, *e, e->menuIndex ? std::optional<std::int16_t>(e->menuIndex) : std::nullopt);
+        runEffect(p, *e);
         if (failed) return false;
         progress.complete();
     }

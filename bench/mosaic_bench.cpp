@@ -1,5 +1,6 @@
 #include <QFile>
 #include <array>
+#include <chrono>
 #include <string>
 
 #include "effects/EffectsTable.h"
@@ -17,8 +18,8 @@ namespace {
 //  - "body": the effect's own work only: its copy (CattuVett for the mixes;
 //    the dump effects write their own dump inside the body) and its loops,
 //    without the frame's snapshot and bookkeeping.
-// Compare the dump effects with BM_DumpRoundTrip, the others with
-// BM_MirrorFloor, at the same size in the same run.
+// Each reports `x_floor`, its time over its floor's measured in the same
+// iterations.
 constexpr std::array<const char*, 11> kProcedures{
     "Vertdop_Click",  "Orizdop_Click", "Multifoto_Click", "Orizstep_Click",
     "Vertstep_Click", "MultiFotoStep", "MixVert",         "MixOriz",
@@ -49,18 +50,34 @@ void benchFloor(benchmark::State& state, void (*floor)(Program&)) {
     }
 }
 
+// Every iteration also times the effect's floor on a freshly reset picture
+// (outside the benchmark's time), so that `x_floor`, the effect's total time
+// over the floor's, compares both under the same load: the dump round trip
+// for the effects that read "elab.ser", the mirror for the others.
 void benchEffect(benchmark::State& state, const EffectDef* def, bool bodyOnly) {
     BenchProgram b(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), false);
+    const auto secondsOf = [](const auto& f) {
+        const auto start = std::chrono::steady_clock::now();
+        f();
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    };
+    double effectTotal = 0, floorTotal = 0;
     for (auto _ : state) {
-        if (bodyOnly)
-            runBody(b.p(), *def);
-        else
-            runProcedure(b.p(), def->procedure);
+        effectTotal += secondsOf([&] {
+            if (bodyOnly)
+                runBody(b.p(), *def);
+            else
+                runProcedure(b.p(), def->procedure);
+        });
         state.PauseTiming();
         b.p().roster.unload(FormId::Form4);
         b.reset();  // the double photos lower the size of odd pictures
+        floorTotal += secondsOf([&] { (def->readsDump ? dumpRoundTrip : mirrorFloor)(b.p()); });
+        b.reset();
         state.ResumeTiming();
     }
+    if (floorTotal > 0) state.counters["x_floor"] = effectTotal / floorTotal;
+    state.SetLabel(def->readsDump ? "vs dump round trip" : "vs mirror floor");
 }
 
 const bool registered = [] {

@@ -4,6 +4,8 @@
 #include <span>
 #include <string_view>
 
+#include "palette/PaletteButton.h"
+
 namespace zolvik {
 
 class EffectRun;
@@ -26,9 +28,10 @@ enum class Copy {
 struct EffectDef {
     const char* procedure;    // "Specchio_Click"
     const char* displayName;  // EffectName, "Specchio"
-    std::int16_t menuIndex;   // Index of its menu entry; 0 = none (palette only)
-    int paletteButton;        // n of SSCommand<n>; 0 = not on the palette
-    int paramSlot;            // Valori slot of a parameterised effect; 0 = none
+    // Control name of its menu entry ("Specchio"); nullptr = none. The entry
+    // runs this effect, so it needs no handler of its own.
+    const char* menu;
+    int paramSlot;  // Valori slot of a parameterised effect; 0 = none
     Copy copy;
     // Departures from the run frame, as data:
     bool pixelScale;     // the pixel-scale step runs
@@ -36,6 +39,7 @@ struct EffectDef {
     bool reseedAtStart;  // re-seeds the random source at the frame start
     bool captionAtEnd;   // step 16: the canvas caption names the effect
     void (*body)(EffectRun&);
+    PaletteButton palette;  // palette.n == 0: not on the palette
 };
 
 // The 46 effects, in table order.
@@ -43,7 +47,7 @@ std::span<const EffectDef> effectsTable();
 
 // Look-ups; nullptr when there is no such effect.
 const EffectDef* effectByProcedure(std::string_view procedure);
-const EffectDef* effectByMenuIndex(int index);
+const EffectDef* effectByMenuName(std::string_view name);
 const EffectDef* effectByPaletteButton(int button);
 // Display name, matched without regard to case.
 const EffectDef* effectByDisplayName(std::string_view name);

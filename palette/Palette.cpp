@@ -9,33 +9,45 @@
 
 namespace zolvik {
 
-// The three "Funzioni " buttons are the history steps; every other button
-// is the effect whose row in the effects table names it. An effect with a
-// menu entry gets that entry's Index, so the check mark moves as from the
-// menu; a parameterised one goes through the parameter window, captioned
-// with the effect's display name, on its own Valori slot.
+namespace {
+
+// The three buttons of the "Funzioni " frame: the history steps, each as
+// its menu entry runs it.
+struct HistoryButton {
+    PaletteButton button;
+    void (*step)(Program&, std::int16_t index);
+    int menuIndex;
+};
+
+constexpr PaletteFrame Funzioni = PaletteFrame::Funzioni;
+const HistoryButton kHistoryButtons[] = {
+    {{kPaletteUndo, Funzioni, 120, 240, 780, 330, "Annulla"}, Undo_Click, kMenuUndo},
+    {{kPaletteOrig, Funzioni, 960, 240, 780, 330, "Originale"}, Orig_Click, kMenuOrig},
+    {{kPaletteRedo, Funzioni, 1800, 240, 860, 330, "Ripristina"}, Redo_Click, kMenuRedo},
+};
+
+}  // namespace
+
+std::vector<PaletteButton> paletteButtons() {
+    std::vector<PaletteButton> buttons;
+    for (const HistoryButton& h : kHistoryButtons) buttons.push_back(h.button);
+    for (const EffectDef& e : effectsTable())
+        if (e.palette.n != 0) buttons.push_back(e.palette);
+    return buttons;
+}
+
+// A history button runs its step; every other button is the effect whose
+// row in the effects table holds it. A parameterised effect goes through
+// the parameter window first.
 void Palette_Click(Program& p, int button) {
-    switch (button) {
-        case kPaletteUndo:
-            Undo_Click(p, kMenuUndo);
-            return;
-        case kPaletteOrig:
-            Orig_Click(p, kMenuOrig);
-            return;
-        case kPaletteRedo:
-            Redo_Click(p, kMenuRedo);
-            return;
-        default:
-            break;
-    }
+    for (const HistoryButton& h : kHistoryButtons)
+        if (h.button.n == button) return h.step(p, static_cast<std::int16_t>(h.menuIndex));
     const EffectDef* e = effectByPaletteButton(button);
     if (!e) return;
     if (e->paramSlot != 0)
-        runWithParameter(p, QString::fromUtf8(e->displayName), e->paramSlot, e->procedure);
-    else if (e->menuIndex != 0)
-        runEffect(p, *e, e->menuIndex);
+        runWithParameter(p, *e);
     else
-        runEffect(p, *e, std::nullopt);
+        runEffect(p, *e);
 }
 
 // No bound of their own: Mostra raises a factor below 0.4 to 0.4.

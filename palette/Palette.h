@@ -1,8 +1,16 @@
 #pragma once
 
+#include <vector>
+
+#include "palette/PaletteButton.h"
+
 namespace zolvik {
 
 class Program;
+
+// Every button of the palette: the three history steps, then the effect
+// buttons of the effects table in table order.
+std::vector<PaletteButton> paletteButtons();
 
 // SSCommand<button>_Click of the tool palette Form10.
 void Palette_Click(Program& p, int button);

@@ -69,6 +69,8 @@ class EffectRun {
 
     // The next value of "elab.ser" (opened by showProgress()).
     Color readDump() { return reader_->next(); }
+    // The next n values of "elab.ser" at `out` (n calls of readDump()).
+    void readDump(Color* out, std::size_t n) { reader_->next(out, n); }
 
     // Called by the frame at step 13.
     void closeDump();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <algorithm>
 #include <atomic>
 #include <bit>
 #include <condition_variable>
@@ -134,6 +135,17 @@ class DumpReader {
     Color next() {
         if (cur_ == curEnd_) nextBlock();
         return *cur_++;
+    }
+    // The next n values at `out`, as n calls of next() would give them.
+    void next(Color* out, std::size_t n) {
+        while (n > 0) {
+            if (cur_ == curEnd_) nextBlock();
+            const std::size_t k = std::min(n, static_cast<std::size_t>(curEnd_ - cur_));
+            std::memcpy(out, cur_, k * sizeof(Color));
+            cur_ += k;
+            out += k;
+            n -= k;
+        }
     }
     // Stops the helpers and closes the file (values left unread are fine).
     void close();

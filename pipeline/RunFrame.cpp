@@ -6,6 +6,7 @@
 #include <new>
 #include <thread>
 
+#include "app/MenuTable.h"
 #include "app/Program.h"
 #include "effects/EffectsTable.h"
 #include "picture/ZoomView.h"
@@ -166,7 +167,7 @@ void Avanza(Program& p, double row) {
     if (moved) p.ui.repaintNow();
 }
 
-void runEffect(Program& p, const EffectDef& effect, std::optional<std::int16_t> index) {
+void runEffect(Program& p, const EffectDef& effect) {
     Modulo1& m = p.m;
     EffectSpan span(p.ui);
     const Snapshot before(p);
@@ -179,10 +180,10 @@ void runEffect(Program& p, const EffectDef& effect, std::optional<std::int16_t> 
     try {
         Abil(p);
         if (effect.reseedAtStart) p.reseed();
-        if (index && effect.menuIndex != 0) {
+        if (const int index = menuIndexOf(effect); index != 0) {
             if (m.LastMenuId != 0) p.ui.setMenuChecked(m.LastMenuId + 1, false);
-            p.ui.setMenuChecked(*index, true);
-            m.LastMenuId = static_cast<std::int16_t>(*index - 1);
+            p.ui.setMenuChecked(index, true);
+            m.LastMenuId = static_cast<std::int16_t>(index - 1);
         }
         if (effect.pixelScale) p.canvas.setPixelScale();
         m.EffectName = QString::fromUtf8(effect.displayName);
@@ -235,17 +236,8 @@ void runEffect(Program& p, const EffectDef& effect, std::optional<std::int16_t> 
     }
 }
 
-void runMenuEffect(Program& p, std::int16_t index) {
-    if (const EffectDef* e = effectByMenuIndex(index)) runEffect(p, *e, index);
-}
-
 void runProcedure(Program& p, std::string_view procedure) {
-    const EffectDef* e = effectByProcedure(procedure);
-    if (!e) return;
-    if (e->menuIndex != 0)
-        runEffect(p, *e, e->menuIndex);
-    else
-        runEffect(p, *e, std::nullopt);
+    if (const EffectDef* e = effectByProcedure(procedure)) runEffect(p, *e);
 }
 
 void registerPipelineForms(Program& p) {

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <cstdint>
-#include <optional>
 #include <string_view>
 
 namespace zolvik {
@@ -16,18 +14,14 @@ void Abil(Program& p);
 // Progress update, once per iteration of an effect's outer loop.
 void Avanza(Program& p, double row);
 
-// Runs one effect through the common frame. `index` is the menu entry's
-// Index for menu-driven effects (moves the check mark), nullopt for
-// palette-only ones. On a failure (backup, dump, "elab.ser") a message box
-// says so and the picture, the working state and the menus stay as they
-// were before the effect.
-void runEffect(Program& p, const EffectDef& effect, std::optional<std::int16_t> index);
+// Runs one effect through the common frame. An effect with a menu entry
+// moves the check mark to it. On a failure (backup, dump, "elab.ser") a
+// message box says so and the picture, the working state and the menus stay
+// as they were before the effect.
+void runEffect(Program& p, const EffectDef& effect);
 
-// The handler of an effect's menu entry: runs the effect whose menu Index
-// this is.
-void runMenuEffect(Program& p, std::int16_t index);
-
-// Runs a palette-only effect by its procedure name ("CapovSpec").
+// Runs the effect with this procedure name ("CapovSpec"); nothing when
+// there is none.
 void runProcedure(Program& p, std::string_view procedure);
 
 // Registers the progress window's unload handler.

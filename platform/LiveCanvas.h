@@ -41,6 +41,18 @@ class LiveCanvas {
         set(static_cast<int>(x), static_cast<int>(y), c);
     }
 
+    // Where setAt(x, y, c) paints: true with the pixel's coordinates, false
+    // when it paints nothing (the same rule). For bodies that work their
+    // points out first and paint them afterwards.
+    bool pointAt(float x, float y, int& ix, int& iy) const {
+        if (!(x >= 0.0f) || !(x < static_cast<float>(w_)) || !(y >= 0.0f) ||
+            !(y < static_cast<float>(h_)))
+            return false;
+        ix = static_cast<int>(x);
+        iy = static_cast<int>(y);
+        return true;
+    }
+
     int width() const { return w_; }
     // Row y of the current image (width() pixels), nullptr outside the
     // picture: for loops that visit a whole row of points inside it.

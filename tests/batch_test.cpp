@@ -81,8 +81,7 @@ ProgramRun runInProgramFrame(int w, int h, const std::vector<Color>& pixels,
     }
     for (const EffectDef* e : effects) {
         t.p().m.ParamIndex = static_cast<std::int16_t>(e->paramSlot);
-        runEffect(t.p(), *e,
-                  e->menuIndex ? std::optional<std::int16_t>(e->menuIndex) : std::nullopt);
+        runEffect(t.p(), *e);
     }
     ProgramRun r{t.pixels(), {}};
     for (const auto& msg : t.ui.messages) r.messages << msg.text;

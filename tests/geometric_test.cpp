@@ -525,7 +525,7 @@ TEST(GeometricMenus, EachEntryRunsItsEffectAndTakesTheCheckMark) {
     for (auto [index, proc] : entries) {
         TestProgram t;
         t.loadPixels(5, 6, src);
-        runMenuEffect(t.p(), static_cast<std::int16_t>(index));
+        test::runMenuEntry(t.p(), static_cast<std::int16_t>(index));
         EXPECT_EQ(t.p().m.EffectName, QString::fromUtf8(effectByProcedure(proc)->displayName));
         EXPECT_TRUE(t.ui.menuChecked(index)) << proc;
         EXPECT_EQ(t.p().m.LastMenuId, index - 1);

@@ -44,10 +44,10 @@ void apply(History& h, Step s) {
     Program& p = h.p();
     switch (s) {
         case Step::E1:
-            runMenuEffect(p, 31);
+            test::runMenuEntry(p, 31);
             break;
         case Step::E2:
-            runMenuEffect(p, 32);
+            test::runMenuEntry(p, 32);
             break;
         case Step::Annulla:
             Undo_Click(p, kMenuUndo);
@@ -131,8 +131,8 @@ TEST(History, TheTableOfSteps) {
 TEST(History, AnnullaClearsTheSavedPath) {
     History h;
     Program& p = h.p();
-    runMenuEffect(p, 31);
-    runMenuEffect(p, 32);
+    test::runMenuEntry(p, 31);
+    test::runMenuEntry(p, 32);
     p.m.SavedPath = h.path(QStringLiteral("saved.bmp"));
     Undo_Click(p, kMenuUndo);
     EXPECT_TRUE(p.m.SavedPath.isEmpty());
@@ -143,8 +143,8 @@ TEST(History, AnnullaClearsTheSavedPath) {
 TEST(History, AnnullaAndOriginaleSkipAFailingLoad) {
     History h;
     Program& p = h.p();
-    runMenuEffect(p, 31);
-    runMenuEffect(p, 32);
+    test::runMenuEntry(p, 31);
+    test::runMenuEntry(p, 32);
     QFile garbage(p.paths.backupFile());
     ASSERT_TRUE(garbage.open(QIODevice::WriteOnly | QIODevice::Truncate));
     garbage.write("not a bitmap");
@@ -168,8 +168,8 @@ TEST(History, AnnullaAndOriginaleSkipAFailingLoad) {
 TEST(History, AnnullaSkipsAFailingSaveOfTheRedoPicture) {
     History h;
     Program& p = h.p();
-    runMenuEffect(p, 31);
-    runMenuEffect(p, 32);
+    test::runMenuEntry(p, 31);
+    test::runMenuEntry(p, 32);
     QDir().mkpath(p.paths.redoFile());  // a folder in its way
     Undo_Click(p, kMenuUndo);
     EXPECT_EQ(h.canvas(), historyPicture(1));
@@ -179,8 +179,8 @@ TEST(History, AnnullaSkipsAFailingSaveOfTheRedoPicture) {
 TEST(History, RipristinaWithAnUnreadableRedoPictureChangesNothing) {
     History h;
     Program& p = h.p();
-    runMenuEffect(p, 31);
-    runMenuEffect(p, 32);
+    test::runMenuEntry(p, 31);
+    test::runMenuEntry(p, 32);
     Undo_Click(p, kMenuUndo);
     QFile garbage(p.paths.redoFile());
     ASSERT_TRUE(garbage.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -204,7 +204,7 @@ TEST(History, RipristinaWithAnUnreadableRedoPictureChangesNothing) {
 TEST(History, OriginaleAfterSavingReloadsTheFile) {
     History h;
     Program& p = h.p();
-    runMenuEffect(p, 31);
+    test::runMenuEntry(p, 31);
     h.t.ui.dialogAnswers.push_back(h.path(QStringLiteral("saved.bmp")));
     ASSERT_TRUE(SalvaFile(p));
     ASSERT_EQ(p.m.Modified, 0);

@@ -36,20 +36,5 @@ INSTANTIATE_TEST_SUITE_P(Mirrors, MirrorTest,
                                            MirrorCase{"CapovSpec", {d, e, f, a, b, c}},
                                            MirrorCase{"Capov_Click", {f, e, d, c, b, a}}));
 
-TEST(EffectsTable, HoldsFortySixUniqueEffects) {
-    const auto table = effectsTable();
-    ASSERT_EQ(table.size(), 46u);
-    for (const EffectDef& def : table) {
-        EXPECT_EQ(effectByProcedure(def.procedure), &def);
-        EXPECT_EQ(effectByDisplayName(def.displayName), &def) << def.displayName;
-        if (def.menuIndex) {
-            EXPECT_EQ(effectByMenuIndex(def.menuIndex), &def);
-        }
-        if (def.paletteButton) {
-            EXPECT_EQ(effectByPaletteButton(def.paletteButton), &def);
-        }
-    }
-}
-
 }  // namespace
 }  // namespace zolvik

@@ -91,7 +91,7 @@ TEST_P(DoublePhotoTest, WorkedExample) {
     const DoublePhotoCase& c = GetParam();
     TestProgram t;
     t.loadPixels(c.w, c.h, c.picture);
-    runMenuEffect(t.p(), c.index);
+    test::runMenuEntry(t.p(), c.index);
     EXPECT_EQ(t.pixels(), c.expected);
     EXPECT_EQ(t.p().m.ImgWidth, c.newW);
     EXPECT_EQ(t.p().m.ImgHeight, c.newH);
@@ -117,7 +117,7 @@ TEST(DoublePhoto, LayoutOnRandomSizes) {
         {
             TestProgram t;
             t.loadPixels(w, h, pic);
-            runMenuEffect(t.p(), 25);
+            test::runMenuEntry(t.p(), 25);
             const int W = w & ~1, H = h & ~1;
             ASSERT_EQ(t.p().m.ImgWidth, W);
             const auto px = t.pixels();
@@ -139,7 +139,7 @@ TEST(DoublePhoto, LayoutOnRandomSizes) {
         {
             TestProgram t;
             t.loadPixels(w, h, pic);
-            runMenuEffect(t.p(), 26);
+            test::runMenuEntry(t.p(), 26);
             const int W = w & ~1, H = h & ~1;
             ASSERT_EQ(t.p().m.ImgHeight, H);
             const auto px = t.pixels();
@@ -164,7 +164,7 @@ TEST(DoublePhoto, OnePixelWidePaintsNothing) {
     TestProgram t;
     const auto pic = coordinatePicture(1, 5);
     t.loadPixels(1, 5, pic);
-    runMenuEffect(t.p(), 25);
+    test::runMenuEntry(t.p(), 25);
     EXPECT_EQ(t.pixels(), pic);
     EXPECT_EQ(t.p().m.ImgWidth, 0);
     EXPECT_EQ(canvasCaption(t), QStringLiteral("Doppia Foto Verticale   0x4"));
@@ -176,9 +176,9 @@ TEST(DoublePhoto, OnePixelWidePaintsNothing) {
 TEST(DoublePhoto, ReducedSizeStaysForLaterEffects) {
     TestProgram t;
     t.loadPixels(9, 7, coordinatePicture(9, 7));
-    runMenuEffect(t.p(), 25);
+    test::runMenuEntry(t.p(), 25);
     const auto before = t.pixels();
-    runMenuEffect(t.p(), 31);  // Specchio
+    test::runMenuEntry(t.p(), 31);  // Specchio
     EXPECT_EQ(t.p().m.ImgWidth, 8);
     EXPECT_EQ(t.p().m.ImgHeight, 6);
     EXPECT_EQ(canvasCaption(t), QStringLiteral("Specchio   8x6"));
@@ -193,8 +193,8 @@ TEST(DoublePhoto, TwiceKeepsTheFirstTwoColumns) {
     TestProgram t;
     const auto pic = coordinatePicture(16, 5);
     t.loadPixels(16, 5, pic);
-    runMenuEffect(t.p(), 25);
-    runMenuEffect(t.p(), 25);
+    test::runMenuEntry(t.p(), 25);
+    test::runMenuEntry(t.p(), 25);
     const auto px = t.pixels();
     for (int y = 0; y < 5; ++y)
         for (int x = 0; x < 2; ++x) EXPECT_EQ(at(px, 16, x, y), at(pic, 16, x, y));
@@ -221,7 +221,7 @@ TEST(Multifoto, WorkedExamples) {
         TestProgram t;
         const auto pic = coordinatePicture(w, h);
         t.loadPixels(w, h, pic);
-        runMenuEffect(t.p(), 33);
+        test::runMenuEntry(t.p(), 33);
         EXPECT_EQ(t.pixels(), multifoto8x6(pic, w)) << w << "x" << h;
         EXPECT_EQ(t.p().m.ImgWidth, 8);
         EXPECT_EQ(t.p().m.ImgHeight, 6);
@@ -238,7 +238,7 @@ TEST(Multifoto, FourfoldSymmetryOnRandomSizes) {
         TestProgram t;
         const auto pic = coordinatePicture(w, h);
         t.loadPixels(w, h, pic);
-        runMenuEffect(t.p(), 33);
+        test::runMenuEntry(t.p(), 33);
         const int W = w & ~1, H = h & ~1;
         const auto px = t.pixels();
         for (int y = 0; y < h; ++y)
@@ -255,7 +255,7 @@ TEST(Multifoto, OnePixelHighPaintsNothing) {
     TestProgram t;
     const auto pic = coordinatePicture(7, 1);
     t.loadPixels(7, 1, pic);
-    runMenuEffect(t.p(), 33);
+    test::runMenuEntry(t.p(), 33);
     EXPECT_EQ(t.pixels(), pic);
     EXPECT_EQ(canvasCaption(t), QStringLiteral("Multifoto   6x0"));
 }
@@ -307,20 +307,20 @@ TEST(MultiStep, ThroughTheFrame) {
     {
         TestProgram t;
         t.loadPixels(7, 20, coordinatePicture(7, 20));
-        runMenuEffect(t.p(), 40);
+        test::runMenuEntry(t.p(), 40);
         EXPECT_EQ(t.pixels(), makePixels(7, 20, [&](int x, int y) { return xy(x, s(y)); }));
         EXPECT_EQ(canvasCaption(t), QStringLiteral("Multi Step Orizzontale   7x20"));
     }
     {
         TestProgram t;
         t.loadPixels(20, 3, coordinatePicture(20, 3));
-        runMenuEffect(t.p(), 39);
+        test::runMenuEntry(t.p(), 39);
         EXPECT_EQ(t.pixels(), makePixels(20, 3, [&](int x, int y) { return xy(s(x), y); }));
     }
     {
         TestProgram t;
         t.loadPixels(20, 20, coordinatePicture(20, 20));
-        runMenuEffect(t.p(), 31);  // Specchio, to hold the check mark
+        test::runMenuEntry(t.p(), 31);  // Specchio, to hold the check mark
         t.loadPixels(20, 20, coordinatePicture(20, 20));
         runProcedure(t.p(), "MultiFotoStep");
         EXPECT_EQ(t.pixels(), makePixels(20, 20, [&](int x, int y) { return xy(s(x), s(y)); }));
@@ -330,7 +330,7 @@ TEST(MultiStep, ThroughTheFrame) {
     {
         TestProgram t;
         t.loadPixels(3, 6, coordinatePicture(3, 6));
-        runMenuEffect(t.p(), 40);
+        test::runMenuEntry(t.p(), 40);
         const std::vector<int> rows{0, 2, 5, 0, 3, 5};
         EXPECT_EQ(t.pixels(), makePixels(3, 6, [&](int x, int y) {
                       return xy(x, rows[static_cast<std::size_t>(y)]);
@@ -343,7 +343,7 @@ TEST(MultiStep, BeyondFifteenHundred) {
     {
         TestProgram t;
         t.loadPixels(1700, 2, coordinatePicture(1700, 2));
-        runMenuEffect(t.p(), 39);
+        test::runMenuEntry(t.p(), 39);
         const auto s = multiStepSources(1700, kColumnDivisor);
         EXPECT_EQ(t.pixels(), makePixels(1700, 2, [&](int x, int y) {
                       return xy(s[static_cast<std::size_t>(x)], y);
@@ -353,7 +353,7 @@ TEST(MultiStep, BeyondFifteenHundred) {
     {
         TestProgram t;
         t.loadPixels(3, 1600, coordinatePicture(3, 1600));
-        runMenuEffect(t.p(), 40);
+        test::runMenuEntry(t.p(), 40);
         const auto s = multiStepSources(1600, kRowDivisor);
         EXPECT_EQ(t.pixels(), makePixels(3, 1600, [&](int x, int y) {
                       return xy(x, s[static_cast<std::size_t>(y)]);
@@ -403,7 +403,7 @@ TEST_P(MixTest, WorkedExample) {
     const MixCase& c = GetParam();
     TestProgram t;
     t.loadPixels(c.w, c.h, coordinatePicture(c.w, c.h));
-    runMenuEffect(t.p(), 32);  // Capovolgi, to hold the check mark
+    test::runMenuEntry(t.p(), 32);  // Capovolgi, to hold the check mark
     t.loadPixels(c.w, c.h, coordinatePicture(c.w, c.h));
     runProcedure(t.p(), c.procedure);
     std::vector<Color> want;

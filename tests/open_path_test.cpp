@@ -92,7 +92,7 @@ QStringList run(const Case& c, bool byPath) {
     Program& p = f.p();
     if (c.modifiedBefore) {
         f.open(f.picture(QStringLiteral("open_4x3.gif"), QStringLiteral("first.gif")));
-        menuEntry(31).handler(p, 31);  // Specchio
+        test::runMenuEntry(p, 31);  // Specchio
         EXPECT_EQ(p.m.Modified, 1);
     }
     const QString chosen =

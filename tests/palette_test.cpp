@@ -82,7 +82,7 @@ TEST(Palette, EachEffectButtonRunsItsEffect) {
         SCOPED_TRACE(testing::Message() << "SSCommand" << b.button);
         TestProgram t;
         t.loadPixels(8, 6, makePixels(8, 6, [](int x, int y) { return 0x102030 * (x + 1) + y; }));
-        runMenuEffect(t.p(), kArtistico1);
+        test::runMenuEntry(t.p(), kArtistico1);
         ASSERT_TRUE(t.ui.menuChecked(kArtistico1));
 
         QString caption;

@@ -3,6 +3,7 @@
 #include <QFile>
 #include <functional>
 
+#include "effects/EffectsTable.h"
 #include "effects/tone/ParamWindow.h"
 #include "picture/StoredValues.h"
 #include "support/TestProgram.h"
@@ -31,7 +32,10 @@ Seen openWindow(TestProgram& t, const QString& caption, int slot, const char* pr
         seen = {t.ui.caption(id), t.ui.paramLabel(), t.ui.paramSlider(), t.ui.geometry(id)};
         if (user) user(t.p());
     };
-    runWithParameter(t.p(), caption, slot, procedure);
+    const EffectDef* effect = effectByProcedure(procedure);
+    EXPECT_EQ(QString::fromUtf8(effect->displayName), caption);
+    EXPECT_EQ(effect->paramSlot, slot);
+    runWithParameter(t.p(), *effect);
     t.ui.onShowModal = nullptr;
     EXPECT_FALSE(t.ui.isLoaded(FormId::Form11));
     EXPECT_EQ(t.p().m.ParamOk, 0);
@@ -152,7 +156,7 @@ TEST(StoredValues, FailedWriteIsReportedAndTheEffectStillRuns) {
         p.sliderChanged(1);
         p.okClicked(FormId::Form11);
     };
-    runWithParameter(p, "Colorazione", 2, "Colorazione");
+    runWithParameter(p, *effectByProcedure("Colorazione"));
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_EQ(ui.messages[0].title, "Attenzione!");
     EXPECT_TRUE(ui.messages[0].text.contains("valori.tip"));

@@ -60,7 +60,7 @@ TEST(MiniRnd, Reductions) {
         t.p().rnd.setState(s);
         const auto pic = makePixels(10, 10, xy);
         t.loadPixels(10, 10, pic);
-        runMenuEffect(t.p(), 37);
+        test::runMenuEntry(t.p(), 37);
         const PixelGrid& grid = t.p().m.PixelArray;
         for (std::size_t j = 0; j < c.rows.size(); ++j)
             for (std::size_t i = 0; i < c.columns.size(); ++i)
@@ -100,7 +100,7 @@ TEST(MiniRnd, FollowsItsDraws) {
         const auto pic = makePixels(c.w, c.h, xy);
         t.loadPixels(c.w, c.h, pic);
         t.p().rnd.setState(c.state);
-        runMenuEffect(t.p(), 37);
+        test::runMenuEntry(t.p(), 37);
 
         RandomSource ref = atBodyStart(c.state);
         const int sx = draw(ref, 4) + 2, sy = draw(ref, 4) + 2;
@@ -125,8 +125,8 @@ TEST(MiniRnd, FollowsItsDraws) {
 TEST(MiniRnd, KeepsThePreviousCaption) {
     TestProgram t;
     t.loadPixels(20, 20, makePixels(20, 20, xy));
-    runMenuEffect(t.p(), 31);  // Specchio
-    runMenuEffect(t.p(), 37);
+    test::runMenuEntry(t.p(), 31);  // Specchio
+    test::runMenuEntry(t.p(), 37);
     EXPECT_EQ(t.ui.caption(FormId::Form2), QStringLiteral("Specchio   20x20"));
     EXPECT_EQ(t.p().m.EffectName, QStringLiteral("Mini Foto Rnd"));
     EXPECT_TRUE(t.ui.menuChecked(37));
@@ -138,7 +138,7 @@ TEST(MiniRnd, OnePixelWidePaintsNothing) {
     TestProgram t;
     const auto pic = makePixels(1, 12, xy);
     t.loadPixels(1, 12, pic);
-    runMenuEffect(t.p(), 37);
+    test::runMenuEntry(t.p(), 37);
     EXPECT_EQ(t.pixels(), pic);
     EXPECT_EQ(t.p().m.EffectCount, 1);
 }
@@ -214,7 +214,7 @@ TEST(Deformazione, RowThroughTheFrame) {
         TestProgram t;
         t.loadPixels(100, 40, makePixels(100, 40, xy));
         t.p().rnd.setState(s);
-        runMenuEffect(t.p(), 41);
+        test::runMenuEntry(t.p(), 41);
         const auto& columns = qx == 2 ? columnsQX2() : columnsQX3();
         const auto px = t.pixels();
         for (int x = 0; x < 100; ++x) {
@@ -235,7 +235,7 @@ TEST(Deformazione, TooSmallLeavesThePicture) {
     const auto pic = makePixels(12, 50, xy);
     t.loadPixels(12, 50, pic);
     t.p().rnd.setState(42);
-    runMenuEffect(t.p(), 41);
+    test::runMenuEntry(t.p(), 41);
     EXPECT_EQ(t.pixels(), pic);
     RandomSource ref = atBodyStart(42);
     for (int i = 0; i < 4; ++i) ref.next();
@@ -255,7 +255,7 @@ TEST(RandomLayouts, FixedStateReproduces) {
             TestProgram t;
             t.loadPixels(90, 70, makePixels(90, 70, xy));
             t.p().rnd.setState(2024);
-            runMenuEffect(t.p(), index);
+            test::runMenuEntry(t.p(), index);
             result = t.pixels();
         }
         EXPECT_EQ(results[0], results[1]) << index;

@@ -35,7 +35,7 @@ TEST(RunFrame, FirstAndSecondEffectSetMenusPaletteAndState) {
     p.m.AfterOriginal = 1;
     p.m.AfterUndo = 1;
 
-    runMenuEffect(p, 31);  // Specchio
+    test::runMenuEntry(p, 31);  // Specchio
     EXPECT_EQ(p.m.EffectCount, 1);
     EXPECT_EQ(p.m.SavedEffectCount, 1);
     EXPECT_EQ(p.m.AfterOriginal, 0);
@@ -56,7 +56,7 @@ TEST(RunFrame, FirstAndSecondEffectSetMenusPaletteAndState) {
 
     t.ui.setMenuEnabled(kMenuRedo, true);  // as after an Annulla
     t.ui.setPaletteEnabled(kPaletteRedo, true);
-    runMenuEffect(p, 32);  // Capovolgi
+    test::runMenuEntry(p, 32);  // Capovolgi
     EXPECT_EQ(p.m.EffectCount, 2);
     EXPECT_EQ(p.m.SavedEffectCount, 2);
     EXPECT_TRUE(t.ui.menuEnabled(kMenuUndo));
@@ -74,12 +74,12 @@ TEST(RunFrame, CheckMarkFollowsMenuEffectsOnly) {
     // LastMenuId 0 at start: the first effect unchecks nothing, not even
     // the entry at position 0.
     t.ui.setMenuChecked(1, true);
-    runMenuEffect(p, 31);
+    test::runMenuEntry(p, 31);
     EXPECT_TRUE(t.ui.menuChecked(1));
     EXPECT_TRUE(t.ui.menuChecked(31));
     EXPECT_EQ(p.m.LastMenuId, 30);
 
-    runMenuEffect(p, 32);
+    test::runMenuEntry(p, 32);
     EXPECT_FALSE(t.ui.menuChecked(31));
     EXPECT_TRUE(t.ui.menuChecked(32));
     EXPECT_EQ(p.m.LastMenuId, 31);
@@ -114,7 +114,7 @@ TEST(RunFrame, EffectCountStopsAt32767) {
     TestProgram t;
     openPicture(t, 2, 2);
     t.p().m.EffectCount = 32767;
-    runMenuEffect(t.p(), 31);
+    test::runMenuEntry(t.p(), 31);
     EXPECT_EQ(t.p().m.EffectCount, 32767);
     EXPECT_EQ(t.p().m.SavedEffectCount, 32767);
 }
@@ -125,7 +125,7 @@ TEST(RunFrame, ProgressCaptionAndRepaintsWhileRunning) {
     Program& p = t.p();
     std::vector<QString> captions;
     t.ui.onProgress = [&](int) { captions.push_back(t.ui.caption(FormId::Form4)); };
-    runMenuEffect(p, 31);
+    test::runMenuEntry(p, 31);
     // Rows 0..1000 give bar positions 0..400: 400 moves from the new bar's
     // 0, one repaint each.
     EXPECT_EQ(captions.size(), 400u);
@@ -136,7 +136,7 @@ TEST(RunFrame, ProgressCaptionAndRepaintsWhileRunning) {
     // The second effect's caption names it: the unload cleared
     // ProgressCaptured.
     captions.clear();
-    runMenuEffect(p, 32);
+    test::runMenuEntry(p, 32);
     ASSERT_FALSE(captions.empty());
     EXPECT_TRUE(captions.back().startsWith(QStringLiteral("Elab. Capovolgi  (")));
     EXPECT_EQ(p.m.ProgressCaptured, 0);
@@ -238,7 +238,7 @@ void expectUnchanged(TestProgram& t, const Before& b) {
 // to keep.
 void afterOneEffect(TestProgram& t) {
     openPicture(t, 40, 30);
-    runMenuEffect(t.p(), 32);
+    test::runMenuEntry(t.p(), 32);
     ASSERT_TRUE(t.ui.messages.empty());
 }
 
@@ -247,7 +247,7 @@ TEST(RunFrameFailure, DumpCannotBeCreated) {
     afterOneEffect(t);
     const Before b = capture(t);
     t.p().workingDir = t.p().paths.runFile(QStringLiteral("gone"));  // no such folder
-    runMenuEffect(t.p(), 31);
+    test::runMenuEntry(t.p(), 31);
     expectUnchanged(t, b);
 }
 
@@ -256,7 +256,7 @@ TEST(RunFrameFailure, BackupCannotBeWritten) {
     afterOneEffect(t);
     const Before b = capture(t);
     QDir().mkpath(t.p().paths.backupFile() + QStringLiteral(".new"));  // a folder in its way
-    runMenuEffect(t.p(), 31);
+    test::runMenuEntry(t.p(), 31);
     QDir(t.p().paths.backupFile() + QStringLiteral(".new")).removeRecursively();
     expectUnchanged(t, b);
 }
@@ -268,7 +268,7 @@ TEST(RunFrameFailure, BackupCannotReplaceTheOldOneAfterPainting) {
     // temp.bml is a folder that is not empty: the rename at the end fails,
     // after the canvas has been painted.
     QDir().mkpath(t.p().paths.backupFile() + QStringLiteral("/x"));
-    runMenuEffect(t.p(), 31);
+    test::runMenuEntry(t.p(), 31);
     EXPECT_TRUE(QFileInfo(t.p().paths.backupFile()).isDir());
     QDir(t.p().paths.backupFile()).removeRecursively();
     expectUnchanged(t, b);
@@ -290,9 +290,9 @@ TEST(RunFrameFailure, UnreadableDumpWhilePainting) {
     TestProgram t;
     afterOneEffect(t);
     const Before b = capture(t);
-    const EffectDef shortDump{"Prova", "Prova", 31,           0, 0, Copy::Own, false, true,
-                              false,   true,    shortDumpBody};
-    runEffect(t.p(), shortDump, std::int16_t{31});
+    const EffectDef shortDump{"Prova", "Prova", "Specchio",    0, Copy::Own, false, true,
+                              false,   true,    shortDumpBody, {}};
+    runEffect(t.p(), shortDump);
     expectUnchanged(t, b);
 }
 
@@ -307,7 +307,7 @@ TEST(RunFrameFailure, BatchDumpCannotBeCreated) {
     p.m.ImgWidth = 3;
     p.m.ImgHeight = 2;
     const std::uint64_t random = p.rnd.state();
-    runMenuEffect(p, 31);
+    test::runMenuEntry(p, 31);
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_EQ(p.canvas.pixels(), (std::vector<Color>{1, 2, 3, 4, 5, 6}));
     EXPECT_EQ(p.m.EffectCount, 0);

@@ -100,8 +100,8 @@ TEST(ToneEffects, RunThroughTheFrame) {
         t.loadPixels(12, 9, randomPixels(12, 9, 7));
         t.p().m.LastMenuId = 30;  // "Specchio" carries the check mark
         t.ui.setMenuChecked(31, true);
-        if (e->menuIndex)
-            runMenuEffect(t.p(), e->menuIndex);
+        if (menuIndexOf(*e))
+            test::runMenuEntry(t.p(), menuIndexOf(*e));
         else
             runWithValue(t, procedure, 5000);
         EXPECT_TRUE(t.ui.messages.empty());
@@ -111,9 +111,9 @@ TEST(ToneEffects, RunThroughTheFrame) {
         EXPECT_FALSE(QFile::exists(t.p().dumpFile()));
         EXPECT_FALSE(t.ui.isLoaded(FormId::Form4));
         // Menu effects take the check mark; the palette's leave it alone.
-        EXPECT_EQ(t.ui.menuChecked(31), e->menuIndex == 0);
-        if (e->menuIndex) {
-            EXPECT_TRUE(t.ui.menuChecked(e->menuIndex));
+        EXPECT_EQ(t.ui.menuChecked(31), menuIndexOf(*e) == 0);
+        if (menuIndexOf(*e)) {
+            EXPECT_TRUE(t.ui.menuChecked(menuIndexOf(*e)));
         }
     }
 }
@@ -173,6 +173,32 @@ TEST(Vetro, ExtraColumnAndRowPaintNothing) {
     EXPECT_EQ(t.pixels(), std::vector<Color>(9, 0));
 }
 
+TEST(Vetro, BigPictureEqualsThePlainLoop) {
+    // Pictures big enough to be painted in blocks and bands on several
+    // threads, with shifts from under one pixel to hundreds (many pixels
+    // landing on one point, across bands and blocks): the result must be the
+    // one of the plain loop, every point painted in loop order.
+    const int w = 1100, h = 1300;
+    for (double V : {0.0, 5000.0, 11990.0}) {
+        SCOPED_TRACE(V);
+        const auto in = randomPixels(w, h, 5, 7);
+        Canvas plain;
+        plain.loadPicture(test::imageFromPixels(w, h, in));
+        const double F = 0.4 * (12010.0 - V);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const Color c = in[static_cast<std::size_t>(y) * w + x];
+                const double d = (c / F) / 1000.0;
+                plain.setPixelAt(static_cast<float>(x + d), static_cast<float>(y + d), c);
+            }
+        TestProgram t;
+        t.loadPixels(w, h, in);
+        runWithValue(t, "Vetro", V);
+        ASSERT_TRUE(t.ui.messages.empty());
+        EXPECT_TRUE(t.pixels() == plain.pixels());
+    }
+}
+
 // --- Artistico and Empireo on pictures of one colour ---------------------------
 
 struct Partnered {
@@ -192,7 +218,7 @@ TEST(Artistico, OneColourPictures) {
             SCOPED_TRACE(testing::Message() << W << "x" << H);
             TestProgram t;
             t.loadPixels(W, H, std::vector<Color>(static_cast<std::size_t>(W * H), c));
-            runMenuEffect(t.p(), effectByProcedure(k.procedure)->menuIndex);
+            test::runMenuEntry(t.p(), menuIndexOf(*effectByProcedure(k.procedure)));
             const auto out = t.pixels();
             for (int y = 0; y < H; ++y)
                 for (int x = 0; x < W; ++x) {
@@ -216,7 +242,7 @@ TEST(Empireo, OneColourAndFarApartPairs) {
         // are scanned first; the centre is its own partner.
         TestProgram t;
         t.loadPixels(5, 3, std::vector<Color>(15, c));
-        runMenuEffect(t.p(), 46);
+        test::runMenuEntry(t.p(), 46);
         const auto out = t.pixels();
         for (int i = 0; i < 15; ++i)
             EXPECT_EQ(out[static_cast<std::size_t>(i)], i <= 7 ? 0 : c) << i;
@@ -227,7 +253,7 @@ TEST(Empireo, OneColourAndFarApartPairs) {
         TestProgram t;
         const auto in = makePixels(6, 4, [](int x, int) { return x < 3 ? kWhite : 0; });
         t.loadPixels(6, 4, in);
-        runMenuEffect(t.p(), 46);
+        test::runMenuEntry(t.p(), 46);
         EXPECT_EQ(t.pixels(), in);
     }
 }
@@ -236,7 +262,7 @@ TEST(Fantastic, OneColourChangesOnlyTheFirstPixel) {
     for (Color c : {Color{0}, Color{0x123456}}) {
         TestProgram t;
         t.loadPixels(4, 3, std::vector<Color>(12, c));
-        runMenuEffect(t.p(), 49);
+        test::runMenuEntry(t.p(), 49);
         auto expected = std::vector<Color>(12, c);
         expected[0] = c == 0 ? 0 : std::abs(c - 30000);
         EXPECT_EQ(t.pixels(), expected) << c;
@@ -303,8 +329,38 @@ TEST(DisDue, OneColourStaysOneColourWhateverThePixelArrayHeld) {
     for (std::uint64_t state = 1; state <= 8; ++state) {
         t.loadPixels(17, 13, std::vector<Color>(17 * 13, 0x204060));
         t.p().rnd.setState(state);
-        runMenuEffect(t.p(), 44);
+        test::runMenuEntry(t.p(), 44);
         EXPECT_EQ(t.pixels(), std::vector<Color>(17 * 13, 0x204060)) << state;
+    }
+}
+
+TEST(DisDue, EqualsThePlainColumnByColumnPaste) {
+    // The loops as the effect states them, block by block and column by
+    // column, on a random picture; the clamping and the random draws (a
+    // re-seeding at the start and one per block, at the clock's 0.0) are
+    // the effect's.
+    const int w = 300, h = 211;
+    const auto in = randomPixels(w, h, 3);
+    for (std::uint64_t state : {1u, 7u, 12345u}) {
+        SCOPED_TRACE(state);
+        RandomSource rnd(state);
+        rnd.reseed(0.0);  // the effect re-seeds at its start
+        std::vector<Color> out = in;
+        const int R = static_cast<int>(rnd.next() * 38) + 2;
+        for (int y = 0; y <= (h - 1) - R / 2.0; y += R)
+            for (int x = 0; x <= (w - 1) - R / 2.0; x += R) {
+                rnd.reseed(0.0);
+                const int ox = static_cast<int>(rnd.next() * 20) - 10;
+                const int oy = static_cast<int>(rnd.next() * 20) - 10;
+                for (int i = x; i <= x + R && i < w; ++i)
+                    for (int j = y; j <= y + R && j < h; ++j) {
+                        const int px = std::clamp(i + ox, 0, w - 1);
+                        const int py = std::clamp(j + oy, 0, h - 1);
+                        out[static_cast<std::size_t>(py) * w + px] =
+                            in[static_cast<std::size_t>(j) * w + i];
+                    }
+            }
+        EXPECT_EQ(runRandom("DisDue_Click", 0, state, 0.0, in, w, h), out);
     }
 }
 

@@ -1,6 +1,9 @@
+#include <algorithm>
+
 #include "effects/tone/Tone.h"
 #include "pipeline/EffectRun.h"
 #include "platform/LiveCanvas.h"
+#include "platform/Parallel.h"
 
 namespace zolvik::effects {
 
@@ -35,8 +38,12 @@ void DisUno_Click(EffectRun& r) {
 // Pastes the block of PixelArray with columns x..x+n and rows y..y+n onto
 // the canvas, displaced by a random offset of -10..9 in each direction and
 // clamped to the picture, so blocks near the edges pile onto the outermost
-// row or column. Each block re-seeds the random source first. The block is
-// pasted column by column.
+// row or column. Each block re-seeds the random source first.
+//
+// The block is pasted row by row, which paints what the column-by-column
+// paste paints: the cells that land on one point are those of a set of
+// columns times a set of rows (the clamped ones), and in either order the
+// last of them is the one of the highest column and the highest row.
 void sposta(EffectRun& r, int x, int y, int n) {
     const int W = r.W(), H = r.H();
     const PixelGrid& grid = r.m.PixelArray;
@@ -45,20 +52,31 @@ void sposta(EffectRun& r, int x, int y, int n) {
     r.canvas.setPixelScale();
     const int ox = intRnd(r, 20) - 10;
     const int oy = intRnd(r, 20) - 10;
-    for (int i = x; i <= x + n; ++i) {
-        if (i > W) break;
-        for (int j = y; j <= y + n; ++j) {
-            if (j > H) break;
-            // Column W and row H are outside the picture: the capture did
-            // not fill them, so they are not painted.
-            if (i == W || j == H) continue;
-            int px = i + ox, py = j + oy;
-            if (px < 0) px = 0;
-            if (py < 0) py = 0;
-            if (px > W - 1) px = W - 1;
-            if (py > H - 1) py = H - 1;
-            canvas.set(px, py, grid.at(i, j));
+    const auto clamp = [](int v, int last) {
+        if (v < 0) v = 0;
+        if (v > last) v = last;
+        return v;
+    };
+    // Column W and row H are outside the picture: the capture did not fill
+    // them, so they are not painted.
+    const int lastColumn = std::min(x + n, W - 1);
+    const int lastRow = std::min(y + n, H - 1);
+    // Within a row: the columns clamped onto the left edge, those that land
+    // inside as they are, and those clamped onto the right edge, in order.
+    const int inFrom = std::max(x, -ox);
+    const int inTo = std::min(lastColumn, W - 1 - ox);
+    for (int j = y; j <= lastRow; ++j) {
+        const Color* cells = grid.row(j);
+        const int py = clamp(j + oy, H - 1);
+        Color* const out = canvas.row(py);
+        if (!out || W > canvas.width()) {
+            for (int i = x; i <= lastColumn; ++i) canvas.set(clamp(i + ox, W - 1), py, cells[i]);
+            continue;
         }
+        int i = x;
+        for (; i <= lastColumn && i < inFrom; ++i) out[clamp(i + ox, W - 1)] = cells[i] & 0xFFFFFF;
+        for (; i <= inTo; ++i) out[i + ox] = cells[i] & 0xFFFFFF;
+        for (; i <= lastColumn; ++i) out[clamp(i + ox, W - 1)] = cells[i] & 0xFFFFFF;
     }
 }
 
@@ -69,10 +87,12 @@ void DisDue_Click(EffectRun& r) {
     const int W = r.W(), H = r.H();
     PixelGrid& grid = r.pixelArray();
     const LiveCanvas canvas(r.canvas);
-    for (int y = 0; y < H; ++y) {
-        Color* row = &grid.at(0, y);
-        for (int x = 0; x < W; ++x) row[x] = canvas.read(x, y);
-    }
+    parallelFor(H > 0 ? static_cast<std::size_t>(H) : 0, 64, [&](std::size_t y0, std::size_t y1) {
+        for (int y = static_cast<int>(y0); y < static_cast<int>(y1); ++y) {
+            Color* row = &grid.at(0, y);
+            for (int x = 0; x < W; ++x) row[x] = canvas.read(x, y);
+        }
+    });
     const int R = intRnd(r, 38) + 2;
     r.showProgress();
     const double rowLimit = (H - 1) - R / 2.0;

@@ -1,6 +1,7 @@
 #include "effects/tone/ParamWindow.h"
 
 #include "app/Program.h"
+#include "effects/EffectsTable.h"
 #include "picture/StoredValues.h"
 #include "pipeline/RunFrame.h"
 #include "platform/Color.h"
@@ -19,13 +20,13 @@ double* currentSlot(Program& p) {
 
 }  // namespace
 
-void runWithParameter(Program& p, const QString& caption, int slot, std::string_view procedure) {
-    p.roster.setCaption(FormId::Form11, caption);
-    p.m.ParamIndex = static_cast<std::int16_t>(slot);
+void runWithParameter(Program& p, const EffectDef& effect) {
+    p.roster.setCaption(FormId::Form11, QString::fromUtf8(effect.displayName));
+    p.m.ParamIndex = static_cast<std::int16_t>(effect.paramSlot);
     p.roster.showModal(FormId::Form11);
     if (p.m.ParamOk == 1) {
         p.roster.unload(FormId::Form11);  // already gone after "OK"
-        runProcedure(p, procedure);
+        runEffect(p, effect);
     }
     p.m.ParamOk = 0;
 }

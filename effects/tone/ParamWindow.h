@@ -1,18 +1,15 @@
 #pragma once
 
-#include <QString>
-#include <string_view>
-
 namespace zolvik {
 
 class Program;
+struct EffectDef;
 
 // The caller's side of the parameter window, as the palette's parameter
-// buttons use it: caption Form11, set ParamIndex to `slot`, show the window
-// modally, run the palette procedure `procedure` (an effect without a menu
-// entry, e.g. "Negativo") when it was confirmed with "OK", and reset
-// ParamOk in every case.
-void runWithParameter(Program& p, const QString& caption, int slot, std::string_view procedure);
+// buttons use it: caption Form11 with the effect's display name, set
+// ParamIndex to its Valori slot, show the window modally, run the effect
+// when it was confirmed with "OK", and reset ParamOk in every case.
+void runWithParameter(Program& p, const EffectDef& effect);
 
 // Events of Form11.
 void Form11_Load(Program& p);    // placement relative to the palette

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/ui/Windows.h"
+#include "palette/Palette.h"
 #include "platform/ui/QtWindowSide.h"
 #include "platform/ui/Shortcuts.h"
 
@@ -32,49 +33,6 @@ QFont glyphFont() {
 }
 
 constexpr QColor kDarkBlue(0, 0, 128);
-
-enum class Face { Text, Glyph, ChevronsUpFirst, ChevronsDownFirst };
-
-struct ButtonDef {
-    int n;      // SSCommand<n>
-    int frame;  // 1 "Effetti ", 2 "Riflessi ", 3 "Funzioni "
-    int left, top, width, height;
-    const char* caption;  // UTF-8; empty for a picture
-    Face face;
-    const char* tip;  // nullptr: no tooltip
-};
-
-// Positions in twips, relative to the frame.
-const ButtonDef kButtons[] = {
-    {15, 3, 120, 240, 780, 330, "Annulla", Face::Text, nullptr},
-    {16, 3, 960, 240, 780, 330, "Originale", Face::Text, nullptr},
-    {17, 3, 1800, 240, 860, 330, "Ripristina", Face::Text, nullptr},
-
-    {7, 2, 80, 240, 615, 375, "<->", Face::Glyph, " Riflesso Verticale Sinistro "},
-    {8, 2, 80, 720, 615, 375, ">-<", Face::Glyph, " Riflesso Verticale Destro"},
-    {9, 2, 750, 240, 615, 375, "", Face::ChevronsUpFirst, " Riflesso Orizzontale Superiore "},
-    {10, 2, 750, 720, 615, 375, "", Face::ChevronsDownFirst, " Riflesso Orizzontale Inferiore "},
-    {13, 2, 1420, 240, 495, 375, ":] [:", Face::Glyph, " Specchio"},
-    {26, 2, 1420, 720, 495, 375, "-180°", Face::Text, " Capovolgi a Specchio "},
-    {11, 2, 1960, 240, 735, 375, "<<>>", Face::Glyph, " Doppia Foto Verticale "},
-    {12, 2, 1965, 720, 735, 375, "^+^+", Face::Glyph, " Doppia Foto Orizzontale "},
-    {24, 2, 80, 1200, 735, 375, "-90°", Face::Glyph, " Rotazione di 90° a Sinistra "},
-    {25, 2, 960, 1200, 735, 375, "+90°", Face::Glyph, " Rotazione di 90° a Destra "},
-    {14, 2, 1840, 1200, 855, 375, "+180°", Face::Glyph, " Capovolgi "},
-
-    {1, 1, 120, 240, 1215, 375, "Mini Foto Rnd", Face::Text, nullptr},
-    {2, 1, 1440, 240, 1215, 375, "Deformazione", Face::Text, nullptr},
-    {3, 1, 120, 720, 1215, 375, "MultiFoto", Face::Text, nullptr},
-    {18, 1, 1440, 720, 1215, 375, "MultiFoto Step", Face::Text, nullptr},
-    {5, 1, 120, 1200, 1215, 375, "Colorazione", Face::Text, nullptr},
-    {6, 1, 1440, 1200, 1215, 375, "Vetro", Face::Text, nullptr},
-    {4, 1, 120, 1680, 1215, 375, "Negativo", Face::Text, nullptr},
-    {19, 1, 1440, 1680, 1215, 375, "Mix Verticale", Face::Text, nullptr},
-    {20, 1, 120, 2160, 1215, 375, "Mix Orizzontale", Face::Text, nullptr},
-    {21, 1, 1440, 2160, 1215, 375, "Mix Multifoto", Face::Text, nullptr},
-    {22, 1, 120, 2640, 1215, 375, "Foto Color Rnd", Face::Text, nullptr},
-    {23, 1, 1440, 2640, 1215, 375, "Forbici", Face::Text, nullptr},
-};
 
 // A frame of the palette: an etched rectangle with its caption set into the
 // top line, so that the buttons, placed from the frame's top edge, sit below
@@ -179,13 +137,14 @@ Form10Window::Form10Window(QtWindowSide& side) : FormWidget(side, FormId::Form10
     frame(1, "Effetti ", 3120, 3135);
 
     std::vector<QPushButton*> glyphButtons;
-    for (const ButtonDef& d : kButtons) {
-        auto* b = new QPushButton(QString::fromUtf8(d.caption), frames[d.frame]);
+    for (const PaletteButton& d : paletteButtons()) {
+        auto* b = new QPushButton(QString::fromUtf8(d.caption),
+                                  frames[static_cast<std::size_t>(d.frame)]);
         b->setObjectName(QStringLiteral("SSCommand%1").arg(d.n));
         b->setGeometry(twipsRect(d.left, d.top, d.width, d.height));
-        if (d.face == Face::Glyph) glyphButtons.push_back(b);
-        if (d.face == Face::ChevronsUpFirst || d.face == Face::ChevronsDownFirst) {
-            b->setIcon(QIcon(chevronPicture(d.face == Face::ChevronsUpFirst,
+        if (d.face == PaletteFace::Glyph) glyphButtons.push_back(b);
+        if (d.face == PaletteFace::ChevronsUpFirst || d.face == PaletteFace::ChevronsDownFirst) {
+            b->setIcon(QIcon(chevronPicture(d.face == PaletteFace::ChevronsUpFirst,
                                             b->palette().color(QPalette::Button))));
             b->setIconSize(QSize(29, 14));
         }

@@ -49,7 +49,8 @@ bool QtWindowSide::hasFactory(FormId id) {
 namespace {
 
 // Forwards the user's actions to the logic; after those that are commands
-// the main window takes the focus back.
+// the main window takes the focus back. Every call of WindowEvents must be
+// forwarded here, also those with a default body.
 class FocusAfterCommands final : public WindowEvents {
   public:
     FocusAfterCommands(WindowEvents& logic, QtWindowSide& side) : logic_(logic), side_(side) {}
@@ -80,6 +81,10 @@ class FocusAfterCommands final : public WindowEvents {
         side_.focusMainWindow();
     }
     void sliderChanged(int value) override { logic_.sliderChanged(value); }
+    void fileDropped(const QString& path) override {
+        logic_.fileDropped(path);
+        side_.focusMainWindow();
+    }
 
   private:
     WindowEvents& logic_;

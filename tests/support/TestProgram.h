@@ -6,7 +6,9 @@
 #include <memory>
 #include <vector>
 
+#include "app/MenuTable.h"
 #include "app/Program.h"
+#include "pipeline/RunFrame.h"
 #include "platform/HeadlessWindowSide.h"
 
 namespace zolvik::test {
@@ -32,6 +34,12 @@ struct TestProgram {
     // The canvas as row-major colours.
     std::vector<Color> pixels() const { return program->canvas.pixels(); }
 };
+
+// Runs the effect of menu entry `index` through the frame, as the entry
+// does when it is clicked while enabled.
+inline void runMenuEntry(Program& p, int index) {
+    if (const EffectDef* e = menuEffect(index)) runEffect(p, *e);
+}
 
 // A picture of w x h pixels whose pixel (x, y) is f(x, y).
 template <class F>

@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QSlider>
 
+#include "effects/EffectsTable.h"
 #include "effects/tone/ParamWindow.h"
 #include "ui/UiTest.h"
 
@@ -47,7 +48,7 @@ struct Form11Ui : ::testing::Test {
             // Whatever the user left open is closed like the close button.
             if (ui->isLoaded(FormId::Form11)) w->close();
         });
-        runWithParameter(*program, QStringLiteral("Vetro"), 3, "Vetro");
+        runWithParameter(*program, *effectByProcedure("Vetro"));
         EXPECT_FALSE(ui->isLoaded(FormId::Form11));
         EXPECT_EQ(program->m.ParamOk, 0);
     }

@@ -1,0 +1,162 @@
+#include <gtest/gtest.h>
+
+#include <random>
+#include <set>
+
+#include "app/MenuTable.h"
+#include "effects/EffectsTable.h"
+#include "palette/Palette.h"
+#include "pipeline/RunFrame.h"
+#include "support/TestProgram.h"
+
+namespace zolvik {
+namespace {
+
+using test::TestProgram;
+
+// Each row names at most one menu entry and one palette button, and the
+// look-ups lead back to it. A menu entry that an effect names has no
+// handler of its own (the effect is what it runs), and every visible entry
+// that is neither a title nor a separator does something when clicked.
+TEST(EffectsTable, MenuAndPaletteLeadBackToTheirRows) {
+    const auto table = effectsTable();
+    ASSERT_EQ(table.size(), 46u);
+    for (const EffectDef& def : table) {
+        SCOPED_TRACE(def.procedure);
+        EXPECT_EQ(effectByProcedure(def.procedure), &def);
+        EXPECT_EQ(effectByDisplayName(def.displayName), &def);
+        if (def.menu) {
+            const int index = menuIndexOf(def);
+            ASSERT_NE(index, 0) << "no menu entry named " << def.menu;
+            const MenuEntry& entry = menuEntry(index);
+            EXPECT_FALSE(entry.title);
+            EXPECT_EQ(entry.handler, nullptr);
+            EXPECT_EQ(menuEffect(index), &def);
+        }
+        if (def.palette.n != 0) {
+            EXPECT_EQ(effectByPaletteButton(def.palette.n), &def);
+        }
+    }
+    for (const MenuEntry& entry : menuTable()) {
+        SCOPED_TRACE(entry.name);
+        const bool separator = std::string_view(entry.caption) == "-";
+        const bool hidden =
+            !entry.designVisible || (entry.parent != 0 && !menuEntry(entry.parent).designVisible);
+        if (entry.title || separator || hidden) {
+            EXPECT_EQ(menuEffect(entry.index), nullptr);
+            continue;
+        }
+        EXPECT_TRUE(entry.handler || menuEffect(entry.index)) << "entry does nothing";
+    }
+
+    // The palette holds SSCommand1..26, each once.
+    std::set<int> numbers;
+    for (const PaletteButton& b : paletteButtons()) numbers.insert(b.n);
+    EXPECT_EQ(numbers.size(), paletteButtons().size());
+    EXPECT_EQ(static_cast<int>(numbers.size()), kPaletteButtonCount);
+    EXPECT_EQ(*numbers.begin(), 1);
+    EXPECT_EQ(*numbers.rbegin(), kPaletteButtonCount);
+}
+
+// What a run leaves: the pixels and what the frame reports.
+struct Outcome {
+    std::vector<Color> pixels;
+    QString effectName;
+    int effectCount = 0;
+    int modified = 0;
+    int checkedEntry = 0;  // Index of the checked menu entry; 0 none
+    std::size_t messages = 0;
+
+    bool operator==(const Outcome&) const = default;
+};
+
+void PrintTo(const Outcome& o, std::ostream* os) {
+    *os << o.effectName.toStdString() << ", count " << o.effectCount << ", modified " << o.modified
+        << ", checked " << o.checkedEntry << ", " << o.messages << " messages";
+}
+
+constexpr int kW = 15, kH = 11;
+constexpr std::uint64_t kSeed = 77;
+constexpr int kValue = 1234;  // the parameter, where there is one
+
+// A fresh program with an opened picture, as the user sees it after "Apri".
+std::unique_ptr<TestProgram> openedPicture() {
+    auto t = std::make_unique<TestProgram>();
+    std::mt19937 gen(5);
+    t->loadPixels(kW, kH, test::makePixels(kW, kH, [&](int, int) {
+                      return static_cast<Color>(gen() & 0xFFFFFF);
+                  }));
+    t->p().m.ZoomFactor = 1;
+    Abilita(t->p());
+    t->p().rnd.setState(kSeed);
+    return t;
+}
+
+Outcome outcomeOf(TestProgram& t) {
+    Outcome o{t.pixels(), t.p().m.EffectName,  t.p().m.EffectCount, t.p().m.Modified,
+              0,          t.ui.messages.size()};
+    for (int i = 1; i <= kMenuCount; ++i)
+        if (t.ui.menuChecked(i)) o.checkedEntry = i;
+    return o;
+}
+
+class EveryEffect : public ::testing::TestWithParam<int> {
+  protected:
+    const EffectDef& def() const { return effectsTable()[static_cast<std::size_t>(GetParam())]; }
+
+    // The effect run through the frame directly, with its parameter in its
+    // Valori slot.
+    Outcome direct() const {
+        auto t = openedPicture();
+        t->p().m.Valori.assign(6, 0.0);
+        t->p().m.ParamIndex = static_cast<std::int16_t>(def().paramSlot);
+        if (def().paramSlot) t->p().m.Valori[static_cast<std::size_t>(def().paramSlot)] = kValue;
+        runEffect(t->p(), def());
+        return outcomeOf(*t);
+    }
+};
+
+// Each effect, started the way a user starts it (its menu entry, its palette
+// button, the parameter window confirmed with the slider at kValue), gives
+// what the frame gives when it runs that effect directly.
+TEST_P(EveryEffect, MenuAndPaletteRunTheirEffect) {
+    const Outcome expected = direct();
+    EXPECT_EQ(expected.effectName, QString::fromUtf8(def().displayName));
+    EXPECT_EQ(expected.effectCount, 1);
+    EXPECT_EQ(expected.messages, 0u);
+    EXPECT_EQ(expected.checkedEntry, menuIndexOf(def()));
+    if (!def().menu && def().palette.n == 0)
+        ADD_FAILURE() << "neither on a menu nor on the palette";
+
+    if (def().menu) {
+        auto t = openedPicture();
+        t->p().menuClicked(menuIndexOf(def()));
+        EXPECT_EQ(outcomeOf(*t), expected) << "from the menu";
+        EXPECT_EQ(t->pixels(), expected.pixels) << "from the menu";
+    }
+    if (def().palette.n != 0) {
+        auto t = openedPicture();
+        bool asked = false;
+        t->ui.onShowModal = [&](FormId id) {
+            asked = true;
+            ASSERT_EQ(id, FormId::Form11);
+            EXPECT_EQ(t->ui.caption(id), QString::fromUtf8(def().displayName));
+            t->p().sliderChanged(kValue);
+            t->p().okClicked(FormId::Form11);
+        };
+        t->p().paletteClicked(def().palette.n);
+        EXPECT_EQ(asked, def().paramSlot != 0);
+        EXPECT_EQ(outcomeOf(*t), expected) << "from the palette";
+        EXPECT_EQ(t->pixels(), expected.pixels) << "from the palette";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, EveryEffect,
+                         ::testing::Range(0, static_cast<int>(effectsTable().size())),
+                         [](const ::testing::TestParamInfo<int>& test) {
+                             return std::string(
+                                 effectsTable()[static_cast<std::size_t>(test.param)].procedure);
+                         });
+
+}  // namespace
+}  // namespace zolvik
