@@ -12,7 +12,6 @@
 #include <atomic>
 #include <cerrno>
 #include <cmath>
-#include <cstring>
 #include <limits>
 #include <mutex>
 #include <new>
@@ -110,26 +109,33 @@ class ProgressLine {
 };
 
 // The encoder for OUTPUT: --format when given, else the name's ending
-// (.png, .jpg/.jpeg, .webp, .tif/.tiff); nullptr for the 24-bit bitmap.
-const char* outputFormat(const Options& o, const QString& path) {
+// (.png, .jpg/.jpeg, .webp, .tif/.tiff); no format for the 24-bit bitmap.
+// WebP is written lossless and TIFF with LZW, so both keep every pixel, as
+// PNG does.
+struct OutputFormat {
+    const char* format = nullptr;
+    int quality = -1;
+    int compression = -1;
+};
+
+OutputFormat outputFormat(const Options& o, const QString& path) {
     const QString chosen = o.format ? *o.format : QFileInfo(path).suffix().toLower();
-    if (chosen == QLatin1String("png")) return "png";
-    if (chosen == QLatin1String("jpg") || chosen == QLatin1String("jpeg")) return "jpeg";
-    if (chosen == QLatin1String("webp")) return "webp";
-    if (chosen == QLatin1String("tif") || chosen == QLatin1String("tiff")) return "tiff";
-    return nullptr;
+    if (chosen == QLatin1String("png")) return {"png"};
+    if (chosen == QLatin1String("jpg") || chosen == QLatin1String("jpeg")) return {"jpeg"};
+    if (chosen == QLatin1String("webp")) return {"webp", 100};
+    if (chosen == QLatin1String("tif") || chosen == QLatin1String("tiff")) return {"tiff", -1, 1};
+    return {};
 }
 
-// Encodes the canvas with Qt's writer for `format` in memory (the TIFF
-// writer seeks back to fill in its directory, which a stream cannot do, and
-// would not say that it failed). WebP is written lossless and TIFF with LZW,
-// so both keep every pixel, as PNG does.
-bool encodeImage(const Canvas& canvas, const char* format, QByteArray& bytes, QString& error) {
+// Encodes the canvas in memory with Qt's writer for `f`: the TIFF writer
+// seeks back to fill in its directory, which neither the atomic file's
+// stream nor standard output can do.
+bool encodeImage(const Canvas& canvas, const OutputFormat& f, QByteArray& bytes, QString& error) {
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, format);
-    if (std::strcmp(format, "webp") == 0) writer.setQuality(100);    // lossless
-    if (std::strcmp(format, "tiff") == 0) writer.setCompression(1);  // LZW
+    QImageWriter writer(&buffer, f.format);
+    writer.setQuality(f.quality);
+    writer.setCompression(f.compression);
     if (writer.write(canvas.currentImage())) return true;
     error = writer.errorString();
     return false;
@@ -141,9 +147,8 @@ bool writeToStandardOutput(const Canvas& canvas, const OutputFormat& f, Io& io, 
     const ImageIoReports reports;
     if (!f.format)
         bytes = encodeBitmap(canvas);
-    } else if (!encodeImage(canvas, format, bytes, error)) {
+    else if (!encodeImage(canvas, f, bytes, error))
         return false;
-    }
     errno = 0;
     io.out.write(bytes.constData(), bytes.size());
     io.out.flush();
@@ -159,7 +164,7 @@ bool writeToStandardOutput(const Canvas& canvas, const OutputFormat& f, Io& io, 
 // place only when everything has been written, so a failure leaves no
 // OUTPUT behind (and an existing one as it was). An existing OUTPUT that is
 // no regular file (a device, a FIFO) is refused and left alone.
-bool writeOutput(const Canvas& canvas, const QString& path, const char* format, QString& error) {
+bool writeOutput(const Canvas& canvas, const QString& path, const OutputFormat& f, QString& error) {
     // The system's reason (a full disk) comes first; the encoder's own words
     // only when the file itself did not fail. Its library warnings are
     // collected, not printed.
@@ -169,10 +174,10 @@ bool writeOutput(const Canvas& canvas, const QString& path, const char* format, 
     const bool ok = writeAtomically(
         path,
         [&](QIODevice& out) {
-            if (!format) return writeBitmap(canvas, out);
-            QByteArray bytes;
-            if (!encodeImage(canvas, format, bytes, encoderError)) return false;
-            return out.write(bytes) == bytes.size();
+            if (!f.format) return writeBitmap(canvas, out);
+            QByteArray encoded;
+            if (!encodeImage(canvas, f, encoded, encoderError)) return false;
+            return out.write(encoded) == encoded.size();
         },
         &problem);
     if (!ok)
@@ -434,10 +439,6 @@ constexpr OptionDef kOptions[] = {
     {"-q", "--quiet", nullptr, nullptr, "no progress bar", false, applyQuiet},
     {nullptr, "--out-dir", "DIR", "needs a folder", "write DIR/<name of INPUT>.bmp for each INPUT",
      false, applyOutDir},
-    {"-j", "--jobs", "N", "needs a whole number",
-     "with --out-dir: process N INPUTs at a time\n"
-     "(default: the number of processors)",
-     false, applyJobs},
     {nullptr, "--format", "FMT", "needs bmp, png or jpg",
      "write OUTPUT as bmp, png or jpg whatever its name\n"
      "(needed for OUTPUT -, the standard output)",
@@ -446,6 +447,10 @@ constexpr OptionDef kOptions[] = {
      "largest picture in megapixels (default: what\n"
      "fits the available memory)",
      false, applyMaxMegapixels},
+    {"-j", "--jobs", "N", "needs a whole number",
+     "with --out-dir: process N INPUTs at a time\n"
+     "(default: the number of processors)",
+     false, applyJobs},
     {nullptr, "--list", nullptr, nullptr, "list the effect names in table order", true,
      applyAction<Options::Action::List>},
     {"-h", "--help", nullptr, nullptr, "show this help", true, applyAction<Options::Action::Help>},
@@ -495,8 +500,8 @@ QString helpText() {
                "OUTPUT is a 24-bit Windows bitmap of the whole picture, written atomically;\n"
                "names ending in .png, .jpg, .webp or .tif are written in those formats\n"
                "instead (WebP lossless, TIFF with LZW). OUTPUT - writes to the standard\n"
-               "output. An existing OUTPUT must be a regular file (a link is followed:\n"
-               "its target is replaced).\n"
+               "output. An existing OUTPUT must be a regular file (a link is followed: its\n"
+               "target is replaced).\n"
                "Exit status: 0 done, 1 a picture could not be read, processed or written,\n"
                "2 bad command line or unknown effect.\n");
 }
@@ -552,9 +557,9 @@ ParseResult parseCommandLine(const QStringList& args) {
     }
 
     if (o.action != Options::Action::Run) return r;
-    if (o.jobs && !o.outDir) return fail(QStringLiteral("--jobs needs --out-dir (see --help)"));
     if (o.outDir && o.format)
         return fail(QStringLiteral("--format is for one OUTPUT; --out-dir writes bitmaps"));
+    if (o.jobs && !o.outDir) return fail(QStringLiteral("--jobs needs --out-dir (see --help)"));
     if (o.outDir) {
         if (positional.isEmpty())
             return fail(QStringLiteral("--out-dir needs at least one INPUT (see --help)"));
@@ -578,7 +583,7 @@ int run(const QStringList& args, Io& io) {
         return kExitUsage;
     }
     Options o = parsed.options;
-    if (o.maxMegapixels) setMaxMegapixels(o.maxMegapixels);
+    if (o.maxMegapixels) setMaxMegapixels(*o.maxMegapixels);
     switch (o.action) {
         case Options::Action::List:
             for (const EffectDef& e : effectsTable()) io.out << e.displayName << '\n';
