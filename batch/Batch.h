@@ -31,15 +31,15 @@ struct Options {
     std::optional<std::uint64_t> seed;      // --seed
     bool quiet = false;                     // -q
     std::optional<QString> outDir;          // --out-dir: several INPUTs
+    std::optional<QString> format;          // --format: "bmp", "png" or "jpeg"
+    std::optional<double> maxMegapixels;    // --max-megapixels
     std::optional<int> jobs;                // --jobs (with --out-dir)
     // More than one picture at a time (--jobs, by default the number of
     // processors, and more than one INPUT): the per-effect progress bar is
     // left out then, since several pictures would draw over each other.
     bool parallel = false;
-    std::optional<QString> format;        // --format: "bmp", "png" or "jpeg"
-    std::optional<double> maxMegapixels;  // --max-megapixels
-    QStringList inputs;                   // one without --out-dir
-    QString output;                       // OUTPUT without --out-dir; "-": stdout
+    QStringList inputs;  // one without --out-dir
+    QString output;      // OUTPUT without --out-dir; "-": stdout
 };
 
 struct ParseResult {

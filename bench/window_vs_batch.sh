@@ -55,7 +55,7 @@ patch_x=$((X + 40)) patch_y=$((Y + 300))
 
 median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 
-window_times=$(/usr/bin/python3 "$root/bench/window_probe.py" "$click_x" "$click_y" "$patch_x" "$patch_y" "$runs")
+window_times=$(/usr/bin/python3 "$root/tests/e2e_probe.py" effect-time "$click_x" "$click_y" "$patch_x" "$patch_y" "$runs")
 for _ in $(seq "$runs"); do
     start=$(date +%s%N)
     "$build/zolvik-batch" -q -e Specchio "$picture" "$E2E_WORK/out.bmp"

@@ -41,6 +41,7 @@ wait_gone() {
 # geometry ID: sets X Y (client origin on screen) WIDTH HEIGHT of a window.
 # (xwininfo: xdotool's position counts the window manager's frame twice.)
 geometry() {
+    [ -n "$1" ] || die "geometry of a window that is not there"
     eval "$(xwininfo -id "$1" | awk '/Absolute upper-left X/ { print "X=" $4 }
         /Absolute upper-left Y/ { print "Y=" $4 }
         /^  Width:/ { print "WIDTH=" $2 } /^  Height:/ { print "HEIGHT=" $2 }')"

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <random>
 #include <set>
 
@@ -65,21 +66,29 @@ struct Outcome {
     int effectCount = 0;
     int modified = 0;
     int checkedEntry = 0;  // Index of the checked menu entry; 0 none
+    int checkedCount = 0;
+    int lastMenuId = 0;
     std::size_t messages = 0;
+    QString canvasCaption;
+    bool dumpLeft = false;
+    bool progressLoaded = false;
 
     bool operator==(const Outcome&) const = default;
 };
 
 void PrintTo(const Outcome& o, std::ostream* os) {
     *os << o.effectName.toStdString() << ", count " << o.effectCount << ", modified " << o.modified
-        << ", checked " << o.checkedEntry << ", " << o.messages << " messages";
+        << ", checked " << o.checkedEntry << ", " << o.messages << " messages, caption "
+        << o.canvasCaption.toStdString();
 }
 
 constexpr int kW = 15, kH = 11;
 constexpr std::uint64_t kSeed = 77;
-constexpr int kValue = 1234;  // the parameter, where there is one
+constexpr int kValue = 1234;   // the parameter, where there is one
+constexpr int kSpecchio = 31;  // the menu entry that carries the check mark before
 
-// A fresh program with an opened picture, as the user sees it after "Apri".
+// A fresh program with an opened picture, as the user sees it after "Apri"
+// and a first effect from the menu.
 std::unique_ptr<TestProgram> openedPicture() {
     auto t = std::make_unique<TestProgram>();
     std::mt19937 gen(5);
@@ -89,14 +98,27 @@ std::unique_ptr<TestProgram> openedPicture() {
     t->p().m.ZoomFactor = 1;
     Abilita(t->p());
     t->p().rnd.setState(kSeed);
+    t->p().m.LastMenuId = kSpecchio - 1;
+    t->ui.setMenuChecked(kSpecchio, true);
     return t;
 }
 
 Outcome outcomeOf(TestProgram& t) {
-    Outcome o{t.pixels(), t.p().m.EffectName,  t.p().m.EffectCount, t.p().m.Modified,
-              0,          t.ui.messages.size()};
+    Outcome o;
+    o.pixels = t.pixels();
+    o.effectName = t.p().m.EffectName;
+    o.effectCount = t.p().m.EffectCount;
+    o.modified = t.p().m.Modified;
     for (int i = 1; i <= kMenuCount; ++i)
-        if (t.ui.menuChecked(i)) o.checkedEntry = i;
+        if (t.ui.menuChecked(i)) {
+            o.checkedEntry = i;
+            ++o.checkedCount;
+        }
+    o.lastMenuId = t.p().m.LastMenuId;
+    o.messages = t.ui.messages.size();
+    o.canvasCaption = t.ui.caption(FormId::Form2);
+    o.dumpLeft = QFile::exists(t.p().dumpFile());
+    o.progressLoaded = t.ui.isLoaded(FormId::Form4);
     return o;
 }
 
@@ -120,11 +142,24 @@ class EveryEffect : public ::testing::TestWithParam<int> {
 // button, the parameter window confirmed with the slider at kValue), gives
 // what the frame gives when it runs that effect directly.
 TEST_P(EveryEffect, MenuAndPaletteRunTheirEffect) {
+    // The frame around it: counted, modified, the dump gone, the progress
+    // window closed, the caption naming the effect; a menu effect takes the
+    // check mark, a palette-only one leaves it where it was.
     const Outcome expected = direct();
     EXPECT_EQ(expected.effectName, QString::fromUtf8(def().displayName));
     EXPECT_EQ(expected.effectCount, 1);
+    EXPECT_EQ(expected.modified, 1);
     EXPECT_EQ(expected.messages, 0u);
-    EXPECT_EQ(expected.checkedEntry, menuIndexOf(def()));
+    EXPECT_FALSE(expected.dumpLeft);
+    EXPECT_FALSE(expected.progressLoaded);
+    const int checked = def().menu ? menuIndexOf(def()) : kSpecchio;
+    EXPECT_EQ(expected.checkedEntry, checked);
+    EXPECT_EQ(expected.checkedCount, 1);
+    EXPECT_EQ(expected.lastMenuId, checked - 1);
+    if (def().captionAtEnd) {
+        EXPECT_TRUE(expected.canvasCaption.startsWith(expected.effectName + QStringLiteral("   ")))
+            << expected.canvasCaption.toStdString();
+    }
     if (!def().menu && def().palette.n == 0)
         ADD_FAILURE() << "neither on a menu nor on the palette";
 

@@ -513,25 +513,5 @@ INSTANTIATE_TEST_SUITE_P(Geometric, Progress,
                                            ProgressCase{"Destro_Click", 0, 400, 1, false},
                                            ProgressCase{"Incentro_Click", 0, 400, 2, false}));
 
-// --- menu entries -----------------------------------------------------------
-
-TEST(GeometricMenus, EachEntryRunsItsEffectAndTakesTheCheckMark) {
-    const std::pair<int, const char*> entries[] = {
-        {6, "Top_Click"},       {7, "Bottom_Click"},   {8, "Sini_Click"},     {9, "Destro_Click"},
-        {11, "Sintop_Click"},   {12, "Destop_Click"},  {14, "Sinbot_Click"},  {15, "Desbot_Click"},
-        {16, "Incentro_Click"}, {19, "Sinvert_Click"}, {20, "Desvert_Click"}, {22, "Super_Click"},
-        {23, "Infer_Click"}};
-    const auto src = randomPicture(5, 6, 9);
-    for (auto [index, proc] : entries) {
-        TestProgram t;
-        t.loadPixels(5, 6, src);
-        test::runMenuEntry(t.p(), static_cast<std::int16_t>(index));
-        EXPECT_EQ(t.p().m.EffectName, QString::fromUtf8(effectByProcedure(proc)->displayName));
-        EXPECT_TRUE(t.ui.menuChecked(index)) << proc;
-        EXPECT_EQ(t.p().m.LastMenuId, index - 1);
-        EXPECT_EQ(t.pixels(), runOn(proc, 5, 6, src)) << proc;
-    }
-}
-
 }  // namespace
 }  // namespace zolvik

@@ -3,6 +3,8 @@
 #include <QFile>
 #include <functional>
 
+#include "app/MenuTable.h"
+#include "effects/EffectsTable.h"
 #include "palette/Palette.h"
 #include "pipeline/RunFrame.h"
 #include "support/PictureFiles.h"
@@ -34,43 +36,6 @@ int checkedEntries(const HeadlessWindowSide& ui) {
     return n;
 }
 
-// One effect button: the effect it starts, the menu Index it passes (0 for
-// none) and, for the five parameterised ones, the parameter window's caption
-// and Valori slot.
-struct EffectButton {
-    int button;
-    const char* effectName;
-    int menuIndex;
-    const char* paramCaption;  // nullptr: a direct button
-    int slot;
-};
-
-const EffectButton kEffectButtons[] = {
-    {1, "Mini Foto Rnd", 37, nullptr, 0},
-    {2, "Deformazione Casuale", 41, nullptr, 0},
-    {3, "Multifoto", 33, nullptr, 0},
-    {4, "Negativo Artistico", 0, "Negativo Artistico", 1},
-    {5, "Colorazione", 0, "Colorazione", 2},
-    {6, "Vetro", 0, "Vetro", 3},
-    {7, "Rifl. Vert. Sinistro", 19, nullptr, 0},
-    {8, "Rifl. Vert. Destro", 20, nullptr, 0},
-    {9, "Rifl.o Oriz. Superiore", 22, nullptr, 0},
-    {10, "Rifl. Oriz. Inferiore", 23, nullptr, 0},
-    {11, "Doppia Foto Verticale", 25, nullptr, 0},
-    {12, "Doppia Foto Orizzontale", 26, nullptr, 0},
-    {13, "Specchio", 31, nullptr, 0},
-    {14, "Capovolgi", 32, nullptr, 0},
-    {18, "MultiFoto Step", 0, nullptr, 0},
-    {19, "Mix Verticale", 0, nullptr, 0},
-    {20, "Mix Orizzontale", 0, nullptr, 0},
-    {21, "Mix Multifoto", 0, nullptr, 0},
-    {22, "Foto Color Rnd", 0, "Foto Color Rnd", 4},
-    {23, "Forbici", 0, "Forbici", 5},
-    {24, "Rotazione -90°", 0, nullptr, 0},
-    {25, "Rotazione +90°", 0, nullptr, 0},
-    {26, "Capovolgi a Specchio", 0, nullptr, 0},
-};
-
 constexpr int kArtistico1 = 52;  // a menu effect that is not on the palette
 
 // Each effect button runs its effect once, through the parameter window
@@ -78,8 +43,9 @@ constexpr int kArtistico1 = 52;  // a menu effect that is not on the palette
 // moves the check mark to that entry as the menu does; the others leave it
 // where the last menu effect put it.
 TEST(Palette, EachEffectButtonRunsItsEffect) {
-    for (const EffectButton& b : kEffectButtons) {
-        SCOPED_TRACE(testing::Message() << "SSCommand" << b.button);
+    for (const EffectDef& e : effectsTable()) {
+        if (e.palette.n == 0) continue;
+        SCOPED_TRACE(testing::Message() << "SSCommand" << e.palette.n);
         TestProgram t;
         t.loadPixels(8, 6, makePixels(8, 6, [](int x, int y) { return 0x102030 * (x + 1) + y; }));
         test::runMenuEntry(t.p(), kArtistico1);
@@ -93,19 +59,19 @@ TEST(Palette, EachEffectButtonRunsItsEffect) {
             slot = t.p().m.ParamIndex;
             t.p().okClicked(FormId::Form11);
         };
-        t.p().paletteClicked(b.button);
+        t.p().paletteClicked(e.palette.n);
 
         EXPECT_EQ(t.p().m.EffectCount, 2);
-        EXPECT_EQ(t.p().m.EffectName, QString::fromUtf8(b.effectName));
+        EXPECT_EQ(t.p().m.EffectName, QString::fromUtf8(e.displayName));
         EXPECT_EQ(t.p().m.Modified, 1);
-        const int checked = b.menuIndex != 0 ? b.menuIndex : kArtistico1;
+        const int checked = e.menu ? menuIndexOf(e) : kArtistico1;
         EXPECT_TRUE(t.ui.menuChecked(checked));
         EXPECT_EQ(checkedEntries(t.ui), 1);
         EXPECT_EQ(t.p().m.LastMenuId, checked - 1);
-        if (b.paramCaption) {
+        if (e.paramSlot != 0) {
             EXPECT_EQ(t.ui.modalShows, std::vector<FormId>{FormId::Form11});
-            EXPECT_EQ(caption, QString::fromUtf8(b.paramCaption));
-            EXPECT_EQ(slot, b.slot);
+            EXPECT_EQ(caption, QString::fromUtf8(e.displayName));
+            EXPECT_EQ(slot, e.paramSlot);
         } else {
             EXPECT_TRUE(t.ui.modalShows.empty());
         }

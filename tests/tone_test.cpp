@@ -84,40 +84,6 @@ TEST(ToneEffects, ColourNumbers) {
     }
 }
 
-// --- the frame around the seventeen ------------------------------------------
-
-TEST(ToneEffects, RunThroughTheFrame) {
-    const char* procedures[] = {"Negativo",      "Vetro",         "Colorazione",  "ColorRnd",
-                                "Forbici",       "ArtUno_Click",  "ArtDue_Click", "ArTre_Click",
-                                "ArtQuat_Click", "ArtCinq_Click", "ArtSei_Click", "DisUno_Click",
-                                "DisDue_Click",  "EmpUno_Click",  "EmpDue_Click", "FantUno_Click",
-                                "FantDue_Click"};
-    for (const char* procedure : procedures) {
-        SCOPED_TRACE(procedure);
-        const EffectDef* e = effectByProcedure(procedure);
-        ASSERT_NE(e, nullptr);
-        TestProgram t;
-        t.loadPixels(12, 9, randomPixels(12, 9, 7));
-        t.p().m.LastMenuId = 30;  // "Specchio" carries the check mark
-        t.ui.setMenuChecked(31, true);
-        if (menuIndexOf(*e))
-            test::runMenuEntry(t.p(), menuIndexOf(*e));
-        else
-            runWithValue(t, procedure, 5000);
-        EXPECT_TRUE(t.ui.messages.empty());
-        EXPECT_EQ(t.p().m.EffectName, QString::fromUtf8(e->displayName));
-        EXPECT_EQ(t.p().m.EffectCount, 1);
-        EXPECT_EQ(t.ui.caption(FormId::Form2), t.p().m.EffectName + QStringLiteral("   12x9"));
-        EXPECT_FALSE(QFile::exists(t.p().dumpFile()));
-        EXPECT_FALSE(t.ui.isLoaded(FormId::Form4));
-        // Menu effects take the check mark; the palette's leave it alone.
-        EXPECT_EQ(t.ui.menuChecked(31), menuIndexOf(*e) == 0);
-        if (menuIndexOf(*e)) {
-            EXPECT_TRUE(t.ui.menuChecked(menuIndexOf(*e)));
-        }
-    }
-}
-
 // --- Vetro ----------------------------------------------------------------------
 
 TEST(Vetro, NeverMovesBlack) {

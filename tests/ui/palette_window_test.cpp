@@ -7,6 +7,7 @@
 #include <QTest>
 #include <cmath>
 
+#include "palette/Palette.h"
 #include "palette/ui/PaletteWindow.h"
 #include "ui/UiTest.h"
 
@@ -22,46 +23,6 @@ int px(double twips) {
 QRect twips(double left, double top, double width, double height) {
     return {px(left), px(top), px(width), px(height)};
 }
-
-// The buttons as designed: frame, rectangle in twips relative to the frame,
-// caption (empty for a picture), bold glyph face, tooltip.
-struct Designed {
-    int n;
-    const char* frame;
-    int left, top, width, height;
-    const char* caption;
-    bool bold;
-    const char* tip;
-};
-
-const Designed kDesign[] = {
-    {15, "Frame3", 120, 240, 780, 330, "Annulla", false, ""},
-    {16, "Frame3", 960, 240, 780, 330, "Originale", false, ""},
-    {17, "Frame3", 1800, 240, 860, 330, "Ripristina", false, ""},
-    {7, "Frame2", 80, 240, 615, 375, "<->", true, " Riflesso Verticale Sinistro "},
-    {8, "Frame2", 80, 720, 615, 375, ">-<", true, " Riflesso Verticale Destro"},
-    {9, "Frame2", 750, 240, 615, 375, "", false, " Riflesso Orizzontale Superiore "},
-    {10, "Frame2", 750, 720, 615, 375, "", false, " Riflesso Orizzontale Inferiore "},
-    {13, "Frame2", 1420, 240, 495, 375, ":] [:", true, " Specchio"},
-    {26, "Frame2", 1420, 720, 495, 375, "-180°", false, " Capovolgi a Specchio "},
-    {11, "Frame2", 1960, 240, 735, 375, "<<>>", true, " Doppia Foto Verticale "},
-    {12, "Frame2", 1965, 720, 735, 375, "^+^+", true, " Doppia Foto Orizzontale "},
-    {24, "Frame2", 80, 1200, 735, 375, "-90°", true, " Rotazione di 90° a Sinistra "},
-    {25, "Frame2", 960, 1200, 735, 375, "+90°", true, " Rotazione di 90° a Destra "},
-    {14, "Frame2", 1840, 1200, 855, 375, "+180°", true, " Capovolgi "},
-    {1, "Frame1", 120, 240, 1215, 375, "Mini Foto Rnd", false, ""},
-    {2, "Frame1", 1440, 240, 1215, 375, "Deformazione", false, ""},
-    {3, "Frame1", 120, 720, 1215, 375, "MultiFoto", false, ""},
-    {18, "Frame1", 1440, 720, 1215, 375, "MultiFoto Step", false, ""},
-    {5, "Frame1", 120, 1200, 1215, 375, "Colorazione", false, ""},
-    {6, "Frame1", 1440, 1200, 1215, 375, "Vetro", false, ""},
-    {4, "Frame1", 120, 1680, 1215, 375, "Negativo", false, ""},
-    {19, "Frame1", 1440, 1680, 1215, 375, "Mix Verticale", false, ""},
-    {20, "Frame1", 120, 2160, 1215, 375, "Mix Orizzontale", false, ""},
-    {21, "Frame1", 1440, 2160, 1215, 375, "Mix Multifoto", false, ""},
-    {22, "Frame1", 120, 2640, 1215, 375, "Foto Color Rnd", false, ""},
-    {23, "Frame1", 1440, 2640, 1215, 375, "Forbici", false, ""},
-};
 
 // How strongly a pixel is the pictures' dark blue (0 none, 1 fully).
 double blueness(const QImage& img, int x, int y) {
@@ -134,19 +95,23 @@ TEST_F(PaletteUi, WindowZoomButtonsAndFrames) {
     }
 }
 
+// Every button of the palette's data is built in its frame, at its place,
+// with its face and tooltip.
 TEST_F(PaletteUi, ButtonsAtTheirPlacesWithTheirFacesAndTooltips) {
-    for (const Designed& d : kDesign) {
+    for (const PaletteButton& d : paletteButtons()) {
         SCOPED_TRACE(testing::Message() << "SSCommand" << d.n);
         QPushButton* b = button(d.n);
         ASSERT_NE(b, nullptr);
         EXPECT_EQ(b, palette->paletteButton(d.n));
         ASSERT_NE(b->parentWidget(), nullptr);
-        EXPECT_EQ(b->parentWidget()->objectName(), QString::fromLatin1(d.frame));
+        EXPECT_EQ(b->parentWidget()->objectName(),
+                  QStringLiteral("Frame%1").arg(static_cast<int>(d.frame)));
         EXPECT_EQ(b->geometry(), twips(d.left, d.top, d.width, d.height));
         EXPECT_EQ(b->text(), QString::fromUtf8(d.caption));
-        EXPECT_EQ(b->toolTip(), QString::fromUtf8(d.tip));
-        EXPECT_EQ(b->font().bold(), d.bold);
-        if (d.bold) {
+        EXPECT_EQ(b->toolTip(), d.tip ? QString::fromUtf8(d.tip) : QString());
+        const bool bold = d.face == PaletteFace::Glyph;
+        EXPECT_EQ(b->font().bold(), bold);
+        if (bold) {
             EXPECT_EQ(b->font().family(), "MS Sans Serif");
             EXPECT_LE(b->font().pointSizeF(), 12.0);
         }
@@ -222,7 +187,7 @@ TEST_F(PaletteUi, ClicksAreReported) {
     for (int n : {15, 16, 17}) t.ui.setPaletteEnabled(n, true);
     Recorder r;
     t.ui.setEvents(&r);
-    for (const Designed& d : kDesign) {
+    for (const PaletteButton& d : paletteButtons()) {
         r.seen.clear();
         QTest::mouseClick(button(d.n), Qt::LeftButton);
         EXPECT_EQ(r.seen, std::vector<std::string>{"palette " + std::to_string(d.n)});
