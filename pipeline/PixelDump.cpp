@@ -44,7 +44,8 @@ int openFile(const QString& path, int flags) {
     if (flags & O_CREAT) {
         FileProblem problem;
         FileHandle created = createFreshFile(path, problem);
-        if (!created.isOpen()) errno = problem.errnum ? problem.errnum : EINVAL;
+        // No system error for a name that is no regular file: no reason.
+        if (!created.isOpen()) errno = problem.errnum;
         return created.release();
     }
     const QByteArray name = QFile::encodeName(path);
