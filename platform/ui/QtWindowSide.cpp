@@ -42,10 +42,6 @@ void QtWindowSide::registerForm(FormId id, Factory factory) {
     factories()[formIndex(id)] = std::move(factory);
 }
 
-bool QtWindowSide::hasFactory(FormId id) {
-    return static_cast<bool>(factories()[formIndex(id)]);
-}
-
 namespace {
 
 // Forwards the user's actions to the logic; after those that are commands
