@@ -58,16 +58,13 @@ void BM_Body(benchmark::State& state, const char* procedure, bool withCopy) {
         {
             EffectRun run(b.p(), def);
             auto t0 = Clock::now();
-            if (def.copy == Copy::CattuVett) {
-                if (!withCopy) state.PauseTiming();
-                run.cattuVett();
-                if (!withCopy) {
-                    state.ResumeTiming();
-                    t0 = Clock::now();
-                }
+            if (!withCopy) state.PauseTiming();
+            takeCopy(run);
+            if (!withCopy) {
+                state.ResumeTiming();
+                t0 = Clock::now();
             }
-            run.showProgress();
-            def.body(run);
+            runBody(run);
             seconds += std::chrono::duration<double>(Clock::now() - t0).count();
         }
         state.PauseTiming();

@@ -25,15 +25,10 @@ constexpr std::array<const char*, 11> kProcedures{
     "Vertstep_Click", "MultiFotoStep", "MixVert",         "MixOriz",
     "MixMultif",      "MiniRnd_Click", "MulStepRnd_Click"};
 
-void runBody(Program& p, const EffectDef& def) {
+void runCopyAndBody(Program& p, const EffectDef& def) {
     EffectRun run(p, def);
-    if (def.copy == Copy::CattuVett) run.cattuVett();
-    if (def.copy == Copy::CatturaMez) run.catturaMez();
-    if (def.copy == Copy::Cattura) run.cattura();
-    if (def.copy != Copy::Own) run.showProgress();
-    def.body(run);
-    run.showProgress();
-    run.closeDump();
+    takeCopy(run);
+    runBody(run);
     QFile::remove(p.dumpFile());
 }
 
@@ -65,7 +60,7 @@ void benchEffect(benchmark::State& state, const EffectDef* def, bool bodyOnly) {
     for (auto _ : state) {
         effectTotal += secondsOf([&] {
             if (bodyOnly)
-                runBody(b.p(), *def);
+                runCopyAndBody(b.p(), *def);
             else
                 runProcedure(b.p(), def->procedure);
         });

@@ -26,23 +26,11 @@ constexpr double kValue = 5000;  // the slider's middle, for the five parameteri
 
 // One run of the effect as the frame drives it, minus the frame's own
 // bookkeeping.
-void runBody(Program& p, const EffectDef& def) {
+void bodyOnly(Program& p, const EffectDef& def) {
     EffectRun run(p, def);
     if (def.reseedAtStart) p.reseed();
-    switch (def.copy) {
-        case Copy::Cattura:
-            run.cattura();
-            break;
-        case Copy::CattuVett:
-            run.cattuVett();
-            break;
-        default:
-            break;
-    }
-    if (def.copy != Copy::Own) run.showProgress();
-    def.body(run);
-    run.showProgress();
-    run.closeDump();
+    takeCopy(run);
+    runBody(run);
     QFile::remove(p.dumpFile());
     p.roster.unload(FormId::Form4);
 }
@@ -76,7 +64,7 @@ void BM_Tone(benchmark::State& state, const char* procedure) {
         });
         b.reset();
         state.ResumeTiming();
-        effectTotal += secondsOf([&] { runBody(p, def); });
+        effectTotal += secondsOf([&] { bodyOnly(p, def); });
     }
     const double n = static_cast<double>(state.iterations());
     state.counters["floor_ms"] = floorTotal / n * 1e3;

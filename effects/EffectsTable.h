@@ -12,10 +12,9 @@ class EffectRun;
 
 // The copy of the canvas an effect takes at step 8 of the run frame.
 enum class Copy {
-    None,        // no copy; the body reads the live canvas
-    Cattura,     // the full pixel dump "elab.ser"
-    CatturaMez,  // the dump at odd coordinates only
-    CattuVett,   // PixelArray
+    None,       // no copy; the body reads the live canvas
+    Cattura,    // the full pixel dump "elab.ser"
+    CattuVett,  // PixelArray
     // The effect takes its own copy (its own dump loops, grid passes, a
     // sampling, an even-size step) before the progress window is shown: its
     // body calls EffectRun::showProgress() itself at the point where the
@@ -34,7 +33,6 @@ struct EffectDef {
     int paramSlot;  // Valori slot of a parameterised effect; 0 = none
     Copy copy;
     // Departures from the run frame, as data:
-    bool pixelScale;     // the pixel-scale step runs
     bool readsDump;      // opens "elab.ser" for reading (steps 11, 13, 14)
     bool reseedAtStart;  // re-seeds the random source at the frame start
     bool captionAtEnd;   // step 16: the canvas caption names the effect

@@ -12,9 +12,7 @@ struct CommonDialog {
     QString FileName;
     QString InitDir;
     QString Filter;
-    QString DefaultExt;        // without dot
-    bool CancelError = false;  // set by the save command; the logic treats a cancel the same way
-    int Flags = 0;             // 1024 once Form3 has loaded; nothing depends on it
+    QString DefaultExt;  // without dot
 };
 
 }  // namespace zolvik

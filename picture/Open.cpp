@@ -97,7 +97,6 @@ void openWith(Program& p,
 
     p.workingDir = p.paths.runFolder();
     p.roster.refer(FormId::Form2);
-    p.canvas.setPixelScale();
 
     if (m.LastPath != prev) {
         const QString originalPath = m.OriginalPath;

@@ -36,7 +36,6 @@ void Salva_Click(Program& p, std::int16_t) {
 bool SalvaFile(Program& p) {
     CommonDialog& dialog = p.dialog;
     p.roster.refer(FormId::Form3);
-    dialog.CancelError = true;
     dialog.FileName.clear();
     dialog.DefaultExt = QStringLiteral("bmp");
     dialog.Filter = QString::fromLatin1(kSaveFilter);

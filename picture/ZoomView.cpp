@@ -89,10 +89,6 @@ void registerPictureForms(Program& p) {
     form2.unload = [&p] { return closePicture(p, FormId::Form9); };
     p.roster.setHandlers(FormId::Form2, std::move(form2));
 
-    Roster::Handlers form3;
-    form3.load = [&p] { p.dialog.Flags = 1024; };
-    p.roster.setHandlers(FormId::Form3, std::move(form3));
-
     Roster::Handlers form9;
     form9.unload = [&p] { return closePicture(p, FormId::Form10); };
     p.roster.setHandlers(FormId::Form9, std::move(form9));

@@ -34,7 +34,6 @@ class EffectRun {
     // reads the dump. The frame calls it, except for Copy::Own effects,
     // whose bodies call it where the progress window appears.
     void showProgress();
-    bool progressShown() const { return progressShown_; }
 
     // Rnd, and Randomize Timer.
     double rnd() { return program.rnd.next(); }

@@ -185,32 +185,15 @@ void runEffect(Program& p, const EffectDef& effect) {
             p.ui.setMenuChecked(index, true);
             m.LastMenuId = static_cast<std::int16_t>(index - 1);
         }
-        if (effect.pixelScale) p.canvas.setPixelScale();
         m.EffectName = QString::fromUtf8(effect.displayName);
         m.BackupPath = p.paths.backupFile();
         if (p.interactive)
             guard.start(pendingBackup);
         else
             guard.skip();
-        switch (effect.copy) {
-            case Copy::Cattura:
-                run.cattura();
-                break;
-            case Copy::CatturaMez:
-                run.catturaMez();
-                break;
-            case Copy::CattuVett:
-                run.cattuVett();
-                break;
-            case Copy::None:
-            case Copy::Own:
-                break;
-        }
+        takeCopy(run);
         guard.finish();
-        if (effect.copy != Copy::Own) run.showProgress();
-        effect.body(run);
-        run.showProgress();  // an Own body that never showed it still gets the window
-        run.closeDump();
+        runBody(run);
         QFile::remove(p.dumpFile());
         if (p.interactive && std::rename(QFile::encodeName(pendingBackup).constData(),
                                          QFile::encodeName(p.paths.backupFile()).constData()) != 0)
@@ -234,6 +217,27 @@ void runEffect(Program& p, const EffectDef& effect) {
         span.end();  // the user answers the message
         p.warn(QString::fromStdString(failure.what()));
     }
+}
+
+void takeCopy(EffectRun& run) {
+    switch (run.def.copy) {
+        case Copy::Cattura:
+            run.cattura();
+            break;
+        case Copy::CattuVett:
+            run.cattuVett();
+            break;
+        case Copy::None:
+        case Copy::Own:
+            break;
+    }
+}
+
+void runBody(EffectRun& run) {
+    if (run.def.copy != Copy::Own) run.showProgress();
+    run.def.body(run);
+    run.showProgress();  // an Own body that never showed it still gets the window
+    run.closeDump();
 }
 
 void runProcedure(Program& p, std::string_view procedure) {

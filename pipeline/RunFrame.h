@@ -5,6 +5,7 @@
 namespace zolvik {
 
 class Program;
+class EffectRun;
 struct EffectDef;
 
 // First step of every effect: counts it and sets the history menus and the
@@ -19,6 +20,13 @@ void Avanza(Program& p, double row);
 // message box says so and the picture, the working state and the menus stay
 // as they were before the effect.
 void runEffect(Program& p, const EffectDef& effect);
+
+// The frame's middle, as runEffect runs it and the benchmarks time it:
+// takeCopy takes the copy the effect's row asks for (none for Copy::None
+// and Copy::Own); runBody shows the progress window (an Own body shows it
+// itself), runs the body and closes the dump it read.
+void takeCopy(EffectRun& run);
+void runBody(EffectRun& run);
 
 // Runs the effect with this procedure name ("CapovSpec"); nothing when
 // there is none.

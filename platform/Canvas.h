@@ -81,10 +81,6 @@ class Canvas {
     void saveCheckpoint();
     void restoreCheckpoint() { current_.swap(checkpoint_); }
 
-    // Pixel scale of the canvas window: the canvas always measures in pixels,
-    // so switching to it changes nothing.
-    void setPixelScale() {}
-
   private:
     static bool toPixel(float v, int limit, int& out) {
         // NaN and anything outside [0, limit) is outside the picture.

@@ -68,6 +68,11 @@ inline bool operator==(const PixelBuffer& a, const PixelBuffer& b) {
 inline bool operator==(const PixelBuffer& a, const std::vector<Color>& b) {
     return std::equal(a.begin(), a.end(), b.begin(), b.end());
 }
+// Two buffers: without this exact match clang finds the comparison above
+// (through the conversion) and the vector's own equally good.
+inline bool operator==(const PixelBuffer& a, const PixelBuffer& b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end());
+}
 
 // A large byte buffer aligned to 2 MiB and advised as above, for blocks
 // that are filled and refilled (the dump's blocks). Its contents are

@@ -290,7 +290,7 @@ TEST(RunFrameFailure, UnreadableDumpWhilePainting) {
     TestProgram t;
     afterOneEffect(t);
     const Before b = capture(t);
-    const EffectDef shortDump{"Prova", "Prova", "Specchio",    0, Copy::Own, false, true,
+    const EffectDef shortDump{"Prova", "Prova", "Specchio",    0, Copy::Own, true,
                               false,   true,    shortDumpBody, {}};
     runEffect(t.p(), shortDump);
     expectUnchanged(t, b);

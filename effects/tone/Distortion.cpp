@@ -49,7 +49,6 @@ void sposta(EffectRun& r, int x, int y, int n) {
     const PixelGrid& grid = r.m.PixelArray;
     LiveCanvas canvas(r.canvas);
     r.reseed();
-    r.canvas.setPixelScale();
     const int ox = intRnd(r, 20) - 10;
     const int oy = intRnd(r, 20) - 10;
     const auto clamp = [](int v, int last) {

@@ -33,11 +33,8 @@ QSize FormWidget::clientSizeFor(const TwipsRect& r) const {
 void FormWidget::applyGeometry(const TwipsRect& r) {
     // For a top-level window the position is that of its frame.
     move(twipsToPixels(r.left), twipsToPixels(r.top));
-    const QSize client = clientSizeFor(r);
-    if (fixedBorder_)
-        setFixedSize(client);
-    else
-        resize(client);
+    // Every window has a fixed border: the user cannot resize it.
+    setFixedSize(clientSizeFor(r));
 }
 
 void FormWidget::applyMousePointer(MousePointer p) {

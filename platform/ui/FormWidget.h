@@ -50,7 +50,6 @@ class FormWidget : public QWidget {
     virtual QSize clientSizeFor(const TwipsRect& r) const;
     // Windows whose border is fixed keep exactly their size (all of the
     // program's windows, unless a subclass says otherwise).
-    void setFixedBorder(bool fixed) { fixedBorder_ = fixed; }
     void setHasCaptionBar(bool has) { hasCaptionBar_ = has; }
     bool hasCaptionBar() const { return hasCaptionBar_; }
 
@@ -63,7 +62,6 @@ class FormWidget : public QWidget {
   private:
     QtWindowSide& side_;
     const FormId id_;
-    bool fixedBorder_ = true;
     bool hasCaptionBar_ = true;
 };
 

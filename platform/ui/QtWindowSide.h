@@ -28,7 +28,6 @@ class QtWindowSide : public HeadlessWindowSide {
   public:
     using Factory = std::function<FormWidget*(QtWindowSide&)>;
     static void registerForm(FormId id, Factory factory);
-    static bool hasFactory(FormId id);
 
     QtWindowSide();
     ~QtWindowSide() override;
