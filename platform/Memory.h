@@ -62,9 +62,6 @@ class PixelBuffer : public std::vector<Color, PixelAllocator<Color>> {
     using Base::Base;
     operator std::vector<Color>() const { return {begin(), end()}; }
 };
-inline bool operator==(const PixelBuffer& a, const PixelBuffer& b) {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end());
-}
 inline bool operator==(const PixelBuffer& a, const std::vector<Color>& b) {
     return std::equal(a.begin(), a.end(), b.begin(), b.end());
 }
