@@ -36,7 +36,7 @@ void setCanvasCaption(Program& p, const QString& name) {
 void Undo_Click(Program& p, std::int16_t) {
     Modulo1& m = p.m;
     m.EffectCount = m.SavedEffectCount;
-    m.Modified = 1;
+    m.Modified = true;
     p.ui.setMenuEnabled(kMenuSalva, true);
     p.ui.setMenuEnabled(kMenuUndo, false);
     p.ui.setMenuEnabled(kMenuOrig, true);
@@ -45,9 +45,9 @@ void Undo_Click(Program& p, std::int16_t) {
     p.ui.setPaletteEnabled(kPaletteOrig, true);
     p.ui.setPaletteEnabled(kPaletteRedo, true);
     // A failing save of the redo picture is skipped.
-    if (m.AfterOriginal == 0) saveBitmap(p.canvas, p.paths.redoFile());
-    m.AfterOriginal = 0;
-    m.AfterUndo = 1;
+    if (!m.AfterOriginal) saveBitmap(p.canvas, p.paths.redoFile());
+    m.AfterOriginal = false;
+    m.AfterUndo = true;
     loadHistoryFile(p, m.BackupPath);
     setCanvasCaption(p, m.EffectName);
     m.SavedPath.clear();
@@ -66,7 +66,7 @@ void Redo_Click(Program& p, std::int16_t) {
         return;
     }
     m.EffectCount = m.SavedEffectCount;
-    m.Modified = 1;
+    m.Modified = true;
     p.ui.setMenuEnabled(kMenuSalva, true);
     if (m.EffectCount > 1) p.ui.setMenuEnabled(kMenuUndo, true);
     p.ui.setMenuEnabled(kMenuOrig, true);
@@ -76,8 +76,8 @@ void Redo_Click(Program& p, std::int16_t) {
     p.ui.setPaletteEnabled(kPaletteRedo, false);
     showHistoryPicture(p, redo.image);
     setCanvasCaption(p, m.EffectName);
-    m.AfterOriginal = 0;
-    m.AfterUndo = 0;
+    m.AfterOriginal = false;
+    m.AfterUndo = false;
 }
 
 void Orig_Click(Program& p, std::int16_t) {
@@ -91,18 +91,18 @@ void Orig_Click(Program& p, std::int16_t) {
     p.ui.setPaletteEnabled(kPaletteOrig, false);
     p.ui.setPaletteEnabled(kPaletteRedo, true);
     // A failing save of the redo picture is skipped.
-    if (m.AfterUndo == 0) saveBitmap(p.canvas, p.paths.redoFile());
-    m.AfterOriginal = 1;
-    m.AfterUndo = 0;
+    if (!m.AfterUndo) saveBitmap(p.canvas, p.paths.redoFile());
+    m.AfterOriginal = true;
+    m.AfterUndo = false;
     m.SavedEffectCount = m.EffectCount;
     m.EffectCount = 0;
     loadHistoryFile(p, m.LastPath);
-    // With Modified = 0 this reloads the file through Carica and puts the
+    // Without Modified this reloads the file through Carica and puts the
     // menus and the palette into the state of a picture just opened; a
     // failure there has been reported and is skipped.
     Estrai(p, m.OriginalPath);
     setCanvasCaption(p, m.PictureName);
-    m.Modified = 0;
+    m.Modified = false;
 }
 
 }  // namespace zolvik

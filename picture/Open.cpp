@@ -44,7 +44,7 @@ void openWith(Program& p,
 
     const QString lastPathBefore = m.LastPath;
     bool declined = false;  // the save question was answered No
-    if (m.Modified == 1) {
+    if (m.Modified) {
         const MsgAnswer answer = p.ui.messageBox(saveChangesQuestion(p), MsgButtons::YesNo,
                                                  MsgIcon::Question, QStringLiteral("Messaggio!"));
         if (answer == MsgAnswer::Yes) {
@@ -56,7 +56,7 @@ void openWith(Program& p,
         } else {
             declined = true;
         }
-        m.Modified = 0;
+        m.Modified = false;
     }
 
     if (QFileInfo::exists(pathFile(p))) {
@@ -86,7 +86,7 @@ void openWith(Program& p,
         // The user declined to save and then chose nothing new: the picture
         // keeps counting as modified.
         m.LastPath.clear();
-        m.Modified = 1;
+        m.Modified = true;
     }
 
     if (exists(chosen)) {
@@ -105,7 +105,7 @@ void openWith(Program& p,
         m.OriginalPath = m.LastPath;
         m.ZoomFactor = 1;
         m.EffectCount = 0;
-        const bool loads = m.Modified == 0 && !pictureNameOf(m.LastPath).isEmpty();
+        const bool loads = !m.Modified && !pictureNameOf(m.LastPath).isEmpty();
         if (Estrai(p, m.LastPath)) {
             // A new picture starts a new saved path: a later Yes to a save
             // question must never write over the file saved for the
@@ -121,7 +121,7 @@ void openWith(Program& p,
             m.OriginalPath = originalPath;
             m.ZoomFactor = zoomFactor;
             m.EffectCount = effectCount;
-            if (declined) m.Modified = 1;
+            if (declined) m.Modified = true;
             dialog.FileName = prev;
         }
     }
@@ -142,7 +142,7 @@ bool Estrai(Program& p, const QString& path) {
     const QString previousName = m.PictureName;
     m.PictureName = pictureNameOf(path);
     if (m.PictureName.isEmpty()) return true;
-    if (!path.isEmpty() && m.Modified == 0) {
+    if (!path.isEmpty() && !m.Modified) {
         if (!Carica(p, path)) {
             m.PictureName = previousName;
             return false;

@@ -17,11 +17,11 @@ namespace {
 // happen, so the picture stays open and modified.
 bool closePicture(Program& p, FormId next) {
     Modulo1& m = p.m;
-    if (m.Modified == 1) {
+    if (m.Modified) {
         const MsgAnswer answer =
             p.ui.messageBox(saveChangesQuestion(p), MsgButtons::YesNo, MsgIcon::None, QString());
         if (answer == MsgAnswer::Yes && !SalvaFile(p)) return false;
-        m.Modified = 0;
+        m.Modified = false;
     }
     p.ui.setMenuEnabled(kMenuUndo, false);
     p.ui.setMenuEnabled(kMenuOrig, false);
