@@ -6,6 +6,7 @@
 
 #include "app/MenuTable.h"
 #include "app/Program.h"
+#include "picture/History.h"
 #include "picture/Save.h"
 #include "picture/ZoomView.h"
 #include "platform/Codec.h"
@@ -148,12 +149,7 @@ bool Estrai(Program& p, const QString& path) {
             return false;
         }
         Abilita(p);
-        p.ui.setMenuEnabled(kMenuUndo, false);
-        p.ui.setMenuEnabled(kMenuOrig, false);
-        p.ui.setMenuEnabled(kMenuRedo, false);
-        p.ui.setPaletteEnabled(kPaletteUndo, false);
-        p.ui.setPaletteEnabled(kPaletteOrig, false);
-        p.ui.setPaletteEnabled(kPaletteRedo, false);
+        showHistorySteps(p, HistoryStep::None, HistoryTargets::Both);
     }
     p.ui.setMenuEnabled(kMenuSalva, false);
     return true;

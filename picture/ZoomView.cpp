@@ -4,6 +4,7 @@
 
 #include "app/MenuTable.h"
 #include "app/Program.h"
+#include "picture/History.h"
 #include "picture/Save.h"
 #include "platform/Codec.h"
 
@@ -23,9 +24,7 @@ bool closePicture(Program& p, FormId next) {
         if (answer == MsgAnswer::Yes && !SalvaFile(p)) return false;
         m.Modified = false;
     }
-    p.ui.setMenuEnabled(kMenuUndo, false);
-    p.ui.setMenuEnabled(kMenuOrig, false);
-    p.ui.setMenuEnabled(kMenuRedo, false);
+    showHistorySteps(p, HistoryStep::None, HistoryTargets::Menu);
     Disabil(p);
     p.roster.unload(next);
     return true;

@@ -9,6 +9,7 @@
 #include "app/MenuTable.h"
 #include "app/Program.h"
 #include "effects/EffectsTable.h"
+#include "picture/History.h"
 #include "picture/ZoomView.h"
 #include "pipeline/EffectRun.h"
 #include "platform/Codec.h"
@@ -135,9 +136,7 @@ void Abil(Program& p) {
     if (m.EffectCount < 32767) ++m.EffectCount;
     m.SavedEffectCount = m.EffectCount;
     p.ui.setMenuEnabled(kMenuSalva, true);
-    if (m.EffectCount > 1) p.ui.setMenuEnabled(kMenuUndo, true);
-    p.ui.setMenuEnabled(kMenuOrig, true);
-    p.ui.setMenuEnabled(kMenuRedo, false);
+    showHistorySteps(p, HistoryStep::Effect, HistoryTargets::Menu);
     p.roster.setMousePointer(FormId::Form10, MousePointer::Hourglass);
     m.AfterOriginal = false;
     m.AfterUndo = false;
@@ -249,9 +248,7 @@ void registerPipelineForms(Program& p) {
     form4.unload = [&p] {
         p.m.ProgressCaptured = false;
         if (p.interactive) Mostra(p);
-        if (p.m.EffectCount > 1) p.roster.ui().setPaletteEnabled(kPaletteUndo, true);
-        p.roster.ui().setPaletteEnabled(kPaletteOrig, true);
-        p.roster.ui().setPaletteEnabled(kPaletteRedo, false);
+        showHistorySteps(p, HistoryStep::Effect, HistoryTargets::Palette);
         p.roster.setMousePointer(FormId::Form10, MousePointer::Default);
         return true;
     };
