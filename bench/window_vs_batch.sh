@@ -29,7 +29,7 @@ E2E_NAME=window_vs_batch
 E2E_WORK=$(mktemp -d)
 E2E_PID="" E2E_WM=""
 trap '[ -n "$E2E_PID" ] && kill "$E2E_PID" 2>/dev/null; [ -n "$E2E_WM" ] && kill "$E2E_WM" 2>/dev/null; rm -rf "$E2E_WORK"' EXIT
-. "$root/tests/e2e_lib.sh"
+. "$root/tests/e2e/lib.sh"
 
 convert=/usr/bin/convert  # ImageMagick's, not a stand-in earlier on PATH
 "$convert" -version | grep -q ImageMagick || die "$convert is not ImageMagick"
@@ -55,7 +55,7 @@ patch_x=$((X + 40)) patch_y=$((Y + 300))
 
 median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 
-window_times=$(/usr/bin/python3 "$root/bench/window_probe.py" "$click_x" "$click_y" "$patch_x" "$patch_y" "$runs")
+window_times=$(/usr/bin/python3 "$root/tests/e2e/probe.py" effect-time "$click_x" "$click_y" "$patch_x" "$patch_y" "$runs")
 for _ in $(seq "$runs"); do
     start=$(date +%s%N)
     "$build/zolvik-batch" -q -e Specchio "$picture" "$E2E_WORK/out.bmp"

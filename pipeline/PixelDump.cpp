@@ -44,7 +44,8 @@ int openFile(const QString& path, int flags) {
     if (flags & O_CREAT) {
         FileProblem problem;
         FileHandle created = createFreshFile(path, problem);
-        if (!created.isOpen()) errno = problem.errnum ? problem.errnum : EINVAL;
+        // No system error for a name that is no regular file: no reason.
+        if (!created.isOpen()) errno = problem.errnum;
         return created.release();
     }
     const QByteArray name = QFile::encodeName(path);
@@ -218,11 +219,12 @@ class OrderedPipeline {
 
 }  // namespace
 
-QString dumpFailureMessage(const QString& path) {
+QString dumpFailureMessage(const QString& path, int errnum) {
+    const QString name = QFileInfo(path).fileName();
     return QStringLiteral(
                "Impossibile usare il file temporaneo %1: l'effetto non è stato "
                "applicato e l'immagine è rimasta com'era.")
-        .arg(QFileInfo(path).fileName());
+        .arg(errnum ? QStringLiteral("%1 (%2)").arg(name, italianReason(errnum)) : name);
 }
 
 // --- DumpWriter ----------------------------------------------------------------
@@ -234,7 +236,7 @@ struct DumpWriter::Block {
 
 DumpWriter::DumpWriter(const QString& path) : path_(path) {
     fd_ = openFile(path, O_WRONLY | O_CREAT | O_TRUNC);
-    if (fd_ < 0) throw EffectFailure(dumpFailureMessage(path).toStdString());
+    if (fd_ < 0) throw EffectFailure(dumpFailureMessage(path, errno).toStdString());
     blocks_.push_back(std::make_unique<Block>());
     current_ = blocks_.back().get();
     pos_ = current_->data.data();
@@ -253,7 +255,9 @@ char* DumpWriter::appendLineSlow(char* out, Color c) {
 }
 
 bool DumpWriter::writeAll(const char* data, std::size_t n) {
-    return writeAllTo(fd_, data, n);
+    if (writeAllTo(fd_, data, n)) return true;
+    error_.store(errno, std::memory_order_relaxed);
+    return false;
 }
 
 void DumpWriter::startHelper() {
@@ -284,7 +288,7 @@ void DumpWriter::flushBuffer() {
     if (fd_ < 0) throw EffectFailure(dumpFailureMessage(path_).toStdString());
     if (failed_.load(std::memory_order_relaxed)) {
         // Nothing more will reach the file; stop formatting now.
-        throw EffectFailure(dumpFailureMessage(path_).toStdString());
+        throw EffectFailure(dumpFailureMessage(path_, error_.load()).toStdString());
     }
     current_->used = static_cast<std::size_t>(pos_ - current_->data.data());
     if (!helper_.joinable()) startHelper();
@@ -329,9 +333,12 @@ void DumpWriter::close() {
     }
     current_ = nullptr;
     pos_ = end_ = nullptr;
-    if (::close(fd_) != 0) failed_ = true;
+    if (::close(fd_) != 0) {
+        failed_ = true;
+        error_ = errno;
+    }
     fd_ = -1;
-    if (failed_) throw EffectFailure(dumpFailureMessage(path_).toStdString());
+    if (failed_) throw EffectFailure(dumpFailureMessage(path_, error_.load()).toStdString());
 }
 
 // --- DumpReader ----------------------------------------------------------------
@@ -590,7 +597,7 @@ void writeDumpRows(const QString& path, std::size_t rows, std::size_t valuesPerR
     // Worker threads format chunks of rows into a ring of buffers; this
     // thread writes them to the file in order as they become ready.
     const int fd = openFile(path, O_WRONLY | O_CREAT | O_TRUNC);
-    if (fd < 0) throw EffectFailure(dumpFailureMessage(path).toStdString());
+    if (fd < 0) throw EffectFailure(dumpFailureMessage(path, errno).toStdString());
     if (opened) {
         try {
             opened();
@@ -607,6 +614,7 @@ void writeDumpRows(const QString& path, std::size_t rows, std::size_t valuesPerR
     for (int s = 0; s < ringSize; ++s)
         buffers.push_back(scratch.buffer(static_cast<std::size_t>(s), kWriteChunkBytes));
     bool ok = true;
+    int error = 0;
     {
         OrderedPipeline pipeline(chunks, ringSize, workers, [&](std::size_t item, int slot, int) {
             char* const begin = buffers[static_cast<std::size_t>(slot)];
@@ -617,11 +625,15 @@ void writeDumpRows(const QString& path, std::size_t rows, std::size_t valuesPerR
         for (std::size_t i = 0; i < chunks && ok; ++i) {
             const auto s = static_cast<std::size_t>(pipeline.waitReady(i));
             ok = writeAllTo(fd, buffers[s], lengths[s]);
+            if (!ok) error = errno;
             pipeline.release(i);
         }
     }
-    if (::close(fd) != 0) ok = false;
-    if (!ok) throw EffectFailure(dumpFailureMessage(path).toStdString());
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        error = errno;
+    }
+    if (!ok) throw EffectFailure(dumpFailureMessage(path, error).toStdString());
 }
 
 void writeCattura(const Canvas& canvas, int width, int height, const QString& path) {

@@ -118,6 +118,7 @@ class DumpWriter {
     std::vector<Block*> free_;  // ready to be filled
     bool finishing_ = false;
     std::atomic<bool> failed_{false};
+    std::atomic<int> error_{0};  // the system's error number of the failure
 };
 
 // Reads the pixel dump back value by value, in file order. The file is cut
@@ -190,7 +191,8 @@ void writeCattura(const Canvas& canvas, int width, int height, const QString& pa
 void writeCatturaMez(const Canvas& canvas, int width, int height, const QString& path);
 void fillCattuVett(const Canvas& canvas, int width, int height, PixelGrid& grid);
 
-// The message shown when "elab.ser" cannot be used.
-QString dumpFailureMessage(const QString& path);
+// The message shown when "elab.ser" cannot be used; `errnum`, when known,
+// adds the system's reason (a full disk).
+QString dumpFailureMessage(const QString& path, int errnum = 0);
 
 }  // namespace zolvik

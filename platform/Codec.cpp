@@ -1,7 +1,6 @@
 #include "platform/Codec.h"
 
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <unistd.h>
 
 #include <QBuffer>
@@ -26,16 +25,6 @@
 #include "platform/MemoryBudget.h"
 #include "platform/Parallel.h"
 #include "platform/SafeFile.h"
-
-// Sanitizer reports are written to stderr and must never end up in the
-// capture of the format libraries' output.
-#if defined(__SANITIZE_ADDRESS__)
-#define ZOLVIK_SANITIZED 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(undefined_behavior_sanitizer)
-#define ZOLVIK_SANITIZED 1
-#endif
-#endif
 
 namespace zolvik {
 
@@ -354,7 +343,13 @@ void setReaderAllocationLimit(MemoryCheck check) {
             ? *budget.maxMegapixels * 1e6
             : static_cast<double>(budget.bytes) / static_cast<double>(kBytesPerPicturePixel);
     const double mb = std::ceil(pixels * 8.0 / (1024.0 * 1024.0)) + 1.0;
-    QImageReader::setAllocationLimit(static_cast<int>(std::clamp(mb, 128.0, 1.0e9)));
+    // zolvik-batch --jobs decodes on several threads: the limit, a plain
+    // static of Qt's, is only written when it changes (all threads of one
+    // run agree on it).
+    static std::mutex mutex;
+    const int limit = static_cast<int>(std::clamp(mb, 128.0, 1.0e9));
+    const std::lock_guard lock(mutex);
+    if (QImageReader::allocationLimit() != limit) QImageReader::setAllocationLimit(limit);
 }
 
 DecodeResult failure(const QString& italian, const QString& english) {
@@ -384,38 +379,9 @@ ImageIoReports::ImageIoReports() : outer_(decoderReports) {
     std::call_once(installed,
                    [] { previousHandler = qInstallMessageHandler(collectDecoderReports); });
     decoderReports = &reports_;
-#ifndef ZOLVIK_SANITIZED
-    // Some format libraries (libtiff) print to stderr themselves: while the
-    // outermost collector lives, stderr goes to a memory file.
-    if (!outer_) {
-        std::fflush(stderr);
-        capture_ = ::memfd_create("zolvik-imageio", MFD_CLOEXEC);
-        savedStderr_ = capture_ >= 0 ? ::fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 0) : -1;
-        if (savedStderr_ >= 0 && ::dup2(capture_, STDERR_FILENO) < 0) {
-            ::close(savedStderr_);
-            savedStderr_ = -1;
-        }
-    }
-#endif
-}
-
-QString ImageIoReports::finish() {
-    if (savedStderr_ >= 0) {
-        std::fflush(stderr);
-        ::dup2(savedStderr_, STDERR_FILENO);
-        ::close(savedStderr_);
-        savedStderr_ = -1;
-        QByteArray text(4096, '\0');
-        const ssize_t n = ::pread(capture_, text.data(), static_cast<size_t>(text.size()), 0);
-        libraryOutput_ = QString::fromLocal8Bit(text.left(n > 0 ? n : 0)).trimmed();
-    }
-    if (capture_ >= 0) ::close(capture_);
-    capture_ = -1;
-    return libraryOutput_;
 }
 
 ImageIoReports::~ImageIoReports() {
-    finish();
     decoderReports = outer_;
 }
 
@@ -468,7 +434,7 @@ DecodeResult decodePicture(const QString& path, MemoryCheck check) {
     if (!result.image.isNull()) return result;
 
     EndWatchingDevice device(fd.get(), fileSize);
-    ImageIoReports reports;
+    const ImageIoReports reports;
     QImageReader reader(&device);
     reader.setDecideFormatFromContent(true);
     setReaderAllocationLimit(check);
@@ -497,8 +463,6 @@ DecodeResult decodePicture(const QString& path, MemoryCheck check) {
     device.forgetReadsPastEnd();
     QImage img;
     const bool read = reader.read(&img);
-    const QString libraryOutput = reports.finish();
-    const QString libraryLine = libraryOutput.section(QLatin1Char('\n'), -1);
     if (device.readError() != 0)
         return failure(QStringLiteral("Impossibile leggere il file %1: %2.")
                            .arg(name, italianReason(device.readError())),
@@ -512,7 +476,6 @@ DecodeResult decodePicture(const QString& path, MemoryCheck check) {
     if (!read || img.isNull()) {
         if (device.readPastEnd()) return incomplete();
         if (!reports.reports().isEmpty()) return damaged(reports.reports().constFirst());
-        if (!libraryLine.isEmpty()) return damaged(libraryLine);
         return notAPicture(name);
     }
     // A reader that ran out of data or reported damage may still hand back

@@ -43,11 +43,7 @@ bool isPictureFormat(const QByteArray& format);
 // While one lives, the warnings of Qt's image readers and writers on this
 // thread (a corrupt JPEG segment, a libpng write error) are collected here
 // instead of reaching stderr, so that they become part of the program's
-// own message; other threads' messages pass on. What format libraries
-// print to stderr by themselves (libtiff) is caught too, until finish()
-// (except in sanitizer builds, whose reports must reach stderr): it is
-// only detail for a message, never a reason to refuse a picture, since
-// other threads' lines may be among it.
+// own message; other threads' messages pass on.
 class ImageIoReports {
   public:
     ImageIoReports();
@@ -55,15 +51,10 @@ class ImageIoReports {
     ImageIoReports(const ImageIoReports&) = delete;
     ImageIoReports& operator=(const ImageIoReports&) = delete;
     const QStringList& reports() const { return reports_; }
-    // Ends the capture of stderr and returns what was caught there.
-    QString finish();
 
   private:
     QStringList reports_;
     QStringList* outer_;
-    int capture_ = -1;
-    int savedStderr_ = -1;
-    QString libraryOutput_;
 };
 
 // Save image: writes the canvas's current image as a 24-bit Windows bitmap,

@@ -2,6 +2,7 @@
 
 #include "effects/geometric/Geometric.h"
 #include "pipeline/EffectRun.h"
+#include "platform/LiveCanvas.h"
 
 namespace zolvik::effects {
 
@@ -20,16 +21,19 @@ std::size_t valueCount(int n) {
 }
 
 // Paints each dump value at (X, Y) and (X, Y + 1): rows 0, 2, 4 ... up to H,
-// W + 1 values each, with the progress update once per row pair.
+// W + 1 values each, with the progress update once per row pair; a row of
+// the dump is read at a time, after the progress update.
 void paintRowPairs(EffectRun& r) {
     const int W = r.W(), H = r.H();
-    Canvas& cv = r.canvas;
+    LiveCanvas cv(r.canvas);
+    std::vector<Color> values(valueCount(W + 1));
     for (int Y = 0; Y <= H; Y += 2) {
         r.avanza(Y);
+        r.readDump(values.data(), values.size());
         for (int X = 0; X <= W; ++X) {
-            const Color c = r.readDump();
-            cv.setPixel(X, Y, c);
-            cv.setPixel(X, Y + 1, c);
+            const Color c = values[static_cast<std::size_t>(X)];
+            cv.set(X, Y, c);
+            cv.set(X, Y + 1, c);
         }
     }
 }

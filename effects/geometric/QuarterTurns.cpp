@@ -2,11 +2,13 @@
 #include <cassert>
 #include <cmath>
 #include <cstddef>
+#include <utility>
 #include <vector>
 
 #include "effects/geometric/Geometric.h"
 #include "pipeline/EffectRun.h"
 #include "pipeline/PixelGrid.h"
+#include "platform/Parallel.h"
 
 namespace zolvik::effects {
 
@@ -163,7 +165,10 @@ void paintTurn(EffectRun& r, const std::vector<int>& columnOf, const std::vector
             for (int y = y0; y <= y1; ++y) canvasRow(y)[x] = kPaintedNoPixel;
     };
 
-    // The outer loop, a band of kBand passes at a time.
+    // The outer loop, a band of kBand passes at a time: the progress of
+    // every pass in order, then the bands, each of which paints only its
+    // own rows, on several threads.
+    std::vector<std::pair<int, int>> bands;
     for (int pass = 0; pass < H; pass += kBand) {
         const int passEnd = std::min(H, pass + kBand);  // passes pass .. passEnd - 1
         for (int n = pass; n < passEnd; ++n) r.avanza(fromBottom ? n : n + 1);
@@ -171,8 +176,11 @@ void paintTurn(EffectRun& r, const std::vector<int>& columnOf, const std::vector
         const int yA = fromBottom ? H - (passEnd - 1) : pass + 1;
         const int yB = fromBottom ? H - pass : passEnd;
         const int y0 = std::max(1, yA), y1 = std::min(lastY, yB);
-        if (y0 <= y1) paintBand(y0, y1);
+        if (y0 <= y1) bands.emplace_back(y0, y1);
     }
+    parallelFor(bands.size(), 2, [&](std::size_t b0, std::size_t b1) {
+        for (std::size_t b = b0; b < b1; ++b) paintBand(bands[b].first, bands[b].second);
+    });
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include <cmath>
+#include <vector>
 
 #include "effects/tone/Tone.h"
 #include "pipeline/EffectRun.h"
@@ -15,9 +16,13 @@ void Colorazione(EffectRun& r) {
     const int W = r.W(), H = r.H();
     LiveCanvas canvas(r.canvas);
     const double shift = 1000.0 * r.value();
+    // A row of the dump at a time, read after the row's progress update.
+    std::vector<Color> values(W >= 0 ? static_cast<std::size_t>(W) + 1 : 0);
     for (int y = 0; y <= H; ++y) {
         r.avanza(y);
-        for (int x = 0; x <= W; ++x) canvas.set(x, y, roundColour(r.readDump() - shift));
+        r.readDump(values.data(), values.size());
+        for (int x = 0; x <= W; ++x)
+            canvas.set(x, y, roundColour(values[static_cast<std::size_t>(x)] - shift));
     }
 }
 

@@ -19,12 +19,13 @@ void Negativo(EffectRun& r) {
     const int W = r.W(), H = r.H();
     LiveCanvas canvas(r.canvas);
     const double base = 16800000.0 + 20.0 * r.value();
+    // A row of the dump at a time, read after the row's progress update.
+    std::vector<Color> values(W >= 0 ? static_cast<std::size_t>(W) + 1 : 0);
     for (int y = 0; y <= H; ++y) {
         r.avanza(y);
-        for (int x = 0; x <= W; ++x) {
-            const Color c = r.readDump();
-            canvas.set(x, y, roundColour(base - c));
-        }
+        r.readDump(values.data(), values.size());
+        for (int x = 0; x <= W; ++x)
+            canvas.set(x, y, roundColour(base - values[static_cast<std::size_t>(x)]));
     }
 }
 

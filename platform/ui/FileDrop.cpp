@@ -31,7 +31,8 @@ class FileDropFilter final : public QObject {
             case QEvent::DragEnter:
             case QEvent::DragMove: {
                 auto* e = static_cast<QDragMoveEvent*>(event);
-                if (takesDrops() && !droppedFile(e->mimeData()).isEmpty())
+                offered_ = takesDrops() ? droppedFile(e->mimeData()) : QString();
+                if (!offered_.isEmpty())
                     e->acceptProposedAction();
                 else
                     e->ignore();
@@ -39,7 +40,12 @@ class FileDropFilter final : public QObject {
             }
             case QEvent::Drop: {
                 auto* e = static_cast<QDropEvent*>(event);
-                const QString path = droppedFile(e->mimeData());
+                // The file the drag offered while it moved over the window:
+                // on a busy desktop the data asked for again at the drop
+                // can come back empty.
+                QString path = droppedFile(e->mimeData());
+                if (path.isEmpty()) path = offered_;
+                offered_.clear();
                 if (!takesDrops() || path.isEmpty()) {
                     e->ignore();
                     return true;
@@ -55,6 +61,9 @@ class FileDropFilter final : public QObject {
                     Qt::QueuedConnection);
                 return true;
             }
+            case QEvent::DragLeave:
+                offered_.clear();
+                return false;
             default:
                 return false;
         }
@@ -64,6 +73,7 @@ class FileDropFilter final : public QObject {
     static bool takesDrops() { return QApplication::activeModalWidget() == nullptr; }
 
     FormWidget& window_;
+    QString offered_;
 };
 
 }  // namespace

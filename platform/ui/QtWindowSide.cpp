@@ -51,38 +51,42 @@ class FocusAfterCommands final : public WindowEvents {
   public:
     FocusAfterCommands(WindowEvents& logic, QtWindowSide& side) : logic_(logic), side_(side) {}
     void menuClicked(int index) override {
-        logic_.menuClicked(index);
-        side_.focusMainWindow();
+        command([&] { logic_.menuClicked(index); });
     }
     void paletteClicked(int button) override {
-        logic_.paletteClicked(button);
-        side_.focusMainWindow();
+        command([&] { logic_.paletteClicked(button); });
     }
     void zoomClicked(bool zoomIn) override {
-        logic_.zoomClicked(zoomIn);
-        side_.focusMainWindow();
+        command([&] { logic_.zoomClicked(zoomIn); });
     }
     void closeRequested(FormId id) override {
-        logic_.closeRequested(id);
-        side_.focusMainWindow();
+        command([&] { logic_.closeRequested(id); });
     }
-    void backgroundClicked(FormId id) override { logic_.backgroundClicked(id); }
+    void backgroundClicked(FormId id) override {
+        if (!side_.effectRunning) logic_.backgroundClicked(id);
+    }
     void splashPictureClicked() override { logic_.splashPictureClicked(); }
     void okClicked(FormId id) override {
-        logic_.okClicked(id);
-        side_.focusMainWindow();
+        command([&] { logic_.okClicked(id); });
     }
     void cancelClicked(FormId id) override {
-        logic_.cancelClicked(id);
-        side_.focusMainWindow();
+        command([&] { logic_.cancelClicked(id); });
     }
     void sliderChanged(int value) override { logic_.sliderChanged(value); }
     void fileDropped(const QString& path) override {
-        logic_.fileDropped(path);
-        side_.focusMainWindow();
+        command([&] { logic_.fileDropped(path); });
     }
 
   private:
+    // No command starts while an effect runs (a call queued before it began
+    // could otherwise arrive in the middle of it).
+    template <class F>
+    void command(F run) {
+        if (side_.effectRunning) return;
+        run();
+        side_.focusMainWindow();
+    }
+
     WindowEvents& logic_;
     QtWindowSide& side_;
 };

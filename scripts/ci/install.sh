@@ -50,5 +50,9 @@ depends=$(dpkg-deb -f "$deb" Depends)
 for lib in libqt6widgets6 libqt6gui6 libqt6core6 libc6 qt6-image-formats-plugins; do
     printf '%s\n' "$depends" | grep -q "$lib" || fail "the .deb does not depend on $lib: $depends"
 done
-dpkg-deb -c "$deb" | grep -q "usr/share/applications/$id.desktop" || fail "the .deb lacks the desktop entry"
+listing=$(dpkg-deb -c "$deb")
+for f in usr/bin/zolvik usr/bin/zolvik-batch "usr/share/applications/$id.desktop" \
+    "usr/share/icons/hicolor/scalable/apps/$id.svg" usr/share/man/man1/zolvik.1; do
+    printf '%s\n' "$listing" | grep -q " \./$f\$" || fail "the .deb lacks $f"
+done
 echo "install gate: $(basename "$deb") ok ($depends)"

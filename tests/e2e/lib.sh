@@ -1,5 +1,5 @@
-# Shared steps of the end-to-end scripts (tests/e2e_test.sh, the window
-# benchmark): the real program under a real window manager (openbox) on the
+# Shared steps of the end-to-end scripts (tests/e2e/windows_test.sh, the
+# window benchmark): the real program under a real window manager (openbox) on the
 # X server of the caller (xvfb-run), driven only by real X input (xdotool).
 # Every wait is for a window by its title or a state, with a deadline;
 # nothing sleeps blindly. Source it with "." after setting DISPLAY.
@@ -41,6 +41,7 @@ wait_gone() {
 # geometry ID: sets X Y (client origin on screen) WIDTH HEIGHT of a window.
 # (xwininfo: xdotool's position counts the window manager's frame twice.)
 geometry() {
+    [ -n "$1" ] || die "geometry of a window that is not there"
     eval "$(xwininfo -id "$1" | awk '/Absolute upper-left X/ { print "X=" $4 }
         /Absolute upper-left Y/ { print "Y=" $4 }
         /^  Width:/ { print "WIDTH=" $2 } /^  Height:/ { print "HEIGHT=" $2 }')"
