@@ -42,8 +42,8 @@ void Form1_Load(Program& p) {
 void Form1_Unload(Program& p) {
     // The save question comes before the history files are deleted: when its
     // Yes does not lead to a save, quitting is abandoned (the picture stays,
-    // Modified stays 1) and Annulla / Ripristina must still work.
-    if (p.m.Modified == 1) {
+    // Modified stays set) and Annulla / Ripristina must still work.
+    if (p.m.Modified) {
         const MsgAnswer answer = p.ui.messageBox(saveChangesQuestion(p), MsgButtons::YesNo,
                                                  MsgIcon::Exclamation, QStringLiteral("Avviso!"));
         if (answer == MsgAnswer::No) return quit(p);
@@ -54,12 +54,12 @@ void Form1_Unload(Program& p) {
                 p.warn(error);
                 return;
             }
-            p.m.Modified = 0;
+            p.m.Modified = false;
             return quit(p);
         }
         if (!SalvaFile(p)) return;
     }
-    // The canvas window's own close runs before the end (with Modified 0
+    // The canvas window's own close runs before the end (Modified cleared
     // after a save, it asks nothing).
     if (!p.roster.unload(FormId::Form2)) return;
     quit(p);

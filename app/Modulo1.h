@@ -15,23 +15,23 @@ struct WorkingState {
     std::int16_t ImgWidth = 0;    // picture width in pixels
     std::int16_t ImgHeight = 0;   // picture height in pixels
     double ZoomFactor = 0;        // scale of the zoom view
-    int Modified = 0;             // 1 = unsaved changes
+    bool Modified = false;        // unsaved changes
     QString BackupPath;           // backup picture written before each effect
     std::int16_t LastMenuId = 0;  // collection position (Index - 1) of the checked entry; 0 none
     QString EffectName;           // display name of the last effect started
-    std::vector<double> Valori;   // stored effect values, subscripts 0..5 once created
+    std::vector<double> Valori;   // stored effect values, kValoriSize entries once created
     std::int16_t ParamIndex = 0;  // Valori slot the parameter window edits
-    std::int16_t ParamOk = 0;     // 1 when the parameter window was confirmed
+    bool ParamOk = false;         // the parameter window was confirmed
     QString LastPath;             // path chosen in the open dialog ("percors.dat")
     QString OriginalPath;         // path of the picture as last opened
     QString StartDir;             // working directory at start-up
     std::int16_t EffectCount = 0;
     std::int16_t SavedEffectCount = 0;
     QString SavedPath;  // last successful save; "" when none
-    int AfterOriginal = 0;
-    int AfterUndo = 0;
-    QString PictureName;  // file-name part of the picture path
-    std::int16_t ProgressCaptured = 0;
+    bool AfterOriginal = false;
+    bool AfterUndo = false;
+    QString PictureName;            // file-name part of the picture path
+    bool ProgressCaptured = false;  // Avanza has taken the progress caption
 };
 
 struct Modulo1 : WorkingState {

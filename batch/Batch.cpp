@@ -263,12 +263,12 @@ bool processPicture(const Options& o, const QString& input, const QString& outpu
     m.PictureName = QFileInfo(input).fileName();
     m.ZoomFactor = 1;
     m.EffectCount = 0;
-    m.Modified = 0;
+    m.Modified = false;
 
     // The parameters: the stored values, with --value in the slot of every
     // parameterised effect of the chain. Nothing is written back.
     LeggiValori(p);
-    if (m.Valori.size() < 6) m.Valori.resize(6, 0.0);
+    if (m.Valori.size() < kValoriSize) m.Valori.resize(kValoriSize, 0.0);
     if (o.value)
         for (const EffectDef* e : o.effects)
             if (e->paramSlot > 0) m.Valori[static_cast<std::size_t>(e->paramSlot)] = *o.value;

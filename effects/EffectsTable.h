@@ -10,7 +10,8 @@ namespace zolvik {
 
 class EffectRun;
 
-// The copy of the canvas an effect takes at step 8 of the run frame.
+// The copy of the canvas the run frame takes for an effect before its
+// progress window appears.
 enum class Copy {
     None,       // no copy; the body reads the live canvas
     Cattura,    // the full pixel dump "elab.ser"
@@ -23,7 +24,7 @@ enum class Copy {
 };
 
 // One effect: everything the menu, the palette, zolvik-batch and the tests
-// need to know about it, and its body (the loops of step 12 of the frame).
+// need to know about it, and its body (its loops, run inside the frame).
 struct EffectDef {
     const char* procedure;    // "Specchio_Click"
     const char* displayName;  // EffectName, "Specchio"
@@ -33,9 +34,9 @@ struct EffectDef {
     int paramSlot;  // Valori slot of a parameterised effect; 0 = none
     Copy copy;
     // Departures from the run frame, as data:
-    bool readsDump;      // opens "elab.ser" for reading (steps 11, 13, 14)
+    bool readsDump;      // opens "elab.ser" for reading when the progress window appears
     bool reseedAtStart;  // re-seeds the random source at the frame start
-    bool captionAtEnd;   // step 16: the canvas caption names the effect
+    bool captionAtEnd;   // at the end the canvas caption names the effect
     void (*body)(EffectRun&);
     PaletteButton palette;  // palette.n == 0: not on the palette
 };

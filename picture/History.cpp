@@ -33,21 +33,53 @@ void setCanvasCaption(Program& p, const QString& name) {
 
 }  // namespace
 
+void showHistorySteps(Program& p, HistoryStep step, HistoryTargets targets) {
+    // Each of Annulla, Originale, Ripristina: enabled, disabled, or left as
+    // it is.
+    enum class State { On, Off, Keep };
+    const State undoFromSecond = p.m.EffectCount > 1 ? State::On : State::Keep;
+    State undo = State::Off, orig = State::Off, redo = State::Off;
+    switch (step) {
+        case HistoryStep::None:
+            break;
+        case HistoryStep::Effect:
+            undo = undoFromSecond;
+            orig = State::On;
+            break;
+        case HistoryStep::Undo:
+            orig = State::On;
+            redo = State::On;
+            break;
+        case HistoryStep::Original:
+            undo = undoFromSecond;
+            redo = State::On;
+            break;
+    }
+    const auto apply = [](State state, auto set) {
+        if (state != State::Keep) set(state == State::On);
+    };
+    if (targets != HistoryTargets::Palette) {
+        apply(undo, [&](bool on) { p.ui.setMenuEnabled(kMenuUndo, on); });
+        apply(orig, [&](bool on) { p.ui.setMenuEnabled(kMenuOrig, on); });
+        apply(redo, [&](bool on) { p.ui.setMenuEnabled(kMenuRedo, on); });
+    }
+    if (targets != HistoryTargets::Menu) {
+        apply(undo, [&](bool on) { p.ui.setPaletteEnabled(kPaletteUndo, on); });
+        apply(orig, [&](bool on) { p.ui.setPaletteEnabled(kPaletteOrig, on); });
+        apply(redo, [&](bool on) { p.ui.setPaletteEnabled(kPaletteRedo, on); });
+    }
+}
+
 void Undo_Click(Program& p, std::int16_t) {
     Modulo1& m = p.m;
     m.EffectCount = m.SavedEffectCount;
-    m.Modified = 1;
+    m.Modified = true;
     p.ui.setMenuEnabled(kMenuSalva, true);
-    p.ui.setMenuEnabled(kMenuUndo, false);
-    p.ui.setMenuEnabled(kMenuOrig, true);
-    p.ui.setMenuEnabled(kMenuRedo, true);
-    p.ui.setPaletteEnabled(kPaletteUndo, false);
-    p.ui.setPaletteEnabled(kPaletteOrig, true);
-    p.ui.setPaletteEnabled(kPaletteRedo, true);
+    showHistorySteps(p, HistoryStep::Undo, HistoryTargets::Both);
     // A failing save of the redo picture is skipped.
-    if (m.AfterOriginal == 0) saveBitmap(p.canvas, p.paths.redoFile());
-    m.AfterOriginal = 0;
-    m.AfterUndo = 1;
+    if (!m.AfterOriginal) saveBitmap(p.canvas, p.paths.redoFile());
+    m.AfterOriginal = false;
+    m.AfterUndo = true;
     loadHistoryFile(p, m.BackupPath);
     setCanvasCaption(p, m.EffectName);
     m.SavedPath.clear();
@@ -66,43 +98,33 @@ void Redo_Click(Program& p, std::int16_t) {
         return;
     }
     m.EffectCount = m.SavedEffectCount;
-    m.Modified = 1;
+    m.Modified = true;
     p.ui.setMenuEnabled(kMenuSalva, true);
-    if (m.EffectCount > 1) p.ui.setMenuEnabled(kMenuUndo, true);
-    p.ui.setMenuEnabled(kMenuOrig, true);
-    p.ui.setMenuEnabled(kMenuRedo, false);
-    if (m.EffectCount > 1) p.ui.setPaletteEnabled(kPaletteUndo, true);
-    p.ui.setPaletteEnabled(kPaletteOrig, true);
-    p.ui.setPaletteEnabled(kPaletteRedo, false);
+    showHistorySteps(p, HistoryStep::Effect, HistoryTargets::Both);
     showHistoryPicture(p, redo.image);
     setCanvasCaption(p, m.EffectName);
-    m.AfterOriginal = 0;
-    m.AfterUndo = 0;
+    m.AfterOriginal = false;
+    m.AfterUndo = false;
 }
 
 void Orig_Click(Program& p, std::int16_t) {
     Modulo1& m = p.m;
     m.SavedPath.clear();
     p.ui.setMenuEnabled(kMenuSalva, false);
-    if (m.EffectCount > 1) p.ui.setMenuEnabled(kMenuUndo, true);
-    p.ui.setMenuEnabled(kMenuOrig, false);
-    p.ui.setMenuEnabled(kMenuRedo, true);
-    if (m.EffectCount > 1) p.ui.setPaletteEnabled(kPaletteUndo, true);
-    p.ui.setPaletteEnabled(kPaletteOrig, false);
-    p.ui.setPaletteEnabled(kPaletteRedo, true);
+    showHistorySteps(p, HistoryStep::Original, HistoryTargets::Both);
     // A failing save of the redo picture is skipped.
-    if (m.AfterUndo == 0) saveBitmap(p.canvas, p.paths.redoFile());
-    m.AfterOriginal = 1;
-    m.AfterUndo = 0;
+    if (!m.AfterUndo) saveBitmap(p.canvas, p.paths.redoFile());
+    m.AfterOriginal = true;
+    m.AfterUndo = false;
     m.SavedEffectCount = m.EffectCount;
     m.EffectCount = 0;
     loadHistoryFile(p, m.LastPath);
-    // With Modified = 0 this reloads the file through Carica and puts the
+    // Without Modified this reloads the file through Carica and puts the
     // menus and the palette into the state of a picture just opened; a
     // failure there has been reported and is skipped.
     Estrai(p, m.OriginalPath);
     setCanvasCaption(p, m.PictureName);
-    m.Modified = 0;
+    m.Modified = false;
 }
 
 }  // namespace zolvik

@@ -6,6 +6,7 @@
 
 #include "app/MenuTable.h"
 #include "app/Program.h"
+#include "picture/History.h"
 #include "picture/Save.h"
 #include "picture/ZoomView.h"
 #include "platform/Codec.h"
@@ -44,7 +45,7 @@ void openWith(Program& p,
 
     const QString lastPathBefore = m.LastPath;
     bool declined = false;  // the save question was answered No
-    if (m.Modified == 1) {
+    if (m.Modified) {
         const MsgAnswer answer = p.ui.messageBox(saveChangesQuestion(p), MsgButtons::YesNo,
                                                  MsgIcon::Question, QStringLiteral("Messaggio!"));
         if (answer == MsgAnswer::Yes) {
@@ -56,7 +57,7 @@ void openWith(Program& p,
         } else {
             declined = true;
         }
-        m.Modified = 0;
+        m.Modified = false;
     }
 
     if (QFileInfo::exists(pathFile(p))) {
@@ -86,7 +87,7 @@ void openWith(Program& p,
         // The user declined to save and then chose nothing new: the picture
         // keeps counting as modified.
         m.LastPath.clear();
-        m.Modified = 1;
+        m.Modified = true;
     }
 
     if (exists(chosen)) {
@@ -105,7 +106,7 @@ void openWith(Program& p,
         m.OriginalPath = m.LastPath;
         m.ZoomFactor = 1;
         m.EffectCount = 0;
-        const bool loads = m.Modified == 0 && !pictureNameOf(m.LastPath).isEmpty();
+        const bool loads = !m.Modified && !pictureNameOf(m.LastPath).isEmpty();
         if (Estrai(p, m.LastPath)) {
             // A new picture starts a new saved path: a later Yes to a save
             // question must never write over the file saved for the
@@ -121,7 +122,7 @@ void openWith(Program& p,
             m.OriginalPath = originalPath;
             m.ZoomFactor = zoomFactor;
             m.EffectCount = effectCount;
-            if (declined) m.Modified = 1;
+            if (declined) m.Modified = true;
             dialog.FileName = prev;
         }
     }
@@ -142,18 +143,13 @@ bool Estrai(Program& p, const QString& path) {
     const QString previousName = m.PictureName;
     m.PictureName = pictureNameOf(path);
     if (m.PictureName.isEmpty()) return true;
-    if (!path.isEmpty() && m.Modified == 0) {
+    if (!path.isEmpty() && !m.Modified) {
         if (!Carica(p, path)) {
             m.PictureName = previousName;
             return false;
         }
         Abilita(p);
-        p.ui.setMenuEnabled(kMenuUndo, false);
-        p.ui.setMenuEnabled(kMenuOrig, false);
-        p.ui.setMenuEnabled(kMenuRedo, false);
-        p.ui.setPaletteEnabled(kPaletteUndo, false);
-        p.ui.setPaletteEnabled(kPaletteOrig, false);
-        p.ui.setPaletteEnabled(kPaletteRedo, false);
+        showHistorySteps(p, HistoryStep::None, HistoryTargets::Both);
     }
     p.ui.setMenuEnabled(kMenuSalva, false);
     return true;

@@ -20,7 +20,7 @@ void Apri_Click(Program& p, std::int16_t index);
 // named on the command line or dropped on the main window or the zoom view.
 // A relative path is taken as it is (callers make it absolute).
 void openPath(Program& p, const QString& path);
-// Splits a path into PictureName and, when Modified = 0, loads it. Returns
+// Splits a path into PictureName and, when Modified is false, loads it. Returns
 // false only when loading was attempted and failed (reported already); the
 // previous picture and PictureName then stay.
 bool Estrai(Program& p, const QString& path);

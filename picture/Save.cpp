@@ -69,7 +69,7 @@ bool SalvaFile(Program& p) {
     p.ui.setMenuEnabled(kMenuSalva, false);
     p.m.SavedPath = path;
     p.roster.setCaption(FormId::Form2, p.m.PictureName);
-    p.m.Modified = 0;
+    p.m.Modified = false;
     return true;
 }
 

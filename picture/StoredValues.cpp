@@ -7,17 +7,13 @@
 
 namespace zolvik {
 
-namespace {
-constexpr int kSlots = 5;  // Valori(1..5); slot 0 is never used
-}
-
 void LeggiValori(Program& p) {
     std::vector<double>& valori = p.m.Valori;
-    if (valori.size() < kSlots + 1) valori.resize(kSlots + 1, 0.0);
+    if (valori.size() < kValoriSize) valori.resize(kValoriSize, 0.0);
     // A missing file, or one with fewer than five values, reads the missing
     // values as 0; the file is created at the next confirm.
-    const std::optional<QStringList> fields = readFields(p.paths.valuesFile(), kSlots);
-    for (int slot = 1; slot <= kSlots; ++slot) {
+    const std::optional<QStringList> fields = readFields(p.paths.valuesFile(), kValueSlots);
+    for (int slot = 1; slot <= kValueSlots; ++slot) {
         const qsizetype i = slot - 1;
         valori[static_cast<std::size_t>(slot)] =
             fields && i < fields->size() ? numericPrefix(fields->at(i)) : 0.0;
@@ -26,7 +22,7 @@ void LeggiValori(Program& p) {
 
 bool SalvaValori(Program& p) {
     QStringList lines;
-    for (int slot = 1; slot <= kSlots; ++slot) {
+    for (int slot = 1; slot <= kValueSlots; ++slot) {
         const auto s = static_cast<std::size_t>(slot);
         lines << plainDecimal(s < p.m.Valori.size() ? p.m.Valori[s] : 0.0);
     }

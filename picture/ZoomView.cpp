@@ -4,6 +4,7 @@
 
 #include "app/MenuTable.h"
 #include "app/Program.h"
+#include "picture/History.h"
 #include "picture/Save.h"
 #include "platform/Codec.h"
 
@@ -17,15 +18,13 @@ namespace {
 // happen, so the picture stays open and modified.
 bool closePicture(Program& p, FormId next) {
     Modulo1& m = p.m;
-    if (m.Modified == 1) {
+    if (m.Modified) {
         const MsgAnswer answer =
             p.ui.messageBox(saveChangesQuestion(p), MsgButtons::YesNo, MsgIcon::None, QString());
         if (answer == MsgAnswer::Yes && !SalvaFile(p)) return false;
-        m.Modified = 0;
+        m.Modified = false;
     }
-    p.ui.setMenuEnabled(kMenuUndo, false);
-    p.ui.setMenuEnabled(kMenuOrig, false);
-    p.ui.setMenuEnabled(kMenuRedo, false);
+    showHistorySteps(p, HistoryStep::None, HistoryTargets::Menu);
     Disabil(p);
     p.roster.unload(next);
     return true;

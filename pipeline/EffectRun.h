@@ -29,10 +29,10 @@ class EffectRun {
 
     // Avanza with the outer loop's counter.
     void avanza(double row);
-    // Steps 9 to 11 of the frame: show the progress window, caption it
-    // "Elab. " & EffectName, and open "elab.ser" for reading when the effect
-    // reads the dump. The frame calls it, except for Copy::Own effects,
-    // whose bodies call it where the progress window appears.
+    // Shows the progress window, captions it "Elab. " & EffectName, and
+    // opens "elab.ser" for reading when the effect reads the dump; once per
+    // run. The frame calls it, except for Copy::Own effects, whose bodies
+    // call it where the progress window appears.
     void showProgress();
 
     // Rnd, and Randomize Timer.
@@ -71,7 +71,7 @@ class EffectRun {
     // The next n values of "elab.ser" at `out` (n calls of readDump()).
     void readDump(Color* out, std::size_t n) { reader_->next(out, n); }
 
-    // Called by the frame at step 13.
+    // Closes "elab.ser" after the body (the frame calls it).
     void closeDump();
 
   private:

@@ -9,6 +9,7 @@
 #include "app/MenuTable.h"
 #include "app/Program.h"
 #include "effects/EffectsTable.h"
+#include "picture/History.h"
 #include "picture/ZoomView.h"
 #include "pipeline/EffectRun.h"
 #include "platform/Codec.h"
@@ -135,12 +136,10 @@ void Abil(Program& p) {
     if (m.EffectCount < 32767) ++m.EffectCount;
     m.SavedEffectCount = m.EffectCount;
     p.ui.setMenuEnabled(kMenuSalva, true);
-    if (m.EffectCount > 1) p.ui.setMenuEnabled(kMenuUndo, true);
-    p.ui.setMenuEnabled(kMenuOrig, true);
-    p.ui.setMenuEnabled(kMenuRedo, false);
+    showHistorySteps(p, HistoryStep::Effect, HistoryTargets::Menu);
     p.roster.setMousePointer(FormId::Form10, MousePointer::Hourglass);
-    m.AfterOriginal = 0;
-    m.AfterUndo = 0;
+    m.AfterOriginal = false;
+    m.AfterUndo = false;
 }
 
 void Avanza(Program& p, double row) {
@@ -154,12 +153,12 @@ void Avanza(Program& p, double row) {
     const bool moved = p.ui.progressValue() != position;
     // Same position as the last call of this run: the bar, the percentage
     // and the caption would all be set to what they already are.
-    if (!moved && m.ProgressCaptured == 1) return;
+    if (!moved && m.ProgressCaptured) return;
     p.ui.setProgressValue(position);
     const int percentage = p.ui.progressValue() / 4;
-    if (m.ProgressCaptured == 0) {
+    if (!m.ProgressCaptured) {
         p.ProgressBase = p.ui.caption(FormId::Form4);
-        m.ProgressCaptured = 1;
+        m.ProgressCaptured = true;
     }
     const QString caption =
         p.ProgressBase + QStringLiteral("  (") + QString::number(percentage) + QStringLiteral("%)");
@@ -203,7 +202,7 @@ void runEffect(Program& p, const EffectDef& effect) {
             p.roster.setCaption(FormId::Form2,
                                 m.EffectName + QStringLiteral("   ") + QString::number(m.ImgWidth) +
                                     QStringLiteral("x") + QString::number(m.ImgHeight));
-        m.Modified = 1;
+        m.Modified = true;
     } catch (const EffectFailure& failure) {
         guard.rollback();
         run.closeDump();
@@ -247,11 +246,9 @@ void runProcedure(Program& p, std::string_view procedure) {
 void registerPipelineForms(Program& p) {
     Roster::Handlers form4;
     form4.unload = [&p] {
-        p.m.ProgressCaptured = 0;
+        p.m.ProgressCaptured = false;
         if (p.interactive) Mostra(p);
-        if (p.m.EffectCount > 1) p.roster.ui().setPaletteEnabled(kPaletteUndo, true);
-        p.roster.ui().setPaletteEnabled(kPaletteOrig, true);
-        p.roster.ui().setPaletteEnabled(kPaletteRedo, false);
+        showHistorySteps(p, HistoryStep::Effect, HistoryTargets::Palette);
         p.roster.setMousePointer(FormId::Form10, MousePointer::Default);
         return true;
     };

@@ -75,7 +75,7 @@ ProgramRun runInProgramFrame(int w, int h, const std::vector<Color>& pixels,
     TestProgram t;
     t.loadPixels(w, h, pixels);
     t.p().rnd.setState(seed);
-    t.p().m.Valori.assign(6, 0.0);
+    t.p().m.Valori.assign(kValoriSize, 0.0);
     for (const EffectDef* e : effects) {
         if (e->paramSlot) t.p().m.Valori[static_cast<std::size_t>(e->paramSlot)] = value;
     }

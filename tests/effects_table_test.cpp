@@ -7,6 +7,7 @@
 #include "app/MenuTable.h"
 #include "effects/EffectsTable.h"
 #include "palette/Palette.h"
+#include "picture/StoredValues.h"
 #include "pipeline/RunFrame.h"
 #include "support/TestProgram.h"
 
@@ -130,7 +131,7 @@ class EveryEffect : public ::testing::TestWithParam<int> {
     // Valori slot.
     Outcome direct() const {
         auto t = openedPicture();
-        t->p().m.Valori.assign(6, 0.0);
+        t->p().m.Valori.assign(kValoriSize, 0.0);
         t->p().m.ParamIndex = static_cast<std::int16_t>(def().paramSlot);
         if (def().paramSlot) t->p().m.Valori[static_cast<std::size_t>(def().paramSlot)] = kValue;
         runEffect(t->p(), def());

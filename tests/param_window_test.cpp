@@ -171,7 +171,7 @@ TEST(StoredValues, WritesPlainDecimalsAndReadsNumericPrefixes) {
     EXPECT_EQ(test::readFile(t.p().paths.valuesFile()), "37\r\n12.5\r\n0\r\n10000\r\n0.25\r\n");
 
     ASSERT_TRUE(test::writeFile(t.p().paths.valuesFile(), "  37\r\n\r\n\"5000\"\r\n4x\r\nabc\r\n"));
-    t.p().m.Valori.assign(6, 99.0);
+    t.p().m.Valori.assign(kValoriSize, 99.0);
     LeggiValori(t.p());
     EXPECT_EQ(t.p().m.Valori, (std::vector<double>{99, 37, 0, 5000, 4, 0}));
 }

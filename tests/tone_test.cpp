@@ -9,6 +9,7 @@
 
 #include "effects/EffectsTable.h"
 #include "effects/tone/Tone.h"
+#include "picture/StoredValues.h"
 #include "pipeline/EffectRun.h"
 #include "pipeline/RunFrame.h"
 #include "support/TestProgram.h"
@@ -27,7 +28,7 @@ constexpr Color kGrey = 0x808080;
 void runWithValue(TestProgram& t, const char* procedure, double V = 0) {
     const EffectDef* e = effectByProcedure(procedure);
     ASSERT_NE(e, nullptr) << procedure;
-    t.p().m.Valori.assign(6, 0.0);
+    t.p().m.Valori.assign(kValoriSize, 0.0);
     t.p().m.ParamIndex = static_cast<std::int16_t>(e->paramSlot);
     if (e->paramSlot) t.p().m.Valori[static_cast<std::size_t>(e->paramSlot)] = V;
     runProcedure(t.p(), procedure);

@@ -24,11 +24,11 @@ void runWithParameter(Program& p, const EffectDef& effect) {
     p.roster.setCaption(FormId::Form11, QString::fromUtf8(effect.displayName));
     p.m.ParamIndex = static_cast<std::int16_t>(effect.paramSlot);
     p.roster.showModal(FormId::Form11);
-    if (p.m.ParamOk == 1) {
+    if (p.m.ParamOk) {
         p.roster.unload(FormId::Form11);  // already gone after "OK"
         runEffect(p, effect);
     }
-    p.m.ParamOk = 0;
+    p.m.ParamOk = false;
 }
 
 void Form11_Load(Program& p) {
@@ -42,7 +42,7 @@ void Form11_Load(Program& p) {
 
 void Form11_Resize(Program& p) {
     // Earlier contents are discarded: the file is the only source.
-    p.m.Valori.assign(6, 0.0);
+    p.m.Valori.assign(kValoriSize, 0.0);
     LeggiValori(p);
     const double* v = currentSlot(p);
     const double value = v ? *v : 0.0;
@@ -60,7 +60,7 @@ void Form11_SliderChange(Program& p, int value) {
 
 void Form11_OK(Program& p) {
     if (!p.ui.isLoaded(FormId::Form11)) return;
-    p.m.ParamOk = 1;
+    p.m.ParamOk = true;
     // A failed write has been reported; the chosen value is still in Valori
     // and the effect runs with it.
     SalvaValori(p);
