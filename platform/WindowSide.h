@@ -139,7 +139,9 @@ class WindowSide {
 };
 
 // What the windows tell the logic: user actions. Implemented by the logic
-// (Program); the Qt side and test scripts call it.
+// (Program); the Qt side and test scripts call it. Every action is pure, so
+// a wrapper that forwards them (the Qt side's focus keeper) cannot silently
+// swallow one added later.
 class WindowEvents {
   public:
     virtual ~WindowEvents() = default;
@@ -160,7 +162,7 @@ class WindowEvents {
     virtual void sliderChanged(int value) = 0;
     // A picture file dropped on the main window or the zoom view (a full
     // path): opened as "&Apri" would open it.
-    virtual void fileDropped(const QString& path) { (void)path; }
+    virtual void fileDropped(const QString& path) = 0;
 };
 
 }  // namespace zolvik

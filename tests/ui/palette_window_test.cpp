@@ -181,6 +181,7 @@ struct Recorder final : WindowEvents {
     void okClicked(FormId) override { seen.push_back("ok"); }
     void cancelClicked(FormId) override { seen.push_back("cancel"); }
     void sliderChanged(int) override { seen.push_back("slider"); }
+    void fileDropped(const QString&) override { seen.push_back("drop"); }
 };
 
 TEST_F(PaletteUi, ClicksAreReported) {
