@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QImageReader>
 #include <QImageWriter>
 #include <QSet>
 #include <QThread>
@@ -19,6 +20,7 @@
 #include <thread>
 
 #include "app/Program.h"
+#include "batch/MemoryGate.h"
 #include "effects/EffectsTable.h"
 #include "picture/Open.h"
 #include "picture/StoredValues.h"
@@ -223,6 +225,12 @@ bool processPicture(const Options& o, const QString& input, const QString& outpu
     // Qt's readers share settings between threads (their allocation
     // limit): pictures are decoded one at a time; the effects, the larger
     // part of the work, run side by side.
+    std::optional<MemoryGate::Pass> memory;
+    if (o.memoryGate) {
+        const QSize size = QImageReader(input).size();
+        memory.emplace(*o.memoryGate,
+                       size.isValid() ? pictureMemoryNeed(size.width(), size.height()) : 0);
+    }
     static std::mutex decodeLock;
     std::unique_lock decoding(decodeLock);
     DecodeResult picture = decodePicture(input);
@@ -663,6 +671,10 @@ int run(const QStringList& args, Io& io) {
     if (workers <= 1) {
         for (const Group& g : groups) runGroup(g);
     } else {
+        // The pictures together share the memory available now; a
+        // --max-megapixels limit is for one picture and stays the decoder's.
+        MemoryGate gate(availableMemory());
+        o.memoryGate = &gate;
         std::atomic<std::size_t> next = 0;
         std::vector<std::thread> pool;
         pool.reserve(workers);

@@ -22,6 +22,8 @@ inline constexpr int kExitUsage = 2;   // bad command line or unknown effect
 
 inline constexpr int kMaxJobs = 1024;  // --jobs at most
 
+class MemoryGate;
+
 // What the command line asks for.
 struct Options {
     enum class Action { Run, List, Help, Version };
@@ -38,6 +40,9 @@ struct Options {
     // processors, and more than one INPUT): the per-effect progress bar is
     // left out then, since several pictures would draw over each other.
     bool parallel = false;
+    // With several pictures at a time: keeps them together within the
+    // memory budget (set by run(), not by the command line).
+    MemoryGate* memoryGate = nullptr;
     QStringList inputs;  // one without --out-dir
     QString output;      // OUTPUT without --out-dir; "-": stdout
 };
