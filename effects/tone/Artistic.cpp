@@ -2,7 +2,7 @@
 
 #include "effects/tone/Tone.h"
 #include "pipeline/EffectRun.h"
-#include "platform/PixelView.h"
+#include "platform/LiveCanvas.h"
 
 namespace zolvik::effects {
 
@@ -18,7 +18,7 @@ enum class Receiver { Scanned, Partner };
 template <Mirror mirror, Receiver receiver>
 void artistico(EffectRun& r) {
     const int W = r.W(), H = r.H();
-    PixelView canvas(r.canvas);
+    LiveCanvas canvas(r.canvas);
     for (int y = 0; y < H; ++y) {
         r.avanza(y);
         const int py = mirror == Mirror::LeftRight ? y : H - 1 - y;
