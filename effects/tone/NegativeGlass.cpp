@@ -62,22 +62,29 @@ void Vetro(EffectRun& r) {
         highRow.assign(static_cast<std::size_t>(rows), -1);
         r.readDump(values.data(), n);
         parallelFor(static_cast<std::size_t>(rows), 16, [&](std::size_t k0, std::size_t k1) {
+            // The two coordinates of a row's points first, in a plain loop
+            // that vectorises; then which pixel each one paints.
+            std::vector<float> px(perRow), py(perRow);
             for (std::size_t k = k0; k < k1; ++k) {
                 const int y = y0 + static_cast<int>(k);
+                const Color* v = values.data() + k * perRow;
+                std::ptrdiff_t* t = target.data() + k * perRow;
+                std::fill(t, t + perRow, kNowhere);
+                // The dump's extra column and row (-1) are no pixels: their
+                // tiny negative shift must not pull them into the picture.
+                if (y == H || W <= 0) continue;
+                for (int x = 0; x < W; ++x) {
+                    const double d = (v[x] / F) / 1000.0;
+                    px[static_cast<std::size_t>(x)] = static_cast<float>(x + d);
+                    py[static_cast<std::size_t>(x)] = static_cast<float>(y + d);
+                }
                 int low = INT_MAX, high = -1;
-                for (int x = 0; x <= W; ++x) {
-                    const std::size_t i = k * perRow + static_cast<std::size_t>(x);
-                    target[i] = kNowhere;
-                    // The dump's extra column and row (-1) are no pixels:
-                    // their tiny negative shift must not pull them into the
-                    // picture.
-                    if (x == W || y == H) continue;
-                    const double d = (values[i] / F) / 1000.0;
+                for (int x = 0; x < W; ++x) {
                     int ix, iy;
-                    if (!canvas.pointAt(static_cast<float>(x + d), static_cast<float>(y + d), ix,
-                                        iy))
+                    if (!canvas.pointAt(px[static_cast<std::size_t>(x)],
+                                        py[static_cast<std::size_t>(x)], ix, iy))
                         continue;
-                    target[i] = static_cast<std::ptrdiff_t>(iy) * canvas.width() + ix;
+                    t[x] = static_cast<std::ptrdiff_t>(iy) * canvas.width() + ix;
                     low = std::min(low, iy);
                     high = std::max(high, iy);
                 }
