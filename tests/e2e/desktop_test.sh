@@ -51,9 +51,17 @@ done
 xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id' || fail "openbox did not start"
 
 # The id of the visible window whose title matches the pattern, waiting up
-# to $2 seconds (default 30: the machine may be busy).
+# to $2 seconds (default 30: the machine may be busy). Asked again and again
+# rather than with "search --sync": a search ends at once, empty, when a
+# window it looks at vanishes meanwhile (the drag source after a drop).
 window() {
-    timeout "${2:-30}" xdotool search --sync --onlyvisible --name "$1" 2>/dev/null | head -n 1
+    limit=$(($(date +%s) + ${2:-30}))
+    while :; do
+        id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1)
+        [ -n "$id" ] && echo "$id" && return 0
+        [ "$(date +%s)" -lt "$limit" ] || return 0
+        sleep 0.1
+    done
 }
 # Waits until no visible window matches the pattern.
 gone() {
