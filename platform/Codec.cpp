@@ -150,8 +150,10 @@ Damage checkBitmapStructure(int fd, qint64 fileSize) {
     const qint64 height = h.height < 0 ? -qint64{h.height} : qint64{h.height};
     if (width <= 0 || height <= 0) return Damage::None;  // the decoder refuses these
     if (h.compression == 0 || h.compression == 3) {      // plain or bit fields
+        // Compared by division: a hostile header's rows times its height
+        // need not fit in 64 bits.
         const qint64 rowBytes = (width * h.bitCount + 31) / 32 * 4;
-        if (h.offset + rowBytes * height > fileSize) return Damage::Incomplete;
+        if (rowBytes > 0 && height > (fileSize - h.offset) / rowBytes) return Damage::Incomplete;
         return Damage::None;
     }
     if ((h.compression == 1 && h.bitCount == 8) || (h.compression == 2 && h.bitCount == 4)) {

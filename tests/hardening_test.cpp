@@ -123,6 +123,13 @@ std::vector<DamagedCase> damagedCases() {
              putLe32(b, 22, 1000);
          },
          "incompleta", "incomplete"},
+        // Sides whose rows times height pass 64 bits: still just too short.
+        {"claimsOverflow.bmp", "bmp24.bmp",
+         [](QByteArray& b) {
+             putLe32(b, 18, 2000000000);
+             putLe32(b, 22, 1900000000);
+         },
+         "incompleta", "incomplete"},
         // A tiny header claiming the largest picture: refused before decoding
         // by the memory budget (4 megapixels here), both figures named.
         {"huge.jpg", "baseline.jpg", [](QByteArray& b) { claimJpegSize(b, 32767, 32767); },
