@@ -7,6 +7,7 @@
 
 #include "platform/Color.h"
 #include "platform/Memory.h"
+#include "platform/PixelView.h"
 
 namespace zolvik {
 
@@ -23,34 +24,13 @@ class Canvas {
     int height() const { return height_; }
     bool isEmpty() const { return width_ == 0 || height_ == 0; }
 
-    // Read pixel at whole coordinates; -1 outside.
-    Color readPixel(int x, int y) const {
-        if (static_cast<unsigned>(x) >= static_cast<unsigned>(width_) ||
-            static_cast<unsigned>(y) >= static_cast<unsigned>(height_))
-            return kNoPixel;
-        return current_[static_cast<std::size_t>(y) * width_ + x];
-    }
-    // Set pixel at whole coordinates; nothing happens outside. Colour numbers
-    // outside 0..16777215 are painted as their low 24 bits.
-    void setPixel(int x, int y, std::int32_t c) {
-        if (static_cast<unsigned>(x) >= static_cast<unsigned>(width_) ||
-            static_cast<unsigned>(y) >= static_cast<unsigned>(height_))
-            return;
-        current_[static_cast<std::size_t>(y) * width_ + x] = c & 0xFFFFFF;
-    }
-
-    // Fractional coordinates (single precision, as handed to the canvas) map
-    // to the pixel that contains them: floor(x), floor(y).
-    Color readPixelAt(float x, float y) const {
-        int ix, iy;
-        if (!toPixel(x, width_, ix) || !toPixel(y, height_, iy)) return kNoPixel;
-        return current_[static_cast<std::size_t>(iy) * width_ + ix];
-    }
-    void setPixelAt(float x, float y, std::int32_t c) {
-        int ix, iy;
-        if (!toPixel(x, width_, ix) || !toPixel(y, height_, iy)) return;
-        current_[static_cast<std::size_t>(iy) * width_ + ix] = c & 0xFFFFFF;
-    }
+    // Read pixel and Set pixel, whole or fractional coordinates, with the
+    // rules of PixelView (-1 outside, nothing painted outside, low 24 bits,
+    // floor of the float coordinates).
+    Color readPixel(int x, int y) const { return view().read(x, y); }
+    void setPixel(int x, int y, std::int32_t c) { view().set(x, y, c); }
+    Color readPixelAt(float x, float y) const { return view().readAt(x, y); }
+    void setPixelAt(float x, float y, std::int32_t c) { view().setAt(x, y, c); }
 
     // Load picture: makes `picture` the background picture and the current
     // image; the canvas takes its size. Returns false, leaving the canvas as
@@ -82,12 +62,9 @@ class Canvas {
     void restoreCheckpoint() { current_.swap(checkpoint_); }
 
   private:
-    static bool toPixel(float v, int limit, int& out) {
-        // NaN and anything outside [0, limit) is outside the picture.
-        if (!(v >= 0.0f) || !(v < static_cast<float>(limit))) return false;
-        out = static_cast<int>(v);  // v >= 0, so truncation is floor
-        if (out >= limit) return false;
-        return true;
+    // The current image as a view; the const one is only read through.
+    PixelView view() const {
+        return PixelView(const_cast<Color*>(current_.data()), width_, height_);
     }
 
     int width_ = 0;
@@ -96,5 +73,8 @@ class Canvas {
     PixelBuffer background_;
     PixelBuffer checkpoint_;
 };
+
+inline PixelView::PixelView(Canvas& canvas)
+    : PixelView(canvas.pixels().data(), canvas.width(), canvas.height()) {}
 
 }  // namespace zolvik

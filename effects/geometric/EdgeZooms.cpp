@@ -2,7 +2,7 @@
 
 #include "effects/geometric/Geometric.h"
 #include "pipeline/EffectRun.h"
-#include "platform/LiveCanvas.h"
+#include "platform/PixelView.h"
 
 namespace zolvik::effects {
 
@@ -25,7 +25,7 @@ std::size_t valueCount(int n) {
 // the dump is read at a time, after the progress update.
 void paintRowPairs(EffectRun& r) {
     const int W = r.W(), H = r.H();
-    LiveCanvas cv(r.canvas);
+    PixelView cv(r.canvas);
     std::vector<Color> values(valueCount(W + 1));
     for (int Y = 0; Y <= H; Y += 2) {
         r.avanza(Y);

@@ -2,7 +2,7 @@
 
 #include "effects/geometric/Geometric.h"
 #include "pipeline/EffectRun.h"
-#include "platform/LiveCanvas.h"
+#include "platform/PixelView.h"
 
 namespace zolvik::effects {
 
@@ -23,7 +23,7 @@ std::vector<Color> rowBuffer(int W) {
 
 void Specchio_Click(EffectRun& r) {
     const int W = r.W(), H = r.H();
-    LiveCanvas canvas(r.canvas);
+    PixelView canvas(r.canvas);
     std::vector<Color> values = rowBuffer(W);
     for (int y = 0; y <= H; ++y) {
         r.avanza(y);
@@ -34,7 +34,7 @@ void Specchio_Click(EffectRun& r) {
 
 void Capov_Click(EffectRun& r) {
     const int W = r.W(), H = r.H();
-    LiveCanvas canvas(r.canvas);
+    PixelView canvas(r.canvas);
     std::vector<Color> values = rowBuffer(W);
     for (int y = H; y >= 0; --y) {
         r.avanza(H - y);
@@ -46,7 +46,7 @@ void Capov_Click(EffectRun& r) {
 
 void CapovSpec(EffectRun& r) {
     const int W = r.W(), H = r.H();
-    LiveCanvas canvas(r.canvas);
+    PixelView canvas(r.canvas);
     std::vector<Color> values = rowBuffer(W);
     for (int y = H; y >= 0; --y) {
         r.avanza(H - y);

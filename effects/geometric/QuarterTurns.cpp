@@ -78,11 +78,11 @@ void paintTurn(EffectRun& r, const std::vector<int>& columnOf, const std::vector
     Canvas& canvas = r.canvas;
     const int cw = canvas.width(), ch = canvas.height();
     const PixelBuffer& background = canvas.background();
-    PixelBuffer& pixels = canvas.pixels();
-    assert(background.size() == pixels.size());
+    assert(background.size() == canvas.pixels().size());
+    const PixelView view(canvas);
 
-    // What Set pixel paints for -1 (its low 24 bits).
-    constexpr Color kPaintedNoPixel = kNoPixel & 0xFFFFFF;
+    // What Set pixel paints for -1.
+    const Color kPaintedNoPixel = paintable(kNoPixel);
 
     // The painted part of the canvas: Set pixel changes nothing outside it.
     const int lastX = std::max(0, std::min(W, cw - 1));
@@ -105,9 +105,7 @@ void paintTurn(EffectRun& r, const std::vector<int>& columnOf, const std::vector
             noPixelColumns.push_back(X);
     }
 
-    const auto canvasRow = [&](int y) {
-        return pixels.data() + static_cast<std::ptrdiff_t>(y) * cw;
-    };
+    const auto canvasRow = [&view](int y) { return view.rowInside(y); };
     const auto restore = [&](int y, int from, int to) {  // columns from .. to - 1
         if (from >= to) return;
         const auto row = background.begin() + static_cast<std::ptrdiff_t>(y) * cw;
@@ -146,15 +144,15 @@ void paintTurn(EffectRun& r, const std::vector<int>& columnOf, const std::vector
                 Color *o0 = out[k], *o1 = out[k + 1], *o2 = out[k + 2], *o3 = out[k + 3];
                 for (int x = x0; x <= x1; ++x) {
                     const int offset = rowOffset[static_cast<std::size_t>(x)];
-                    o0[x] = s0[offset] & 0xFFFFFF;
-                    o1[x] = s1[offset] & 0xFFFFFF;
-                    o2[x] = s2[offset] & 0xFFFFFF;
-                    o3[x] = s3[offset] & 0xFFFFFF;
+                    o0[x] = paintable(s0[offset]);
+                    o1[x] = paintable(s1[offset]);
+                    o2[x] = paintable(s2[offset]);
+                    o3[x] = paintable(s3[offset]);
                 }
             }
             for (; k < n; ++k)
                 for (int x = x0; x <= x1; ++x)
-                    out[k][x] = column[k][rowOffset[static_cast<std::size_t>(x)]] & 0xFFFFFF;
+                    out[k][x] = paintable(column[k][rowOffset[static_cast<std::size_t>(x)]]);
         }
         for (int y = y0; y <= y1; ++y) {
             const int ix = columnOf[static_cast<std::size_t>(y)];

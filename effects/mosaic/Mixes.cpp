@@ -1,8 +1,8 @@
 #include <algorithm>
 
-#include "effects/mosaic/CanvasRows.h"
 #include "effects/mosaic/Mosaic.h"
 #include "pipeline/EffectRun.h"
+#include "platform/Canvas.h"
 
 namespace zolvik::effects {
 
@@ -29,14 +29,14 @@ MixBounds boundsOf(const EffectRun& r) {
 // Odd columns of row y take the column mirror of the same row.
 void mirrorOddColumns(Canvas& canvas, const PixelGrid& grid, const MixBounds& b, int y) {
     const Color* in = grid.row(y);
-    Color* out = canvasRow(canvas, y);
+    Color* out = PixelView(canvas).rowInside(y);
     for (int x = 1; x <= b.lastX; x += 2) out[x] = paintable(in[b.W - x]);
 }
 
 // Row y takes row H - y of the copy.
 void mirrorRow(Canvas& canvas, const PixelGrid& grid, const MixBounds& b, int y) {
     const Color* in = grid.row(b.H - y);
-    Color* out = canvasRow(canvas, y);
+    Color* out = PixelView(canvas).rowInside(y);
     for (int x = 0; x <= b.lastX; ++x) out[x] = paintable(in[x]);
 }
 

@@ -2,9 +2,9 @@
 #include <cmath>
 #include <cstddef>
 
-#include "effects/mosaic/CanvasRows.h"
 #include "effects/mosaic/Mosaic.h"
 #include "pipeline/EffectRun.h"
+#include "platform/Canvas.h"
 
 namespace zolvik::effects {
 
@@ -43,7 +43,7 @@ namespace {
 // Row pass: grid row t takes canvas row sources[t] (columns 0 .. W - 1); the
 // surplus iterations all land in row H, which keeps the last one.
 void copyCanvasRow(EffectRun& r, int from, PixelGrid& target, int to) {
-    std::copy_n(canvasRow(r.canvas, from), r.W(), target.row(to));
+    std::copy_n(PixelView(r.canvas).rowInside(from), r.W(), target.row(to));
 }
 
 void rowPass(EffectRun& r, const std::vector<int>& sources, PixelGrid& target) {
@@ -136,7 +136,7 @@ void paintPass(EffectRun& r, const PixelGrid& grid) {
     for (int y = 0; y < H; ++y) {
         r.avanza(y);
         const Color* in = grid.row(y);
-        Color* out = canvasRow(r.canvas, y);
+        Color* out = PixelView(r.canvas).rowInside(y);
         for (int x = 0; x < W; ++x) out[x] = paintable(in[x]);
     }
 }
@@ -157,7 +157,7 @@ void Vertstep_Click(EffectRun& r) {
     if (columns.empty()) return;  // fewer than 6 columns
     PixelGrid& grid = r.pixelArray();
     const ColumnPass pass(r.W(), columns);
-    for (int y = 0; y < r.H(); ++y) pass.apply(canvasRow(r.canvas, y), grid.row(y));
+    for (int y = 0; y < r.H(); ++y) pass.apply(PixelView(r.canvas).rowInside(y), grid.row(y));
     r.showProgress();
     paintPass(r, grid);
 }

@@ -2,9 +2,9 @@
 #include <cmath>
 #include <cstddef>
 
-#include "effects/mosaic/CanvasRows.h"
 #include "effects/mosaic/Mosaic.h"
 #include "pipeline/EffectRun.h"
+#include "platform/Canvas.h"
 
 namespace zolvik::effects {
 
@@ -53,7 +53,7 @@ void MiniRnd_Click(EffectRun& r) {
     // Row y, columns 0, SX, 2 SX, ... (all below W - 1) into grid row b.
     for (const int y : ys) {
         r.avanza(y);
-        const Color* in = canvasRow(r.canvas, y);
+        const Color* in = PixelView(r.canvas).rowInside(y);
         Color* out = grid.row(b);
         for (int i = 0; i < columns; ++i) out[i] = in[i * SX];
         ++b;
@@ -67,7 +67,7 @@ void MiniRnd_Click(EffectRun& r) {
         const int length = std::min(a, W - x0);
         for (int j = 0; j < b && y0 + j <= H - 1 && length > 0; ++j) {
             const Color* in = grid.row(j);
-            Color* out = canvasRow(r.canvas, y0 + j) + x0;
+            Color* out = PixelView(r.canvas).rowInside(y0 + j) + x0;
             for (int i = 0; i < length; ++i) out[i] = paintable(in[i]);
         }
     }
@@ -124,7 +124,7 @@ void MulStepRnd_Click(EffectRun& r) {
     // Every sampled index is a pixel of the canvas (at least 0, below W and H,
     // or 0 on an axis the even-size step brought down to 0).
     for (int dy = 0; dy < NY; ++dy) {
-        const Color* in = canvasRow(r.canvas, rows[static_cast<std::size_t>(dy)]);
+        const Color* in = PixelView(r.canvas).rowInside(rows[static_cast<std::size_t>(dy)]);
         Color* out = grid.row(dy);
         for (int dx = 0; dx < NX; ++dx) out[dx] = in[columns[static_cast<std::size_t>(dx)]];
     }
@@ -141,7 +141,7 @@ void MulStepRnd_Click(EffectRun& r) {
     for (int y = 0; y < static_cast<int>(vs.size()); ++y) {  // at most H rows
         r.avanza(y);
         const Color* in = grid.row(vs[static_cast<std::size_t>(y)]);
-        Color* out = canvasRow(r.canvas, y);
+        Color* out = PixelView(r.canvas).rowInside(y);
         for (int x = 0; x < length; ++x) out[x] = paintable(in[u[x]]);
     }
 }

@@ -2,7 +2,7 @@
 
 #include "effects/tone/Tone.h"
 #include "pipeline/EffectRun.h"
-#include "platform/LiveCanvas.h"
+#include "platform/PixelView.h"
 
 namespace zolvik::effects {
 
@@ -18,7 +18,7 @@ enum class Receiver { Scanned, Partner };
 template <Mirror mirror, Receiver receiver>
 void artistico(EffectRun& r) {
     const int W = r.W(), H = r.H();
-    LiveCanvas canvas(r.canvas);
+    PixelView canvas(r.canvas);
     for (int y = 0; y < H; ++y) {
         r.avanza(y);
         const int py = mirror == Mirror::LeftRight ? y : H - 1 - y;

@@ -3,7 +3,7 @@
 
 #include "effects/tone/Tone.h"
 #include "pipeline/EffectRun.h"
-#include "platform/LiveCanvas.h"
+#include "platform/PixelView.h"
 
 namespace zolvik::effects {
 
@@ -14,7 +14,7 @@ namespace zolvik::effects {
 // are.
 void Colorazione(EffectRun& r) {
     const int W = r.W(), H = r.H();
-    LiveCanvas canvas(r.canvas);
+    PixelView canvas(r.canvas);
     const double shift = 1000.0 * r.value();
     // A row of the dump at a time, read after the row's progress update.
     std::vector<Color> values(W >= 0 ? static_cast<std::size_t>(W) + 1 : 0);
@@ -46,7 +46,7 @@ void ColorRnd(EffectRun& r) {
         // d and the captured colours are whole numbers, so Round(colour - d)
         // is their integer difference.
         const Color d = static_cast<Color>(std::floor(r.rnd() * 2000000.0));
-        LiveCanvas canvas(r.canvas);
+        PixelView canvas(r.canvas);
         int yy = y0;
         for (int j = 0; j <= H; j += S) {
             ++yy;
@@ -59,7 +59,7 @@ void ColorRnd(EffectRun& r) {
             for (int i = 0; i <= W; i += S) {
                 ++xx;
                 if (xx >= canvas.width()) break;
-                row[xx] = (source[i] - d) & 0xFFFFFF;
+                row[xx] = paintable(source[i] - d);
             }
         }
     }
@@ -75,7 +75,7 @@ void Forbici(EffectRun& r) {
     double P = V;
     if (P < 200.0) P = V + 200.0;
     const double G = (51.0 - std::floor(P / 200.0)) * r.rnd() / 200.0;
-    LiveCanvas canvas(r.canvas);
+    PixelView canvas(r.canvas);
     double step = 0.0;
     for (int y = 0; y <= H; ++y) {
         r.avanza(y);

@@ -2,8 +2,8 @@
 
 #include "effects/tone/Tone.h"
 #include "pipeline/EffectRun.h"
-#include "platform/LiveCanvas.h"
 #include "platform/Parallel.h"
+#include "platform/PixelView.h"
 
 namespace zolvik::effects {
 
@@ -23,7 +23,7 @@ int intRnd(EffectRun& r, double scale) {
 // already hold moved points, which then travel on.
 void DisUno_Click(EffectRun& r) {
     const int W = r.W(), H = r.H();
-    LiveCanvas canvas(r.canvas);
+    PixelView canvas(r.canvas);
     for (int y = 0; y <= H - 6; y += 2) {
         r.avanza(y);
         for (int x = 0; x <= W - 6; ++x) {
@@ -47,7 +47,7 @@ void DisUno_Click(EffectRun& r) {
 void sposta(EffectRun& r, int x, int y, int n) {
     const int W = r.W(), H = r.H();
     const PixelGrid& grid = r.m.PixelArray;
-    LiveCanvas canvas(r.canvas);
+    PixelView canvas(r.canvas);
     r.reseed();
     const int ox = intRnd(r, 20) - 10;
     const int oy = intRnd(r, 20) - 10;
@@ -73,9 +73,9 @@ void sposta(EffectRun& r, int x, int y, int n) {
             continue;
         }
         int i = x;
-        for (; i <= lastColumn && i < inFrom; ++i) out[clamp(i + ox, W - 1)] = cells[i] & 0xFFFFFF;
-        for (; i <= inTo; ++i) out[i + ox] = cells[i] & 0xFFFFFF;
-        for (; i <= lastColumn; ++i) out[clamp(i + ox, W - 1)] = cells[i] & 0xFFFFFF;
+        for (; i <= lastColumn && i < inFrom; ++i) out[clamp(i + ox, W - 1)] = paintable(cells[i]);
+        for (; i <= inTo; ++i) out[i + ox] = paintable(cells[i]);
+        for (; i <= lastColumn; ++i) out[clamp(i + ox, W - 1)] = paintable(cells[i]);
     }
 }
 
@@ -85,7 +85,7 @@ void sposta(EffectRun& r, int x, int y, int n) {
 void DisDue_Click(EffectRun& r) {
     const int W = r.W(), H = r.H();
     PixelGrid& grid = r.pixelArray();
-    const LiveCanvas canvas(r.canvas);
+    const PixelView canvas(r.canvas);
     parallelFor(H > 0 ? static_cast<std::size_t>(H) : 0, 64, [&](std::size_t y0, std::size_t y1) {
         for (int y = static_cast<int>(y0); y < static_cast<int>(y1); ++y) {
             Color* row = &grid.at(0, y);

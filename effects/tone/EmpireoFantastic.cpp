@@ -4,7 +4,7 @@
 
 #include "effects/tone/Tone.h"
 #include "pipeline/EffectRun.h"
-#include "platform/LiveCanvas.h"
+#include "platform/PixelView.h"
 
 namespace zolvik::effects {
 
@@ -18,9 +18,9 @@ namespace {
 // result is the same, and the loop over the row vectorises.
 void fantastic(EffectRun& r, Color K) {
     const int W = r.W(), H = r.H();
-    LiveCanvas canvas(r.canvas);
+    PixelView canvas(r.canvas);
     const auto paint = [K](Color b, Color prev) {
-        return (b == prev ? b : std::abs(b - K)) & 0xFFFFFF;
+        return paintable(b == prev ? b : std::abs(b - K));
     };
     std::vector<Color> read(static_cast<std::size_t>(std::max(W, 0)));
     Color prev = 0;
@@ -46,7 +46,7 @@ void fantastic(EffectRun& r, Color K) {
 // point keeps its colour.
 void EmpUno_Click(EffectRun& r) {
     const int W = r.W(), H = r.H();
-    LiveCanvas canvas(r.canvas);
+    PixelView canvas(r.canvas);
     for (int y = 0; y < H; ++y) {
         r.avanza(y);
         for (int x = 0; x < W; ++x) {
@@ -61,7 +61,7 @@ void EmpUno_Click(EffectRun& r) {
 // Every packed colour number divided by 1.002.
 void EmpDue_Click(EffectRun& r) {
     const int W = r.W(), H = r.H();
-    LiveCanvas canvas(r.canvas);
+    PixelView canvas(r.canvas);
     for (int y = 0; y < H; ++y) {
         r.avanza(y);
         // Points beyond the canvas read -1 and take no paint: only the row's
@@ -69,7 +69,7 @@ void EmpDue_Click(EffectRun& r) {
         // quotient needs no range test before rounding.
         Color* row = canvas.row(y);
         const int inside = row ? std::min(W, canvas.width()) : 0;
-        for (int x = 0; x < inside; ++x) row[x] = roundInRange(row[x] / 1.002) & 0xFFFFFF;
+        for (int x = 0; x < inside; ++x) row[x] = paintable(roundInRange(row[x] / 1.002));
     }
 }
 

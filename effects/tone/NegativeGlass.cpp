@@ -4,8 +4,8 @@
 
 #include "effects/tone/Tone.h"
 #include "pipeline/EffectRun.h"
-#include "platform/LiveCanvas.h"
 #include "platform/Parallel.h"
+#include "platform/PixelView.h"
 
 namespace zolvik::effects {
 
@@ -17,7 +17,7 @@ namespace zolvik::effects {
 // number is handed to the canvas as it is, also above 16777215.
 void Negativo(EffectRun& r) {
     const int W = r.W(), H = r.H();
-    LiveCanvas canvas(r.canvas);
+    PixelView canvas(r.canvas);
     const double base = 16800000.0 + 20.0 * r.value();
     // A row of the dump at a time, read after the row's progress update.
     std::vector<Color> values(W >= 0 ? static_cast<std::size_t>(W) + 1 : 0);
@@ -39,7 +39,7 @@ void Negativo(EffectRun& r) {
 // painting into it in the loops' order (so the last one still wins).
 void Vetro(EffectRun& r) {
     const int W = r.W(), H = r.H();
-    LiveCanvas canvas(r.canvas);
+    PixelView canvas(r.canvas);
     double V = r.value();
     // The slider stops at 10000; a hand-edited value at or beyond 12010
     // would divide by zero or shift the other way.
@@ -106,7 +106,7 @@ void Vetro(EffectRun& r) {
                     if (highRow[k] < t0 || lowRow[k] >= t1) continue;
                     for (std::size_t i = k * perRow; i < (k + 1) * perRow; ++i)
                         if (target[i] >= from && target[i] < to)
-                            band[target[i] - from] = values[i] & 0xFFFFFF;
+                            band[target[i] - from] = paintable(values[i]);
                 }
             });
     }
