@@ -214,23 +214,30 @@ bool processPicture(const Options& o, const QString& input, const QString& outpu
                     const QString& label, Io& io) {
     const QString who = label.isEmpty() ? QString() : label + QStringLiteral(": ");
 
+    std::optional<MemoryGate::Pass> memory;
     {
         // Only a regular file is read; a FIFO or device is refused at once.
         FileProblem problem;
-        if (!openRegularFile(input, problem).isOpen()) {
+        const FileHandle checked = openRegularFile(input, problem);
+        if (!checked.isOpen()) {
             complain(io, QStringLiteral("cannot read %1: %2").arg(input, problem.english()));
             return false;
+        }
+        if (o.memoryGate) {
+            // The picture's sides from its header, read through the checked
+            // descriptor; a damaged header's warnings are the decoder's to
+            // report, not printed here.
+            const ImageIoReports quiet;
+            QFile file;
+            file.open(checked.get(), QIODevice::ReadOnly, QFileDevice::DontCloseHandle);
+            const QSize size = QImageReader(&file).size();
+            memory.emplace(*o.memoryGate,
+                           size.isValid() ? pictureMemoryNeed(size.width(), size.height()) : 0);
         }
     }
     // Qt's readers share settings between threads (their allocation
     // limit): pictures are decoded one at a time; the effects, the larger
     // part of the work, run side by side.
-    std::optional<MemoryGate::Pass> memory;
-    if (o.memoryGate) {
-        const QSize size = QImageReader(input).size();
-        memory.emplace(*o.memoryGate,
-                       size.isValid() ? pictureMemoryNeed(size.width(), size.height()) : 0);
-    }
     static std::mutex decodeLock;
     std::unique_lock decoding(decodeLock);
     DecodeResult picture = decodePicture(input);
