@@ -6,7 +6,9 @@
 namespace zolvik {
 
 // Runs body(begin, end) over consecutive parts of [0, n) on several threads
-// (the calling thread takes the first part) and returns when all are done.
+// (the calling thread and a set of workers kept for the life of the process)
+// and returns when all are done. Calls may come from several threads at once
+// and from inside a part.
 // A part has at least `grain` items, so small jobs stay on one thread. For
 // picture-sized copies and conversions: besides the work itself, the first
 // writes to fresh memory (page faults, which the kernel serves by clearing
