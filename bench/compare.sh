@@ -2,7 +2,9 @@
 # Compares zolvik-batch with ImageMagick 6's convert on the operations both
 # have, whole processes side by side: the mirrors and turns and a plain
 # bmp -> bmp conversion, at 1500 x 1500 and 4000 x 3000, plus the cost per
-# megapixel from 2 to 48 MP. The two programs run alternately (the order
+# megapixel from 2 to 48 MP (whole processes, and above the fixed part that
+# a 16 x 16 picture costs: starting the process, the run folder, the sync
+# of OUTPUT to disk). The two programs run alternately (the order
 # swapped at every pair), so that the load of a shared machine falls on both
 # alike; a row reports the median of the pairwise time ratios and both
 # programs' median peak memory (/usr/bin/time -v's maximum resident set).
@@ -140,6 +142,7 @@ picture p1500 1500 1500
 picture p4000 4000 3000
 picture p2mp 1633 1225
 picture p48mp 8000 6000
+picture p16 16 16
 
 echo "zolvik-batch: $batch"
 echo "convert: $convert ($("$convert" -version | head -n 1 | cut -d ' ' -f 2-3))"
@@ -164,23 +167,36 @@ measure "plain-2mp" "plain bmp -> bmp, 2 MP (1633 x 1225)" p2mp "" ""
 measure "flop-2mp" "Specchio / -flop, 2 MP (1633 x 1225)" p2mp "Specchio" "-flop"
 measure "plain-48mp" "plain bmp -> bmp, 48 MP (8000 x 6000)" p48mp "" ""
 measure "flop-48mp" "Specchio / -flop, 48 MP (8000 x 6000)" p48mp "Specchio" "-flop"
+measure "plain-16" "plain bmp -> bmp, 16 x 16 (the fixed part)" p16 "" ""
+measure "flop-16" "Specchio / -flop, 16 x 16 (the fixed part)" p16 "Specchio" "-flop"
 
-# zolvik-batch's cost per megapixel at 2, 12 and 48 MP.
+# The cost per megapixel at 2, 12 and 48 MP: of the whole process, and of
+# what lies above the fixed part (the 16 x 16 run of the same operation).
+# Field 2 of a row is zolvik-batch's median, field 3 convert's.
 echo
-echo "| zolvik-batch, ms per MP | 2 MP | 12 MP | 48 MP | max / min |"
+echo "| ms per MP | 2 MP | 12 MP | 48 MP | max / min |"
 echo "|---|---|---|---|---|"
 for op in plain flop; do
-    awk -v op="$op" '
-        $1 == op "-2mp" { v2 = $2 / (1633 * 1225 / 1e6) }
-        $1 == op "-4000" { v12 = $2 / 12.0 }
-        $1 == op "-48mp" { v48 = $2 / 48.0 }
-        END {
-            lo = v2; hi = v2
-            if (v12 < lo) lo = v12
-            if (v12 > hi) hi = v12
-            if (v48 < lo) lo = v48
-            if (v48 > hi) hi = v48
-            name = op == "plain" ? "plain bmp -> bmp" : "Specchio"
-            printf "| %s | %.1f | %.1f | %.1f | %.2f |\n", name, v2, v12, v48, hi / lo
-        }' "$work/rows"
+    for field in 2 3; do
+        for above in 0 1; do
+            awk -v op="$op" -v f="$field" -v above="$above" '
+                $1 == op "-16" { t0 = $f }
+                $1 == op "-2mp" { t2 = $f }
+                $1 == op "-4000" { t12 = $f }
+                $1 == op "-48mp" { t48 = $f }
+                END {
+                    if (!above) t0 = 0
+                    v2 = (t2 - t0) / (1633 * 1225 / 1e6); v12 = (t12 - t0) / 12.0; v48 = (t48 - t0) / 48.0
+                    lo = v2; hi = v2
+                    if (v12 < lo) lo = v12
+                    if (v12 > hi) hi = v12
+                    if (v48 < lo) lo = v48
+                    if (v48 > hi) hi = v48
+                    name = op == "plain" ? "plain bmp -> bmp" : (f == 2 ? "Specchio" : "-flop")
+                    side = f == 2 ? "zolvik-batch" : "convert"
+                    part = above ? sprintf("above the fixed part (%.0f ms)", t0) : "whole process"
+                    printf "| %s, %s, %s | %.1f | %.1f | %.1f | %.2f |\n", side, name, part, v2, v12, v48, hi / lo
+                }' "$work/rows"
+        done
+    done
 done
