@@ -544,6 +544,7 @@ TEST(MirrorEffects, PairByPairEqualsThePlainScan) {
                                {6, 5, 6, 5},         {301, 203, 301, 203}, {300, 202, 300, 202},
                                {257, 300, 257, 300}, {64, 40, 61, 37},     {300, 202, 299, 201},
                                {40, 41, 38, 40}};
+    TestProgram t;  // one program for all the cases: its grids are big to make
     for (const MirrorScan& k : effects) {
         SCOPED_TRACE(k.procedure);
         for (const BodySetup& s : sizes) {
@@ -552,7 +553,6 @@ TEST(MirrorEffects, PairByPairEqualsThePlainScan) {
             Canvas plain;
             plain.loadPicture(test::imageFromPixels(s.w, s.h, in));
             plainMirrorScan(plain, s.W, s.H, k);
-            TestProgram t;
             prepareBody(t, k.procedure, in, s);
             runBodyOf(t, k.procedure);
             EXPECT_TRUE(t.pixels() == plain.pixels());
@@ -593,6 +593,9 @@ TEST(ColorRnd, BandsOnThreadsEqualThePlainLoop) {
     // a picture smaller than the canvas.
     const BodySetup sizes[] = {
         {31, 30, 31, 30}, {600, 401, 600, 401}, {401, 600, 401, 600}, {600, 401, 597, 398}};
+    // Two programs for all the cases (their grids are big to make); each
+    // run captures its own picture into PixelArray first.
+    TestProgram plain, t;
     for (const BodySetup& size : sizes)
         for (double V : {0.0, 5000.0, 10000.0, 11000.0})
             for (std::uint64_t state : {1u, 42u, 12345u}) {
@@ -603,7 +606,6 @@ TEST(ColorRnd, BandsOnThreadsEqualThePlainLoop) {
                 SCOPED_TRACE(testing::Message() << s.w << "x" << s.h << " as " << s.W << "x" << s.H
                                                 << " V=" << V << " state=" << state);
                 const auto in = randomPixels(s.w, s.h, static_cast<unsigned>(state));
-                TestProgram plain;
                 prepareBody(plain, "ColorRnd", in, s);
                 {
                     EffectRun run(plain.p(), *effectByProcedure("ColorRnd"));
@@ -611,7 +613,6 @@ TEST(ColorRnd, BandsOnThreadsEqualThePlainLoop) {
                     run.showProgress();
                     plainColorRnd(run);
                 }
-                TestProgram t;
                 prepareBody(t, "ColorRnd", in, s);
                 runBodyOf(t, "ColorRnd");
                 EXPECT_TRUE(t.pixels() == plain.pixels());
