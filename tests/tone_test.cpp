@@ -3,7 +3,9 @@
 #include <QFile>
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <iterator>
 #include <map>
 #include <random>
 
@@ -454,6 +456,172 @@ TEST(Forbici, ValuesBelow200BehaveLikeValuePlus200) {
     const auto in = randomPixels(40, 30, 6);
     EXPECT_EQ(runRandom("Forbici", 50, 9, 0.0, in, 40, 30),
               runRandom("Forbici", 250, 9, 0.0, in, 40, 30));
+}
+
+// --- the bodies against today's plain one-thread loops ------------------------
+//
+// Artistico, Empireo 1 and ColorRnd paint pair by pair or on several
+// threads; each is compared with the plain loop it replaces, on pictures of
+// odd and even sides (odd heights have a middle row that is its own mirror)
+// and on pictures that fill only part of the canvas (W and H lowered, as the
+// double photos' even-size step leaves them).
+
+struct BodySetup {
+    int w, h;  // the canvas
+    int W, H;  // the picture the effect works on (ImgWidth, ImgHeight)
+    double V = 0;
+    std::uint64_t state = 0;
+    double time = 0;
+};
+
+// Random colours mixed with colours whose differences land on either side
+// of Empireo 1's limit (10200000) and on 0.
+std::vector<Color> mixedPixels(int w, int h, unsigned seed) {
+    static constexpr Color kNear[] = {0,        1,        2,         10199999, 10200000,
+                                      10200001, 10200002, 16777214,  16777215, 6577214,
+                                      6577215,  6577216,  kWhite / 2};
+    std::mt19937 gen(seed);
+    std::uniform_int_distribution<Color> colour(0, kWhite);
+    std::uniform_int_distribution<std::size_t> near(0, std::size(kNear) - 1);
+    return makePixels(w, h, [&](int, int) { return gen() % 2 ? colour(gen) : kNear[near(gen)]; });
+}
+
+void prepareBody(TestProgram& t, const char* procedure, const std::vector<Color>& in,
+                 const BodySetup& s) {
+    t.loadPixels(s.w, s.h, in);
+    t.p().m.ImgWidth = s.W;
+    t.p().m.ImgHeight = s.H;
+    const EffectDef& def = *effectByProcedure(procedure);
+    t.p().m.Valori.assign(kValoriSize, 0.0);
+    t.p().m.ParamIndex = static_cast<std::int16_t>(def.paramSlot);
+    if (def.paramSlot) t.p().m.Valori[static_cast<std::size_t>(def.paramSlot)] = s.V;
+    t.p().rnd.setState(s.state);
+    t.clock.set(s.time);
+}
+
+// The effect's copy and body as the frame runs them.
+void runBodyOf(TestProgram& t, const char* procedure) {
+    EffectRun run(t.p(), *effectByProcedure(procedure));
+    takeCopy(run);
+    runBody(run);
+}
+
+struct MirrorScan {
+    const char* procedure;
+    int mirror;  // 0 half turn, 1 left-right, 2 top-bottom
+    enum { Scanned, Partner, Empireo } paint;
+};
+
+// Today's scan over the live canvas, point by point through the canvas's
+// Read and Set rules.
+void plainMirrorScan(Canvas& canvas, int W, int H, const MirrorScan& k) {
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) {
+            const int px = k.mirror == 2 ? x : W - 1 - x;
+            const int py = k.mirror == 1 ? y : H - 1 - y;
+            const Color self = canvas.readPixel(x, y);
+            const Color partner = canvas.readPixel(px, py);
+            const Color d = std::abs(self - partner);
+            if (k.paint == MirrorScan::Empireo)
+                canvas.setPixel(x, y, d <= 10200000 ? d : self);
+            else if (k.paint == MirrorScan::Scanned)
+                canvas.setPixel(x, y, d);
+            else
+                canvas.setPixel(px, py, d);
+        }
+}
+
+TEST(MirrorEffects, PairByPairEqualsThePlainScan) {
+    const MirrorScan effects[] = {
+        {"ArtUno_Click", 0, MirrorScan::Scanned},  {"ArtDue_Click", 0, MirrorScan::Partner},
+        {"ArTre_Click", 1, MirrorScan::Partner},   {"ArtQuat_Click", 2, MirrorScan::Scanned},
+        {"ArtCinq_Click", 1, MirrorScan::Scanned}, {"ArtSei_Click", 2, MirrorScan::Partner},
+        {"EmpUno_Click", 0, MirrorScan::Empireo}};
+    // Small sides for the centre points and middle rows; big ones are shared
+    // out between threads.
+    const BodySetup sizes[] = {{1, 1, 1, 1},         {2, 1, 2, 1},         {1, 2, 1, 2},
+                               {3, 3, 3, 3},         {5, 3, 5, 3},         {4, 6, 4, 6},
+                               {6, 5, 6, 5},         {301, 203, 301, 203}, {300, 202, 300, 202},
+                               {257, 300, 257, 300}, {64, 40, 61, 37},     {300, 202, 299, 201},
+                               {40, 41, 38, 40}};
+    TestProgram t;  // one program for all the cases: its grids are big to make
+    for (const MirrorScan& k : effects) {
+        SCOPED_TRACE(k.procedure);
+        for (const BodySetup& s : sizes) {
+            SCOPED_TRACE(testing::Message() << s.w << "x" << s.h << " as " << s.W << "x" << s.H);
+            const auto in = mixedPixels(s.w, s.h, static_cast<unsigned>(s.w * 7 + s.h));
+            Canvas plain;
+            plain.loadPicture(test::imageFromPixels(s.w, s.h, in));
+            plainMirrorScan(plain, s.W, s.H, k);
+            prepareBody(t, k.procedure, in, s);
+            runBodyOf(t, k.procedure);
+            EXPECT_TRUE(t.pixels() == plain.pixels());
+        }
+    }
+}
+
+// Today's ColorRnd loop over the pixel array and the canvas, as one thread
+// with the passes' draws and the miniatures' painting interleaved.
+void plainColorRnd(EffectRun& r) {
+    const int W = r.W(), H = r.H();
+    PixelGrid& grid = r.pixelArray();
+    const double M = 57.0 - std::floor(r.value() / 200.0);
+    for (int y = 0; y <= H; ++y) {
+        r.reseed();
+        r.avanza(y);
+        const double k = std::floor(M * r.rnd()) + 1.0;
+        const int S = static_cast<int>(std::floor(r.rnd() * 15.0)) + 3;
+        if (k != 2.0) continue;
+        const int x0 = static_cast<int>(std::floor(r.rnd() * W / 1.5)) + 1;
+        const int y0 = static_cast<int>(std::floor(r.rnd() * H / 1.5)) + 1;
+        const double d = std::floor(r.rnd() * 2000000.0);
+        int yy = y0;
+        for (int j = 0; j <= H; j += S) {
+            ++yy;
+            int xx = x0;
+            for (int i = 0; i <= W; i += S) {
+                ++xx;
+                r.canvas.setPixel(xx, yy, roundColour(grid.at(i, j) - d));
+            }
+        }
+    }
+}
+
+TEST(ColorRnd, BandsOnThreadsEqualThePlainLoop) {
+    // From a few copies (V = 0) to one pass in two (V = 11000), on pictures
+    // big enough for the painting to be shared out, odd and even sides, and
+    // a picture smaller than the canvas.
+    const BodySetup sizes[] = {
+        {31, 30, 31, 30}, {600, 401, 600, 401}, {401, 600, 401, 600}, {600, 401, 597, 398}};
+    // Two programs for all the cases (their grids are big to make); each
+    // run captures its own picture into PixelArray first.
+    TestProgram plain, t;
+    for (const BodySetup& size : sizes)
+        for (double V : {0.0, 5000.0, 10000.0, 11000.0})
+            for (std::uint64_t state : {1u, 42u, 12345u}) {
+                BodySetup s = size;
+                s.V = V;
+                s.state = state;
+                s.time = 3000.25 * static_cast<double>(state % 3);
+                SCOPED_TRACE(testing::Message() << s.w << "x" << s.h << " as " << s.W << "x" << s.H
+                                                << " V=" << V << " state=" << state);
+                const auto in = randomPixels(s.w, s.h, static_cast<unsigned>(state));
+                prepareBody(plain, "ColorRnd", in, s);
+                {
+                    EffectRun run(plain.p(), *effectByProcedure("ColorRnd"));
+                    takeCopy(run);
+                    run.showProgress();
+                    plainColorRnd(run);
+                }
+                prepareBody(t, "ColorRnd", in, s);
+                runBodyOf(t, "ColorRnd");
+                EXPECT_TRUE(t.pixels() == plain.pixels());
+                EXPECT_EQ(t.p().rnd.state(), plain.p().rnd.state());
+                EXPECT_EQ(t.ui.progressValue(), plain.ui.progressValue());
+                if (V >= 10000) {
+                    EXPECT_NE(t.pixels(), in);
+                }
+            }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <cstdlib>
 
+#include "effects/tone/MirrorPairs.h"
 #include "effects/tone/Tone.h"
 #include "pipeline/EffectRun.h"
 #include "platform/PixelView.h"
@@ -8,15 +9,31 @@ namespace zolvik::effects {
 
 namespace {
 
-enum class Mirror { HalfTurn, LeftRight, TopBottom };
 enum class Receiver { Scanned, Partner };
 
 // The six share one body: scan the live canvas row by row from the top,
 // each row from the left; read the scanned point and its mirror partner now
 // (so a partner that was already repainted gives its new colour) and paint
 // the absolute difference of the two packed numbers into one of them.
+//
+// A pair {u, v}, u scanned first, is stepped at u and then at v (see
+// MirrorPairs.h). When the scanned point receives: u becomes |u - v|, then
+// v becomes |v - u'|. When the partner receives: v becomes |u - v|, then u
+// becomes |u - v'|. That is painted pair by pair; the plain scan below is
+// kept for a picture that reaches beyond the canvas.
 template <Mirror mirror, Receiver receiver>
 void artistico(EffectRun& r) {
+    const auto pair = [](Color& u, Color& v) {
+        const Color first = paintable(std::abs(u - v));
+        if (receiver == Receiver::Scanned) {
+            v = paintable(std::abs(v - first));
+            u = first;
+        } else {
+            u = paintable(std::abs(u - first));
+            v = first;
+        }
+    };
+    if (paintMirrorPairs<mirror>(r, pair)) return;
     const int W = r.W(), H = r.H();
     PixelView canvas(r.canvas);
     for (int y = 0; y < H; ++y) {

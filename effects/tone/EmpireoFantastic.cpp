@@ -2,6 +2,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "effects/tone/MirrorPairs.h"
 #include "effects/tone/Tone.h"
 #include "pipeline/EffectRun.h"
 #include "platform/PixelView.h"
@@ -44,7 +45,21 @@ void fantastic(EffectRun& r, Color K) {
 // The difference between a point and its half-turn partner, read from the
 // live canvas, except where the two differ by more than 10200000: there the
 // point keeps its colour.
+//
+// A pair {u, v}, u scanned first, is stepped at u and then at v (see
+// MirrorPairs.h): u takes its difference from v, then v its difference
+// from the new u. That is painted pair by pair; the plain scan below is
+// kept for a picture that reaches beyond the canvas.
 void EmpUno_Click(EffectRun& r) {
+    const auto step = [](Color self, Color partner) {
+        const Color d = std::abs(partner - self);
+        return paintable(d <= 10200000 ? d : self);
+    };
+    const auto pair = [step](Color& u, Color& v) {
+        u = step(u, v);
+        v = step(v, u);
+    };
+    if (paintMirrorPairs<Mirror::HalfTurn>(r, pair)) return;
     const int W = r.W(), H = r.H();
     PixelView canvas(r.canvas);
     for (int y = 0; y < H; ++y) {
