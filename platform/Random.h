@@ -1,5 +1,6 @@
 #pragma once
 
+#include <bit>
 #include <cstdint>
 
 namespace zolvik {
@@ -32,7 +33,7 @@ class RandomSource {
     float nextFloat() { return static_cast<float>(next()); }
 
     // Randomize Timer: `t` is seconds since local midnight.
-    void reseed(double t);
+    void reseed(double t) { s_ = mix(s_ ^ std::bit_cast<std::uint64_t>(t)); }
 
     std::uint64_t state() const { return s_; }
     void setState(std::uint64_t s) { s_ = s; }

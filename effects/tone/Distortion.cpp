@@ -9,6 +9,7 @@
 
 #include "effects/tone/Tone.h"
 #include "pipeline/EffectRun.h"
+#include "platform/Clock.h"
 #include "platform/Parallel.h"
 #include "platform/PixelView.h"
 #include "platform/Random.h"
@@ -26,10 +27,6 @@ int intRnd(EffectRun& r, double scale) {
 int intRndAhead(const RandomSource& rnd, std::uint64_t n, double scale) {
     return static_cast<int>(rnd.ahead(n) * scale);
 }
-
-// Blocks of Distorsione 2 whose offsets are drawn before they are pasted
-// (two bytes each).
-constexpr std::size_t kOffsetsPerChunk = std::size_t{1} << 18;
 
 }  // namespace
 
@@ -233,10 +230,11 @@ struct Offset {
     std::int8_t x, y;
 };
 
-Offset drawOffset(EffectRun& r) {
-    r.reseed();
-    const int ox = intRnd(r, 20) - 10;
-    const int oy = intRnd(r, 20) - 10;
+// Randomize Timer, then the block's two draws.
+Offset drawOffset(RandomSource& rnd, const Clock& clock) {
+    rnd.reseed(clock.secondsSinceMidnight());
+    const int ox = static_cast<int>(rnd.next() * 20) - 10;
+    const int oy = static_cast<int>(rnd.next() * 20) - 10;
     return {static_cast<std::int8_t>(ox), static_cast<std::int8_t>(oy)};
 }
 
@@ -258,6 +256,18 @@ void pasteBlock(const PixelGrid& grid, PixelView canvas, int W, int H, int x, in
     // them, so they are not painted.
     const int lastColumn = std::min(x + n, W - 1);
     const int lastRow = std::min(y + n, H - 1);
+    // Most blocks land inside the picture whole: a plain copy of their
+    // rows within the band.
+    if (x + o.x >= 0 && lastColumn + o.x <= W - 1 && y + o.y >= 0 && lastRow + o.y <= H - 1 &&
+        W <= canvas.width() && H <= canvas.height()) {
+        const int j0 = std::max(y, from - o.y), j1 = std::min(lastRow, to - 1 - o.y);
+        for (int j = j0; j <= j1; ++j) {
+            const Color* cells = grid.row(j);
+            Color* const out = canvas.rowInside(j + o.y) + o.x;
+            for (int i = x; i <= lastColumn; ++i) out[i] = paintable(cells[i]);
+        }
+        return;
+    }
     // Within a row: the columns clamped onto the left edge, those that land
     // inside as they are, and those clamped onto the right edge, in order.
     const int inFrom = std::max(x, -o.x);
@@ -280,6 +290,9 @@ void pasteBlock(const PixelGrid& grid, PixelView canvas, int W, int H, int x, in
     }
 }
 
+// Blocks of Distorsione 2 whose offsets are held at once (two bytes each).
+constexpr std::size_t kOffsetsPerChunk = std::size_t{1} << 18;
+
 }  // namespace
 
 // Pastes the block of PixelArray with columns x..x+n and rows y..y+n onto
@@ -287,7 +300,7 @@ void pasteBlock(const PixelGrid& grid, PixelView canvas, int W, int H, int x, in
 // clamped to the picture, so blocks near the edges pile onto the outermost
 // row or column. Each block re-seeds the random source first.
 void sposta(EffectRun& r, int x, int y, int n) {
-    const Offset o = drawOffset(r);
+    const Offset o = drawOffset(r.program.rnd, r.program.clock);
     pasteBlock(r.m.PixelArray, PixelView(r.canvas), r.W(), r.H(), x, y, n, o, 0, r.H());
 }
 
@@ -296,13 +309,14 @@ void sposta(EffectRun& r, int x, int y, int n) {
 // taken before the first block.
 //
 // Every block re-seeds the source from the clock before its two draws, so
-// the offsets form one chain that is walked on this thread, with the
-// progress of each outer pass in its place. The blocks overlap where they
-// land and later blocks win; they are pasted afterwards on several
-// threads, each painting every block in the loops' order but only its own
-// band of canvas rows, which leaves each point to the same last block.
-// The chain is walked and pasted in chunks of block rows, so the offsets
-// held at once stay bounded.
+// the offsets form one chain, walked on this thread with the progress of
+// each outer pass in its place. The blocks overlap where they land and
+// later blocks win; they are pasted on several threads, each painting
+// every block in the loops' order but only its own band of canvas rows,
+// which leaves each point to the same last block. The chain goes in chunks
+// of block rows (bounding the offsets held): while this thread walks the
+// next chunk's chain, the other threads paste the chunk before, and the
+// chunks are pasted in order.
 void DisDue_Click(EffectRun& r) {
     const int W = r.W(), H = r.H();
     PixelGrid& grid = r.pixelArray();
@@ -319,37 +333,73 @@ void DisDue_Click(EffectRun& r) {
     const double columnLimit = (W - 1) - R / 2.0;
     int blockColumns = 0;
     for (int j = 0; j <= columnLimit; j += R) ++blockColumns;
-    const int rowsPerChunk =
-        blockColumns ? static_cast<int>(std::max<std::size_t>(
-                           1, kOffsetsPerChunk / static_cast<std::size_t>(blockColumns)))
-                     : 1;
-    std::vector<Offset> offsets;
-    for (int chunk = 0; chunk <= rowLimit; chunk += rowsPerChunk * R) {
-        // The chain for the chunk's block rows, i = chunk, chunk + R, ...
-        offsets.clear();
-        int chunkEnd = chunk;  // past its last block row
-        for (; chunkEnd <= rowLimit && chunkEnd < chunk + rowsPerChunk * R; chunkEnd += R) {
-            r.avanza(chunkEnd);
-            for (int c = 0; c < blockColumns; ++c) offsets.push_back(drawOffset(r));
+    if (blockColumns == 0) {  // no block in any row: the progress only
+        for (int i = 0; i <= rowLimit; i += R) r.avanza(i);
+        return;
+    }
+    const int rowsPerChunk = static_cast<int>(
+        std::max<std::size_t>(1, kOffsetsPerChunk / static_cast<std::size_t>(blockColumns)));
+    const std::size_t perChunk = static_cast<std::size_t>(rowsPerChunk) * blockColumns;
+
+    // The chain of the chunk whose first block row is `first`, into `out`;
+    // gives the row past its last block row.
+    Program& p = r.program;
+    const auto walk = [&](int first, std::vector<Offset>& out) {
+        out.resize(perChunk);
+        Offset* o = out.data();
+        int i = first;
+        for (; i <= rowLimit && i < first + rowsPerChunk * R; i += R) {
+            r.avanza(i);
+            RandomSource rnd = p.rnd;  // in a local: the stores of the offsets cannot touch it
+            for (int c = 0; c < blockColumns; ++c) *o++ = drawOffset(rnd, p.clock);
+            p.rnd = rnd;
         }
-        if (offsets.empty()) continue;
-        // The canvas rows its blocks can reach: from row chunk - 10 to the
-        // last block row's last row + 9, clamped.
-        const int lastBlockRow = chunkEnd - R;
-        const int lowest = clampTo(chunk - 10, H - 1);
+        return i;
+    };
+    // Pastes the chunk of block rows first .. end - 1 (offsets `o`) onto
+    // the canvas rows from .. to - 1.
+    const auto paste = [&](int first, int end, const Offset* o, int from, int to) {
+        for (int i = first; i < end; i += R, o += blockColumns) {
+            // Block row i reaches rows i - 10 .. i + R + 9 (clamped).
+            if (clampTo(std::min(i + R, H - 1) + 9, H - 1) < from) continue;
+            if (clampTo(i - 10, H - 1) >= to) break;
+            for (int c = 0; c < blockColumns; ++c)
+                pasteBlock(grid, canvas, W, H, c * R, i, R, o[c], from, to);
+        }
+    };
+
+    std::vector<Offset> offsets, nextOffsets;
+    int first = 0, end = walk(0, offsets);
+    while (first < end) {
+        // The canvas rows the chunk's blocks can reach: from row first - 10
+        // to its last block row's last row + 9, clamped.
+        const int lowest = clampTo(first - 10, H - 1);
+        const int lastBlockRow = end - R;
         const int highest = clampTo(std::min(lastBlockRow + R, H - 1) + 9, H - 1);
         const std::size_t span = static_cast<std::size_t>(highest - lowest + 1);
-        parallelFor(span, 32, [&](std::size_t b0, std::size_t b1) {
-            const int from = lowest + static_cast<int>(b0), to = lowest + static_cast<int>(b1);
-            const Offset* o = offsets.data();
-            for (int i = chunk; i < chunkEnd; i += R, o += blockColumns) {
-                // Block row i reaches rows i - 10 .. i + R + 9 (clamped).
-                if (clampTo(std::min(i + R, H - 1) + 9, H - 1) < from) continue;
-                if (clampTo(i - 10, H - 1) >= to) break;
-                for (int c = 0; c < blockColumns; ++c)
-                    pasteBlock(grid, canvas, W, H, c * R, i, R, o[c], from, to);
-            }
-        });
+        const auto pasteBand = [&](std::size_t b0, std::size_t b1) {
+            paste(first, end, offsets.data(), lowest + static_cast<int>(b0),
+                  lowest + static_cast<int>(b1));
+        };
+        int nextEnd = end;
+        if (end > rowLimit) {  // the last chunk
+            parallelFor(span, 32, pasteBand);
+        } else {
+            // Part 0, on this thread, walks the next chunk's chain; the
+            // others share the bands of this one.
+            constexpr std::size_t kParts = 8;
+            parallelFor(kParts, 1, [&](std::size_t part0, std::size_t part1) {
+                for (std::size_t part = part0; part < part1; ++part) {
+                    if (part == 0)
+                        nextEnd = walk(end, nextOffsets);
+                    else
+                        pasteBand(span * (part - 1) / (kParts - 1), span * part / (kParts - 1));
+                }
+            });
+        }
+        offsets.swap(nextOffsets);
+        first = end;
+        end = nextEnd;
     }
 }
 
