@@ -28,10 +28,6 @@ int intRndAhead(const RandomSource& rnd, std::uint64_t n, double scale) {
     return static_cast<int>(rnd.ahead(n) * scale);
 }
 
-}  // namespace
-
-namespace {
-
 // The moves of Distorsione 1 (dx | dy << 3, one byte a point), worked out
 // ahead in chunks of points by helper threads and by the painting thread
 // itself, and held in a ring of chunks. Point p takes draws 2p + 1 (dx)
