@@ -1,9 +1,11 @@
 // The platform operations every effect and history step leans on: Read and
 // Set pixel (whole and fractional coordinates), Save image, decoding a
-// picture into the canvas, and the random source.
+// picture into the canvas, the random source and the clock.
 #include <QTemporaryDir>
+#include <QTime>
 
 #include "platform/Canvas.h"
+#include "platform/Clock.h"
 #include "platform/Codec.h"
 #include "platform/Random.h"
 #include "support/BenchSupport.h"
@@ -80,6 +82,24 @@ void BM_RandomDraws(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_RandomDraws)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Reading the time of day for a re-seeding (Randomize Timer), once per
+// block in Distorsione 2 and once per pass in ColorRnd: the program's clock
+// and, for comparison, QTime::currentTime(), which it reads the same as.
+void BM_SecondsSinceMidnight(benchmark::State& state) {
+    const SystemClock clock;
+    double sum = 0;
+    for (auto _ : state) sum += clock.secondsSinceMidnight();
+    benchmark::DoNotOptimize(sum);
+}
+BENCHMARK(BM_SecondsSinceMidnight);
+
+void BM_QTimeCurrentTime(benchmark::State& state) {
+    long long sum = 0;
+    for (auto _ : state) sum += QTime::currentTime().msecsSinceStartOfDay();
+    benchmark::DoNotOptimize(sum);
+}
+BENCHMARK(BM_QTimeCurrentTime);
 
 }  // namespace
 }  // namespace zolvik::bench

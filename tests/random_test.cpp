@@ -43,6 +43,17 @@ TEST(RandomSource, DrawsStayInTheUnitInterval) {
     }
 }
 
+TEST(RandomSource, DrawsAheadAndSkippingMatchDrawingInTurn) {
+    for (std::uint64_t state : {std::uint64_t{0}, std::uint64_t{42}, ~std::uint64_t{0}}) {
+        RandomSource r(state);
+        const RandomSource start = r;
+        for (std::uint64_t n = 1; n <= 1000; ++n) ASSERT_EQ(start.ahead(n), r.next()) << n;
+        RandomSource skipped = start;
+        skipped.skip(1000);
+        EXPECT_EQ(skipped.state(), r.state());
+    }
+}
+
 TEST(Clock, SystemClockReadsSecondsSinceMidnight) {
     const double t = SystemClock().secondsSinceMidnight();
     EXPECT_GE(t, 0.0);

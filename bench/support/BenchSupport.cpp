@@ -7,8 +7,9 @@
 
 namespace zolvik::bench {
 
-BenchProgram::BenchProgram(int w, int h, bool interactive) {
-    program = std::make_unique<Program>(ui, clock, Paths::create(dataDir.path()), interactive);
+BenchProgram::BenchProgram(int w, int h, bool interactive, Clock* otherClock) {
+    program = std::make_unique<Program>(ui, otherClock ? *otherClock : clock,
+                                        Paths::create(dataDir.path()), interactive);
     ui.setEvents(program.get());
     program->workingDir = program->paths.runFolder();
     picture_ = QImage(w, h, QImage::Format_RGB32);

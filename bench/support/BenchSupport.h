@@ -19,7 +19,9 @@ struct BenchProgram {
     HeadlessWindowSide ui;
     std::unique_ptr<Program> program;
 
-    BenchProgram(int w, int h, bool interactive = true);
+    // `otherClock`, when given, replaces the fixed clock (it must outlive
+    // the program).
+    BenchProgram(int w, int h, bool interactive = true, Clock* otherClock = nullptr);
     Program& p() { return *program; }
     // Puts the original picture back on the canvas (between iterations).
     void reset();

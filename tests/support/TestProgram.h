@@ -21,8 +21,11 @@ struct TestProgram {
     HeadlessWindowSide ui;
     std::unique_ptr<Program> program;
 
-    TestProgram() {
-        program = std::make_unique<Program>(ui, clock, Paths::create(dataDir.path()));
+    TestProgram() : TestProgram(nullptr) {}
+    // With another clock than the fixed one (it must outlive the program).
+    explicit TestProgram(Clock* otherClock) {
+        program = std::make_unique<Program>(ui, otherClock ? *otherClock : clock,
+                                            Paths::create(dataDir.path()));
         ui.setEvents(program.get());
         program->workingDir = program->paths.runFolder();
     }
