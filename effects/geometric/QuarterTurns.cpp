@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "effects/geometric/Geometric.h"
+#include "effects/geometric/RowBands.h"
 #include "pipeline/EffectRun.h"
 #include "pipeline/PixelGrid.h"
-#include "platform/Parallel.h"
 
 namespace zolvik::effects {
 
@@ -165,7 +165,7 @@ void paintTurn(EffectRun& r, const std::vector<int>& columnOf, const std::vector
 
     // The outer loop, a band of kBand passes at a time: the progress of
     // every pass in order, then the bands, each of which paints only its
-    // own rows, on several threads.
+    // own rows, on several threads (forEachBand).
     std::vector<std::pair<int, int>> bands;
     for (int pass = 0; pass < H; pass += kBand) {
         const int passEnd = std::min(H, pass + kBand);  // passes pass .. passEnd - 1
@@ -176,8 +176,9 @@ void paintTurn(EffectRun& r, const std::vector<int>& columnOf, const std::vector
         const int y0 = std::max(1, yA), y1 = std::min(lastY, yB);
         if (y0 <= y1) bands.emplace_back(y0, y1);
     }
-    parallelFor(bands.size(), 2, [&](std::size_t b0, std::size_t b1) {
-        for (std::size_t b = b0; b < b1; ++b) paintBand(bands[b].first, bands[b].second);
+    forEachBand(static_cast<int>(bands.size()), [&](int b) {
+        paintBand(bands[static_cast<std::size_t>(b)].first,
+                  bands[static_cast<std::size_t>(b)].second);
     });
 }
 

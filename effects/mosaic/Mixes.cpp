@@ -1,5 +1,6 @@
 #include <algorithm>
 
+#include "effects/geometric/RowBands.h"
 #include "effects/mosaic/Mosaic.h"
 #include "pipeline/EffectRun.h"
 #include "platform/Canvas.h"
@@ -13,6 +14,9 @@ namespace zolvik::effects {
 // The mirror is about X = W / 2 (Y = H / 2): odd column X takes column
 // W - X, never W itself, so the extra column and row of -1 are never painted
 // inside the picture.
+//
+// A row is painted from the copy only, so the rows are painted in bands on
+// several threads (forRowBands), after the Avanza of every pass, in order.
 
 namespace {
 
@@ -27,17 +31,27 @@ MixBounds boundsOf(const EffectRun& r) {
 }
 
 // Odd columns of row y take the column mirror of the same row.
-void mirrorOddColumns(Canvas& canvas, const PixelGrid& grid, const MixBounds& b, int y) {
+void mirrorOddColumns(const PixelView& view, const PixelGrid& grid, const MixBounds& b, int y) {
     const Color* in = grid.row(y);
-    Color* out = PixelView(canvas).rowInside(y);
+    Color* out = view.rowInside(y);
     for (int x = 1; x <= b.lastX; x += 2) out[x] = paintable(in[b.W - x]);
 }
 
 // Row y takes row H - y of the copy.
-void mirrorRow(Canvas& canvas, const PixelGrid& grid, const MixBounds& b, int y) {
+void mirrorRow(const PixelView& view, const PixelGrid& grid, const MixBounds& b, int y) {
     const Color* in = grid.row(b.H - y);
-    Color* out = PixelView(canvas).rowInside(y);
+    Color* out = view.rowInside(y);
     for (int x = 0; x <= b.lastX; ++x) out[x] = paintable(in[x]);
+}
+
+// The loop over Y = 0 .. H: Avanza(Y) for every pass, then paintRow(y) for
+// the rows that lie on the canvas, in bands on several threads.
+template <class PaintRow>
+void mixRows(EffectRun& r, const MixBounds& b, const PaintRow& paintRow) {
+    for (int y = 0; y <= b.H; ++y) r.avanza(y);
+    forRowBands(0, b.lastY + 1, b.lastX + 1, [&](int y0, int y1) {
+        for (int y = y0; y < y1; ++y) paintRow(y);
+    });
 }
 
 }  // namespace
@@ -45,19 +59,17 @@ void mirrorRow(Canvas& canvas, const PixelGrid& grid, const MixBounds& b, int y)
 void MixVert(EffectRun& r) {
     const MixBounds b = boundsOf(r);
     const PixelGrid& grid = r.pixelArray();
-    for (int y = 0; y <= b.H; ++y) {
-        r.avanza(y);
-        if (y <= b.lastY) mirrorOddColumns(r.canvas, grid, b, y);
-    }
+    const PixelView view(r.canvas);
+    mixRows(r, b, [&](int y) { mirrorOddColumns(view, grid, b, y); });
 }
 
 void MixOriz(EffectRun& r) {
     const MixBounds b = boundsOf(r);
     const PixelGrid& grid = r.pixelArray();
-    for (int y = 0; y <= b.H; ++y) {
-        r.avanza(y);
-        if (y % 2 != 0 && y <= b.lastY) mirrorRow(r.canvas, grid, b, y);
-    }
+    const PixelView view(r.canvas);
+    mixRows(r, b, [&](int y) {
+        if (y % 2 != 0) mirrorRow(view, grid, b, y);
+    });
 }
 
 // A point with odd X and odd Y is painted twice and keeps the row mirror's
@@ -66,14 +78,13 @@ void MixOriz(EffectRun& r) {
 void MixMultif(EffectRun& r) {
     const MixBounds b = boundsOf(r);
     const PixelGrid& grid = r.pixelArray();
-    for (int y = 0; y <= b.H; ++y) {
-        r.avanza(y);
-        if (y > b.lastY) continue;
+    const PixelView view(r.canvas);
+    mixRows(r, b, [&](int y) {
         if (y % 2 != 0)
-            mirrorRow(r.canvas, grid, b, y);
+            mirrorRow(view, grid, b, y);
         else
-            mirrorOddColumns(r.canvas, grid, b, y);
-    }
+            mirrorOddColumns(view, grid, b, y);
+    });
 }
 
 }  // namespace zolvik::effects

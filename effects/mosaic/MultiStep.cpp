@@ -2,6 +2,7 @@
 #include <cmath>
 #include <cstddef>
 
+#include "effects/geometric/RowBands.h"
 #include "effects/mosaic/Mosaic.h"
 #include "pipeline/EffectRun.h"
 #include "platform/Canvas.h"
@@ -15,6 +16,12 @@ namespace zolvik::effects {
 // pass starts, and the paint pass copies the grid back onto the picture.
 // Below 6 rows (columns) the pass would never end: such a picture is left
 // as it is.
+//
+// Every pass is split into bands of rows on several threads
+// (forRowBands): a grid row of the row or column pass is written once,
+// from the canvas (or the first grid) that the pass only reads, and a
+// canvas row of the paint pass only from its own grid row. The paint
+// pass's Avanza calls, one per row, all come first, in order.
 
 std::vector<int> multiStepSources(int n, double divisor) {
     std::vector<int> sources;
@@ -49,7 +56,10 @@ void copyCanvasRow(EffectRun& r, int from, PixelGrid& target, int to) {
 void rowPass(EffectRun& r, const std::vector<int>& sources, PixelGrid& target) {
     const int H = r.H();
     const int n = std::min(static_cast<int>(sources.size()), H);
-    for (int t = 0; t < n; ++t) copyCanvasRow(r, sources[static_cast<std::size_t>(t)], target, t);
+    forRowBands(0, n, r.W(), [&](int t0, int t1) {
+        for (int t = t0; t < t1; ++t)
+            copyCanvasRow(r, sources[static_cast<std::size_t>(t)], target, t);
+    });
     if (static_cast<int>(sources.size()) > H) copyCanvasRow(r, sources.back(), target, H);
 }
 
@@ -133,12 +143,15 @@ class ColumnPass {
 
 void paintPass(EffectRun& r, const PixelGrid& grid) {
     const int W = r.W(), H = r.H();
-    for (int y = 0; y < H; ++y) {
-        r.avanza(y);
-        const Color* in = grid.row(y);
-        Color* out = PixelView(r.canvas).rowInside(y);
-        for (int x = 0; x < W; ++x) out[x] = paintable(in[x]);
-    }
+    for (int y = 0; y < H; ++y) r.avanza(y);
+    const PixelView view(r.canvas);
+    forRowBands(0, H, W, [&](int y0, int y1) {
+        for (int y = y0; y < y1; ++y) {
+            const Color* in = grid.row(y);
+            Color* out = view.rowInside(y);
+            for (int x = 0; x < W; ++x) out[x] = paintable(in[x]);
+        }
+    });
 }
 
 }  // namespace
@@ -157,7 +170,10 @@ void Vertstep_Click(EffectRun& r) {
     if (columns.empty()) return;  // fewer than 6 columns
     PixelGrid& grid = r.pixelArray();
     const ColumnPass pass(r.W(), columns);
-    for (int y = 0; y < r.H(); ++y) pass.apply(PixelView(r.canvas).rowInside(y), grid.row(y));
+    const PixelView view(r.canvas);
+    forRowBands(0, r.H(), r.W(), [&](int y0, int y1) {
+        for (int y = y0; y < y1; ++y) pass.apply(view.rowInside(y), grid.row(y));
+    });
     r.showProgress();
     paintPass(r, grid);
 }
@@ -170,14 +186,17 @@ void MultiFotoStep(EffectRun& r) {
     PixelGrid& second = r.pixelArray2();
     // The row pass and the column pass row by row: the column pass reads only
     // rows 0 .. H - 1 of the first grid, each of which the row pass writes
-    // once, so each row is passed on while it is still at hand.
+    // once, so each row is passed on while it is still at hand, by the band
+    // that wrote it.
     const int H = r.H();
     const ColumnPass pass(r.W(), columns);
     const int n = std::min(static_cast<int>(rows.size()), H);
-    for (int t = 0; t < H; ++t) {
-        if (t < n) copyCanvasRow(r, rows[static_cast<std::size_t>(t)], first, t);
-        pass.apply(first.row(t), second.row(t));
-    }
+    forRowBands(0, H, r.W(), [&](int t0, int t1) {
+        for (int t = t0; t < t1; ++t) {
+            if (t < n) copyCanvasRow(r, rows[static_cast<std::size_t>(t)], first, t);
+            pass.apply(first.row(t), second.row(t));
+        }
+    });
     if (static_cast<int>(rows.size()) > H) copyCanvasRow(r, rows.back(), first, H);
     r.showProgress();
     paintPass(r, second);

@@ -2,6 +2,7 @@
 #include <cmath>
 #include <cstddef>
 
+#include "effects/geometric/RowBands.h"
 #include "effects/mosaic/Mosaic.h"
 #include "pipeline/EffectRun.h"
 #include "platform/Canvas.h"
@@ -10,7 +11,10 @@ namespace zolvik::effects {
 
 // Both effects find the random source re-seeded by the frame and draw from
 // it in a fixed order, so a given random state always gives the same
-// picture.
+// picture. Their passes are split into bands of rows on several threads
+// (forRowBands), each band writing only its own rows of the grid or the
+// canvas; the draws are all made on the calling thread, in the loops'
+// order, before the painting, and the Avanza calls of a pass come first.
 
 namespace {
 
@@ -41,6 +45,10 @@ int miniRndCorner(int size, float r) {
 // right and bottom edges, later copies over earlier ones. The frame has
 // shown the progress window already; it advances during the sampling only,
 // and the canvas caption is left alone.
+//
+// The corners of all copies are drawn first, in order; then every band of
+// canvas rows paints the part of each copy that falls in it, copy after
+// copy, so each pixel still ends with the last copy that covers it.
 void MiniRnd_Click(EffectRun& r) {
     const int W = r.W(), H = r.H();
     const int SX = intOf(r.rnd() * 4) + 2;
@@ -48,29 +56,42 @@ void MiniRnd_Click(EffectRun& r) {
     PixelGrid& grid = r.pixelArray();
     const std::vector<int> xs = miniRndSamples(W, SX);
     const std::vector<int> ys = miniRndSamples(H, SY);
-    int b = 0;
     const int columns = static_cast<int>(xs.size());
-    // Row y, columns 0, SX, 2 SX, ... (all below W - 1) into grid row b.
-    for (const int y : ys) {
-        r.avanza(y);
-        const Color* in = PixelView(r.canvas).rowInside(y);
-        Color* out = grid.row(b);
-        for (int i = 0; i < columns; ++i) out[i] = in[i * SX];
-        ++b;
-    }
+    const int b = static_cast<int>(ys.size());
+    const PixelView view(r.canvas);
+    // Row ys[j], columns 0, SX, 2 SX, ... (all below W - 1) into grid row j.
+    for (const int y : ys) r.avanza(y);
+    forRowBands(0, b, columns, [&](int j0, int j1) {
+        for (int j = j0; j < j1; ++j) {
+            const Color* in = view.rowInside(ys[static_cast<std::size_t>(j)]);
+            Color* out = grid.row(j);
+            for (int i = 0; i < columns; ++i) out[i] = in[i * SX];
+        }
+    });
     const int a = ys.empty() ? 0 : columns;
     const int N = intOf(r.rnd() * 25) + 15 + SX + SY;
-    for (int k = 1; k <= N; ++k) {
-        const int x0 = miniRndCorner(W, r.rndFloat());
-        const int y0 = miniRndCorner(H, r.rndFloat());
-        // Row j of the copy covers columns x0 .. x0 + a - 1, cut at W - 1.
-        const int length = std::min(a, W - x0);
-        for (int j = 0; j < b && y0 + j <= H - 1 && length > 0; ++j) {
-            const Color* in = grid.row(j);
-            Color* out = PixelView(r.canvas).rowInside(y0 + j) + x0;
-            for (int i = 0; i < length; ++i) out[i] = paintable(in[i]);
-        }
+    struct Corner {
+        int x0, y0;
+    };
+    std::vector<Corner> corners(static_cast<std::size_t>(N));
+    for (Corner& c : corners) {
+        c.x0 = miniRndCorner(W, r.rndFloat());
+        c.y0 = miniRndCorner(H, r.rndFloat());
     }
+    // Row j of a copy covers columns x0 .. x0 + a - 1, cut at W - 1, and
+    // lies on canvas row y0 + j, for j below b and y0 + j below H.
+    forRowBands(0, H, W, [&](int y0, int y1) {
+        for (const Corner& c : corners) {
+            const int length = std::min(a, W - c.x0);
+            if (length <= 0) continue;
+            const int from = std::max(y0, c.y0), to = std::min({y1, c.y0 + b, H});
+            for (int y = from; y < to; ++y) {
+                const Color* in = grid.row(y - c.y0);
+                Color* out = view.rowInside(y) + c.x0;
+                for (int i = 0; i < length; ++i) out[i] = paintable(in[i]);
+            }
+        }
+    });
 }
 
 std::vector<int> deformSamples(int size, int period, int largestStep) {
@@ -121,13 +142,17 @@ void MulStepRnd_Click(EffectRun& r) {
     const int NX = static_cast<int>(columns.size());
     const int NY = static_cast<int>(rows.size());
     PixelGrid& grid = r.pixelArray();
+    const PixelView view(r.canvas);
     // Every sampled index is a pixel of the canvas (at least 0, below W and H,
     // or 0 on an axis the even-size step brought down to 0).
-    for (int dy = 0; dy < NY; ++dy) {
-        const Color* in = PixelView(r.canvas).rowInside(rows[static_cast<std::size_t>(dy)]);
-        Color* out = grid.row(dy);
-        for (int dx = 0; dx < NX; ++dx) out[dx] = in[columns[static_cast<std::size_t>(dx)]];
-    }
+    const int* column = columns.data();
+    forRowBands(0, NY, NX, [&](int dy0, int dy1) {
+        for (int dy = dy0; dy < dy1; ++dy) {
+            const Color* in = view.rowInside(rows[static_cast<std::size_t>(dy)]);
+            Color* out = grid.row(dy);
+            for (int dx = 0; dx < NX; ++dx) out[dx] = in[column[dx]];
+        }
+    });
     const double GX = (W - 1) - NX;
     const double GY = (H - 1) - NY;
     if (GX <= 0 || GY <= 0) return;
@@ -137,13 +162,16 @@ void MulStepRnd_Click(EffectRun& r) {
     const std::vector<int> us = deformReadIndices(W, FX, NX);
     const std::vector<int> vs = deformReadIndices(H, FY, NY);
     const int* u = us.data();
-    const int length = static_cast<int>(us.size());          // at most W
-    for (int y = 0; y < static_cast<int>(vs.size()); ++y) {  // at most H rows
-        r.avanza(y);
-        const Color* in = grid.row(vs[static_cast<std::size_t>(y)]);
-        Color* out = PixelView(r.canvas).rowInside(y);
-        for (int x = 0; x < length; ++x) out[x] = paintable(in[u[x]]);
-    }
+    const int length = static_cast<int>(us.size());   // at most W
+    const int painted = static_cast<int>(vs.size());  // at most H rows
+    for (int y = 0; y < painted; ++y) r.avanza(y);
+    forRowBands(0, painted, length, [&](int y0, int y1) {
+        for (int y = y0; y < y1; ++y) {
+            const Color* in = grid.row(vs[static_cast<std::size_t>(y)]);
+            Color* out = view.rowInside(y);
+            for (int x = 0; x < length; ++x) out[x] = paintable(in[u[x]]);
+        }
+    });
 }
 
 }  // namespace zolvik::effects
