@@ -1,6 +1,7 @@
 #include "platform/Parallel.h"
 
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <exception>
@@ -130,6 +131,27 @@ void parallelFor(std::size_t n, std::size_t grain,
     Pool::instance().run(job);
     for (const std::exception_ptr& e : job.errors)
         if (e) std::rethrow_exception(e);
+}
+
+void parallelForEach(std::size_t count, const std::function<void(std::size_t)>& body) {
+    if (count == 0) return;
+    if (count == 1) {
+        body(0);
+        return;
+    }
+    std::atomic<std::size_t> next{0};
+    std::atomic<bool> failed{false};
+    const std::size_t threads = std::min(count, Pool::maxParts());
+    parallelFor(threads, 1, [&](std::size_t, std::size_t) {
+        try {
+            for (std::size_t i; !failed.load(std::memory_order_relaxed) &&
+                                (i = next.fetch_add(1, std::memory_order_relaxed)) < count;)
+                body(i);
+        } catch (...) {
+            failed.store(true, std::memory_order_relaxed);
+            throw;
+        }
+    });
 }
 
 }  // namespace zolvik

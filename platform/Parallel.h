@@ -17,4 +17,12 @@ namespace zolvik {
 void parallelFor(std::size_t n, std::size_t grain,
                  const std::function<void(std::size_t begin, std::size_t end)>& body);
 
+// Runs body(i) for every item i of [0, count) on the same threads, each
+// thread taking the next item from a shared counter until none is left: a
+// thread the system holds back delays one item, not a fixed share of the
+// work. Items must not depend on each other; an exception thrown by one is
+// rethrown here once all threads have stopped (items not yet taken are
+// then skipped).
+void parallelForEach(std::size_t count, const std::function<void(std::size_t item)>& body);
+
 }  // namespace zolvik

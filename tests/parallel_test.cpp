@@ -60,5 +60,23 @@ TEST(ParallelFor, RethrowsAfterAllPartsAndKeepsWorking) {
     EXPECT_EQ(again.load(), parts);
 }
 
+// Items taken one at a time from a counter: each exactly once, and a
+// failing item stops the others and reaches the caller.
+TEST(ParallelFor, EachItemOnceAndFailureStops) {
+    for (std::size_t n : {0u, 1u, 2u, 9u, 5000u}) {
+        std::vector<std::atomic<int>> once(n);
+        parallelForEach(n, [&](std::size_t i) { ++once[i]; });
+        for (std::size_t i = 0; i < n; ++i) EXPECT_EQ(once[i].load(), 1) << n << " " << i;
+    }
+    std::atomic<int> ran{0};
+    EXPECT_THROW(parallelForEach(100000,
+                                 [&](std::size_t i) {
+                                     ++ran;
+                                     if (i == 10) throw std::runtime_error("item");
+                                 }),
+                 std::runtime_error);
+    EXPECT_LT(ran.load(), 100000);
+}
+
 }  // namespace
 }  // namespace zolvik

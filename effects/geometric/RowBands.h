@@ -1,12 +1,9 @@
 #pragma once
 
 #include <algorithm>
-#include <atomic>
-#include <condition_variable>
-#include <memory>
-#include <mutex>
-#include <system_error>
-#include <thread>
+#include <cstddef>
+
+#include "platform/Parallel.h"
 
 namespace zolvik::effects {
 
@@ -23,67 +20,22 @@ namespace zolvik::effects {
 // then paint. `body` must not throw.
 //
 // In forRowBands a band has at least kPixelsPerBand pixels (`width` per
-// row), so a small picture stays on one thread, where starting threads
-// would cost more than the copying.
+// row), so a small picture stays on one thread, where handing bands to
+// other threads would cost more than the copying.
 //
-// Made for a shared, loaded machine: the threads take the bands one at a
-// time from a common counter (a thread kept waiting holds up one band, not
-// a fixed share of the picture), and the call returns as soon as every band
-// is done - a helper thread that the system starts only later finds no band
-// left and ends on its own, without being waited for.
+// The threads (platform/Parallel.h's, kept for the life of the process)
+// take the bands one at a time from a common counter, so a thread kept
+// waiting on a shared, loaded machine holds up one band, not a fixed share
+// of the picture.
 inline constexpr int kPixelsPerBand = 16384;
-
-namespace detail {
-
-struct BandQueue {
-    explicit BandQueue(int n) : bands(n) {}
-    const int bands;
-    std::atomic<int> next{0};
-    std::atomic<int> done{0};
-    std::mutex mutex;
-    std::condition_variable allDone;
-
-    // Runs bands until none is left. `run` is only called for a band taken
-    // here, so while it runs the caller of forRowBands is still waiting.
-    template <class Run>
-    void work(const Run& run) {
-        for (int b; (b = next.fetch_add(1, std::memory_order_relaxed)) < bands;) {
-            run(b);
-            if (done.fetch_add(1, std::memory_order_acq_rel) + 1 == bands) {
-                const std::lock_guard<std::mutex> lock(mutex);
-                allDone.notify_all();
-            }
-        }
-    }
-};
-
-}  // namespace detail
 
 // Runs body(b) for the bands b = 0 .. bands - 1 in the same way, for a body
 // that cuts its own bands (the quarter turns).
 template <class Body>
 void forEachBand(int bands, const Body& body) {
     if (bands <= 0) return;
-    if (bands == 1) {
-        body(0);
-        return;
-    }
-    // Shared with the helpers, which may outlive this call.
-    const auto queue = std::make_shared<detail::BandQueue>(bands);
-    static const int hardware = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-    const int helpers = std::min({bands, hardware, 8}) - 1;
-    for (int n = 0; n < helpers; ++n) {
-        try {
-            // A helper touches `body` only for a band it has taken, while
-            // this call waits for it.
-            std::thread([queue, &body] { queue->work(body); }).detach();
-        } catch (const std::system_error&) {
-            break;  // no more threads to be had: the others do the rest
-        }
-    }
-    queue->work(body);
-    std::unique_lock<std::mutex> lock(queue->mutex);
-    queue->allDone.wait(lock, [&] { return queue->done.load(std::memory_order_acquire) == bands; });
+    parallelForEach(static_cast<std::size_t>(bands),
+                    [&](std::size_t b) { body(static_cast<int>(b)); });
 }
 
 template <class Body>
