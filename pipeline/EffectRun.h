@@ -8,6 +8,7 @@
 #include "app/Program.h"
 #include "effects/EffectsTable.h"
 #include "pipeline/PixelDump.h"
+#include "platform/WorkerPool.h"
 
 namespace zolvik {
 
@@ -73,6 +74,27 @@ class EffectRun {
     // The next n values of "elab.ser" at `out` (n calls of readDump()).
     void readDump(Color* out, std::size_t n) { reader_->next(out, n); }
 
+    // The dump read as `rows` rows of `perRow` values, in blocks of whole
+    // rows (about `blockValues` values each): for each block, avanza(y) for
+    // its rows, then its values are read, then work(y0, n, values) is given
+    // the block's rows y0 .. y0 + n - 1 and runs on a helper thread while
+    // this thread reads the next block. The blocks' work runs one block at a
+    // time, in row order, so it paints what a loop over the rows would; a
+    // failure while reading or inside `work` is thrown here once the work
+    // under way has returned.
+    using DumpRowsWork = std::function<void(int y0, int rows, const Color* values)>;
+    static constexpr std::size_t kDumpBlockValues = std::size_t{1} << 20;
+    void readDumpRows(int rows, std::size_t perRow, const DumpRowsWork& work,
+                      std::size_t blockValues = kDumpBlockValues);
+
+    // parallelFor (platform/Parallel.h) on threads kept for the rest of the
+    // run: for loops run once per block of rows, where starting threads
+    // every time would cost more than the loop.
+    void parallelFor(std::size_t n, std::size_t grain,
+                     const std::function<void(std::size_t begin, std::size_t end)>& body) {
+        workers_.parallelFor(n, grain, body);
+    }
+
     // Closes "elab.ser" after the body (the frame calls it).
     void closeDump();
 
@@ -80,6 +102,7 @@ class EffectRun {
     std::optional<DumpWriter> writer_;
     std::optional<DumpReader> reader_;
     bool progressShown_ = false;
+    WorkerPool workers_;
 };
 
 }  // namespace zolvik

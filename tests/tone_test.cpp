@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <map>
 #include <random>
+#include <string_view>
 
 #include "effects/EffectsTable.h"
 #include "effects/tone/Tone.h"
@@ -82,6 +83,43 @@ TEST(ToneEffects, ColourNumbers) {
         t.loadPixels(c.w, c.h, c.in);
         runWithValue(t, c.procedure, c.V);
         EXPECT_EQ(t.pixels(), c.out);
+    }
+}
+
+TEST(ToneEffects, BigPicturesEqualThePlainLoop) {
+    // Negativo and Colorazione paint blocks of rows on several threads, with
+    // a rounding that skips the range test where a row's values allow it. On
+    // a picture of several blocks with an odd width: whole and fractional V,
+    // and hand-edited ones whose numbers leave the 32-bit range for some
+    // values of a row or for all of them (clamped before the low 24 bits).
+    struct Case {
+        const char* procedure;
+        double V;
+    };
+    const Case cases[] = {{"Negativo", 0},
+                          {"Negativo", 5000},
+                          {"Negativo", 1234.567},
+                          {"Negativo", 106934182.35},
+                          {"Negativo", -2e8},
+                          {"Colorazione", 0},
+                          {"Colorazione", 7777.7777},
+                          {"Colorazione", 2155000.5},
+                          {"Colorazione", -3e6}};
+    const int w = 1101, h = 1300;
+    const auto in = randomPixels(w, h, 9);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.procedure << " V=" << c.V);
+        const bool negativo = std::string_view(c.procedure) == "Negativo";
+        std::vector<Color> expected(in.size());
+        for (std::size_t i = 0; i < in.size(); ++i) {
+            const double n = negativo ? 16800000.0 + 20.0 * c.V - in[i] : in[i] - 1000.0 * c.V;
+            expected[i] = roundHalfEven(n) & 0xFFFFFF;
+        }
+        TestProgram t;
+        t.loadPixels(w, h, in);
+        runWithValue(t, c.procedure, c.V);
+        ASSERT_TRUE(t.ui.messages.empty());
+        EXPECT_TRUE(t.pixels() == expected);
     }
 }
 
