@@ -11,7 +11,7 @@ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_CXX_FLAGS=-fsanitize=thread -DCMAKE_EXE_LINKER_FLAGS=-fsanitize=thread >/dev/null
 cmake --build "$build" -j "$(nproc)" --target zolvik_tests
 threaded='DumpWriter.*:DumpReader.*:Cattura.*:CattuVett.*:RunFrame.*:RunFrameFailure.*'
-threaded="$threaded:Vetro.*:Deformazione.*:Multifoto.*:BatchTest.*:*EveryEffect*"
+threaded="$threaded:Vetro.*:ToneEffects.*:WorkerPool.*:Deformazione.*:Multifoto.*:BatchTest.*:*EveryEffect*"
 spawning='BatchTest.Binary*:BatchTest.Parallel*'
 QT_QPA_PLATFORM=offscreen TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
     "$build/tests/zolvik_tests" --gtest_brief=1 --gtest_filter="$threaded-$spawning"
