@@ -65,13 +65,20 @@ void EffectRun::writeDump(std::size_t rows, std::size_t valuesPerRow, const Dump
 void EffectRun::readDumpRows(int rows, std::size_t perRow, const DumpRowsWork& work,
                              std::size_t blockValues) {
     if (rows <= 0) return;
+    // Blocks of about an eighth of the dump: the first block's reading and
+    // the last one's work, which nothing overlaps, stay short, and the
+    // blocks stay few enough that handing them over costs little.
+    const std::size_t total = static_cast<std::size_t>(rows) * perRow;
+    const std::size_t perBlock =
+        std::clamp(total / 8, std::min(kMinDumpBlockValues, blockValues), blockValues);
     const int blockRows = static_cast<int>(std::clamp<std::size_t>(
-        blockValues / std::max<std::size_t>(perRow, 1), 1, static_cast<std::size_t>(rows)));
+        perBlock / std::max<std::size_t>(perRow, 1), 1, static_cast<std::size_t>(rows)));
     // A few buffers, so that the work of one block can follow the one before
     // at once while this thread reads ahead; a buffer is read into again
     // once its block's work has ended.
     constexpr std::size_t kBuffers = 3;
     PixelBuffer buffers[kBuffers];
+    workers_.startThreads();  // meanwhile the reader's helpers parse ahead
     try {
         for (int y0 = 0, block = 0; y0 < rows; y0 += blockRows, ++block) {
             const int n = std::min(blockRows, rows - y0);

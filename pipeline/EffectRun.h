@@ -75,14 +75,17 @@ class EffectRun {
     void readDump(Color* out, std::size_t n) { reader_->next(out, n); }
 
     // The dump read as `rows` rows of `perRow` values, in blocks of whole
-    // rows (about `blockValues` values each): for each block, avanza(y) for
-    // its rows, then its values are read, then work(y0, n, values) is given
-    // the block's rows y0 .. y0 + n - 1 and runs on a helper thread while
-    // this thread reads the next block. The blocks' work runs one block at a
-    // time, in row order, so it paints what a loop over the rows would; a
+    // rows (an eighth of the dump, from kMinDumpBlockValues up to
+    // `blockValues` values each): for each block, avanza(y) for its rows,
+    // then its values are read, then work(y0, n, values) is queued for the
+    // block's rows y0 .. y0 + n - 1 and runs on a helper thread while this
+    // thread reads on. The blocks' work runs one block at a time, in row
+    // order, so it paints what a loop over the rows would; it may use
+    // parallelFor, but not the progress window or the random source. A
     // failure while reading or inside `work` is thrown here once the work
-    // under way has returned.
+    // queued has ended.
     using DumpRowsWork = std::function<void(int y0, int rows, const Color* values)>;
+    static constexpr std::size_t kMinDumpBlockValues = std::size_t{1} << 18;
     static constexpr std::size_t kDumpBlockValues = std::size_t{1} << 20;
     void readDumpRows(int rows, std::size_t perRow, const DumpRowsWork& work,
                       std::size_t blockValues = kDumpBlockValues);

@@ -105,13 +105,34 @@ WorkerPool::~WorkerPool() {
     if (s.background.joinable()) s.background.join();
 }
 
+namespace {
+
+// Threads a loop runs on at most, the caller's included.
+std::size_t maxParts() {
+    // Asked once: the answer is read from a file of the system every time.
+    static const std::size_t hw = std::max(1u, std::thread::hardware_concurrency());
+    return std::min<std::size_t>(hw, 8);
+}
+
+}  // namespace
+
+void WorkerPool::startThreads() {
+    State& s = *state_;
+    std::lock_guard lock(s.mutex);
+    try {
+        while (s.threads.size() + 1 < maxParts())
+            s.threads.emplace_back(&State::helper, &s, s.loops);
+        if (!s.background.joinable()) s.background = std::thread(&State::backgroundLoop, &s);
+    } catch (const std::system_error&) {
+        // Fewer threads: the loops and tasks make do with those there are.
+    }
+}
+
 void WorkerPool::parallelFor(std::size_t n, std::size_t grain,
                              const std::function<void(std::size_t, std::size_t)>& body) {
     if (n == 0) return;
-    // Asked once: the answer is read from a file of the system every time.
-    static const std::size_t hw = std::max(1u, std::thread::hardware_concurrency());
-    const std::size_t parts = std::clamp<std::size_t>(n / std::max<std::size_t>(grain, 1), 1,
-                                                      std::min<std::size_t>(hw, 8));
+    const std::size_t parts =
+        std::clamp<std::size_t>(n / std::max<std::size_t>(grain, 1), 1, maxParts());
     if (parts == 1) {
         body(0, n);
         return;

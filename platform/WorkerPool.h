@@ -26,6 +26,10 @@ class WorkerPool {
     void parallelFor(std::size_t n, std::size_t grain,
                      const std::function<void(std::size_t begin, std::size_t end)>& body);
 
+    // Starts the threads now, rather than when the first loop or task needs
+    // them (starting one takes about as long as a small loop).
+    void startThreads();
+
     // Queues `task` for the pool's background thread, which runs the
     // queued tasks one at a time in the order given. When one throws, the
     // tasks queued after it are dropped, and what it threw comes out of the

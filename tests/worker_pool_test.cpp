@@ -83,9 +83,10 @@ TEST(WorkerPool, BackgroundTasksRunOneAfterAnotherAndReportTheirFailure) {
 }
 
 TEST(WorkerPool, TaskUsesTheSamePoolsLoops) {
-    // The way readDumpRows uses it: the background task runs loops of the
-    // same pool, while the caller goes on.
+    // The way readDumpRows uses it: the threads started first, then the
+    // background tasks run loops of the same pool while the caller goes on.
     WorkerPool pool;
+    pool.startThreads();
     std::vector<long> sums(10, 0);
     for (std::size_t t = 0; t < sums.size(); ++t)
         pool.start([&pool, &sums, t] {
