@@ -1,6 +1,7 @@
 #include "platform/WorkerPool.h"
 
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -13,19 +14,38 @@
 
 namespace zolvik {
 
+namespace {
+
+// A short wait for a loop or a part that is about to come: waking a thread
+// that sleeps takes tens of microseconds here, about as long as a part.
+void pause() {
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#else
+    std::this_thread::yield();
+#endif
+}
+constexpr int kSpins = 256;  // pauses, some 20 us in all
+
+}  // namespace
+
 struct WorkerPool::State {
     // The loops: the parts of the current loop are handed out one by one,
     // to the caller and to whichever threads are awake, so that a loop never
     // waits for a thread that is slow to wake up (on a busy machine); a
-    // thread that finds nothing left goes back to sleep.
+    // thread that finds nothing left waits a little for the next loop (the
+    // loops of a block of rows come in quick succession), then sleeps.
     std::mutex loopMutex;  // one loop at a time
     std::mutex mutex;
     std::condition_variable wake;   // a new loop, or the end
     std::condition_variable ended;  // the current loop's last part ended
     std::vector<std::thread> threads;
     const std::function<void(std::size_t)>* part = nullptr;  // of the current loop
-    std::size_t parts = 0, nextPart = 0, partsEnded = 0;
-    std::uint64_t loops = 0;  // loops started
+    std::size_t parts = 0, nextPart = 0;
+    std::atomic<std::size_t> partsEnded{0};
+    std::atomic<std::uint64_t> loops{0};  // loops started
+    std::size_t sleeping = 0;             // threads waiting on `wake`
+    bool callerSleeping = false;          // the caller waits on `ended`
     bool stopping = false;
 
     // The background tasks: queued, then run one by one in order. After a
@@ -44,16 +64,19 @@ struct WorkerPool::State {
             lock.unlock();
             run(i);  // catches what the body throws
             lock.lock();
-            if (++partsEnded == parts) ended.notify_all();
+            if (partsEnded.fetch_add(1) + 1 == parts && callerSleeping) ended.notify_all();
         }
     }
 
     void helper(std::uint64_t seen) {
-        std::unique_lock lock(mutex);
         for (;;) {
-            wake.wait(lock, [&] { return loops != seen || stopping; });
+            for (int i = 0; i < kSpins && loops.load() == seen; ++i) pause();
+            std::unique_lock lock(mutex);
+            ++sleeping;
+            wake.wait(lock, [&] { return loops.load() != seen || stopping; });
+            --sleeping;
             if (stopping) return;
-            seen = loops;
+            seen = loops.load();
             runParts(lock);
         }
     }
@@ -121,7 +144,7 @@ void WorkerPool::startThreads() {
     std::lock_guard lock(s.mutex);
     try {
         while (s.threads.size() + 1 < maxParts())
-            s.threads.emplace_back(&State::helper, &s, s.loops);
+            s.threads.emplace_back(&State::helper, &s, s.loops.load());
         if (!s.background.joinable()) s.background = std::thread(&State::backgroundLoop, &s);
     } catch (const std::system_error&) {
         // Fewer threads: the loops and tasks make do with those there are.
@@ -147,27 +170,33 @@ void WorkerPool::parallelFor(std::size_t n, std::size_t grain,
             errors[i] = std::current_exception();
         }
     };
-    std::size_t helpers;
+    bool wakeThreads;
     {
         std::unique_lock lock(s.mutex);
         try {
             while (s.threads.size() < parts - 1)
-                s.threads.emplace_back(&State::helper, &s, s.loops);
+                s.threads.emplace_back(&State::helper, &s, s.loops.load());
         } catch (const std::system_error&) {
             // No more threads to be had: the others and the caller do the rest.
         }
-        helpers = std::min(parts - 1, s.threads.size());
         s.part = &runPart;
         s.parts = parts;
         s.nextPart = 0;
         s.partsEnded = 0;
         ++s.loops;
+        wakeThreads = s.sleeping > 0;
     }
-    for (std::size_t i = 0; i < helpers; ++i) s.wake.notify_one();
+    if (wakeThreads) s.wake.notify_all();
     {
         std::unique_lock lock(s.mutex);
         s.runParts(lock);
-        s.ended.wait(lock, [&] { return s.partsEnded == s.parts; });
+        // The parts other threads took: a short wait first, then sleep.
+        lock.unlock();
+        for (int i = 0; i < kSpins && s.partsEnded.load() < parts; ++i) pause();
+        lock.lock();
+        s.callerSleeping = true;
+        s.ended.wait(lock, [&] { return s.partsEnded.load() == parts; });
+        s.callerSleeping = false;
         s.part = nullptr;
     }
     for (const std::exception_ptr& e : errors)
