@@ -75,14 +75,14 @@ void EffectRun::readDumpRows(int rows, std::size_t perRow, const DumpRowsWork& w
         perBlock / std::max<std::size_t>(perRow, 1), 1, static_cast<std::size_t>(rows)));
     // A few buffers, so that the work of one block can follow the one before
     // at once while this thread reads ahead; a buffer is read into again
-    // once the work of its block and of the one after it have ended.
-    constexpr std::size_t kBuffers = 4;
+    // once its block's work has ended.
+    constexpr std::size_t kBuffers = 3;
     PixelBuffer buffers[kBuffers];
     workers_.startThreads();  // meanwhile the reader's helpers parse ahead
     try {
         for (int y0 = 0, block = 0; y0 < rows; y0 += blockRows, ++block) {
             const int n = std::min(blockRows, rows - y0);
-            workers_.wait(kBuffers - 2);
+            workers_.wait(kBuffers - 1);
             for (int y = y0; y < y0 + n; ++y) avanza(y);
             PixelBuffer& values = buffers[static_cast<std::size_t>(block) % kBuffers];
             values.resize(static_cast<std::size_t>(n) * perRow);

@@ -81,8 +81,7 @@ class EffectRun {
     // block's rows y0 .. y0 + n - 1 and runs on a helper thread while this
     // thread reads on. The blocks' work runs one block at a time, in row
     // order, so it paints what a loop over the rows would; it may use
-    // parallelFor, but not the progress window or the random source, and a
-    // block's values stay valid until the next block's work has ended. A
+    // parallelFor, but not the progress window or the random source. A
     // failure while reading or inside `work` is thrown here once the work
     // queued has ended.
     using DumpRowsWork = std::function<void(int y0, int rows, const Color* values)>;

@@ -134,8 +134,7 @@ void Negativo(EffectRun& r) {
 // read, the point of every value of a block is worked out on several
 // threads, and the points are then painted on several threads, each owning
 // a band of canvas rows and painting into it in the loops' order (so the
-// last one still wins). Blocks are painted one after another, in order;
-// a block is painted while the points of the next one are worked out.
+// last one still wins). Blocks are painted one after another, in order.
 void Vetro(EffectRun& r) {
     const int W = r.W(), H = r.H();
     PixelView canvas(r.canvas);
@@ -145,51 +144,26 @@ void Vetro(EffectRun& r) {
     if (V >= 12010.0) V = 12000.0;
     const double F = 0.4 * (12010.0 - V);
     const std::size_t perRow = W >= 0 ? static_cast<std::size_t>(W) + 1 : 0;
-    // Two blocks: while the points of one are worked out, the one before
-    // is painted, in the same loop.
-    GlassBlock blocks[2];
-    blocks[0].perRow = blocks[1].perRow = perRow;
-    struct Painting {
-        const GlassBlock* block = nullptr;
-        const Color* values = nullptr;
-        std::size_t rows = 0;
-        int first = 0, last = -1;  // canvas rows painted into
-    } pending;
-    int count = 0;
-    const auto paintBand = [&canvas](const Painting& p, std::size_t j, std::size_t bands) {
-        if (!p.block || p.last < p.first) return;
-        const auto span = static_cast<std::size_t>(p.last - p.first) + 1;
-        const int t0 = p.first + static_cast<int>(span * j / bands);
-        const int t1 = p.first + static_cast<int>(span * (j + 1) / bands);
-        if (t0 < t1) p.block->paint(canvas, p.values, p.rows, t0, t1);
-    };
+    GlassBlock block;
+    block.perRow = perRow;
+    const std::size_t pointRows = rowsFor(kPointGrain, perRow);
     r.readDumpRows(H + 1, perRow, [&](int y0, int rows, const Color* values) {
-        GlassBlock& block = blocks[count++ % 2];
         const auto n = static_cast<std::size_t>(rows);
         block.resize(n);
-        const Painting before = pending;
-        // Part j works out the points of an eighth of this block's rows and
-        // paints an eighth of the canvas rows of the block before.
-        const std::size_t parts = std::clamp<std::size_t>(n * perRow / kPointGrain, 1, 8);
-        r.parallelFor(parts, 1, [&](std::size_t j0, std::size_t j1) {
-            for (std::size_t j = j0; j < j1; ++j) {
-                for (std::size_t k = n * j / parts; k < n * (j + 1) / parts; ++k) {
-                    const int y = y0 + static_cast<int>(k);
-                    block.points(canvas, k, values + k * perRow, W, y, F, y < H);
-                }
-                paintBand(before, j, parts);
+        r.parallelFor(n, pointRows, [&](std::size_t k0, std::size_t k1) {
+            for (std::size_t k = k0; k < k1; ++k) {
+                const int y = y0 + static_cast<int>(k);
+                block.points(canvas, k, values + k * perRow, W, y, F, y < H);
             }
         });
-        pending = {&block, values, n, *std::min_element(block.low.begin(), block.low.end()),
-                   *std::max_element(block.high.begin(), block.high.end())};
-        if (y0 + rows == H + 1) {
-            // The last block: painted now, in bands of at least 16 rows.
-            const std::size_t bands = std::clamp<std::size_t>(
-                static_cast<std::size_t>(std::max(pending.last - pending.first + 1, 0)) / 16, 1, 8);
-            r.parallelFor(bands, 1, [&](std::size_t j0, std::size_t j1) {
-                for (std::size_t j = j0; j < j1; ++j) paintBand(pending, j, bands);
-            });
-        }
+        const int first = *std::min_element(block.low.begin(), block.low.end());
+        const int last = *std::max_element(block.high.begin(), block.high.end());
+        if (last < first) return;
+        r.parallelFor(static_cast<std::size_t>(last - first) + 1, 16,
+                      [&](std::size_t b0, std::size_t b1) {
+                          block.paint(canvas, values, n, first + static_cast<int>(b0),
+                                      first + static_cast<int>(b1));
+                      });
     });
 }
 
