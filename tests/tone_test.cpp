@@ -9,10 +9,12 @@
 #include <string_view>
 
 #include "effects/EffectsTable.h"
+#include "effects/tone/GlassPoints.h"
 #include "effects/tone/Tone.h"
 #include "picture/StoredValues.h"
 #include "pipeline/EffectRun.h"
 #include "pipeline/RunFrame.h"
+#include "platform/PixelView.h"
 #include "support/TestProgram.h"
 
 namespace zolvik {
@@ -201,6 +203,44 @@ TEST(Vetro, BigPictureEqualsThePlainLoop) {
         runWithValue(t, "Vetro", V);
         ASSERT_TRUE(t.ui.messages.empty());
         EXPECT_TRUE(t.pixels() == plain.pixels());
+    }
+}
+
+TEST(Vetro, WideAndBaselinePointsAgree) {
+    // The AVX2 build of the points loop against the baseline one, on rows
+    // whose points fall inside, on the edges and outside of an odd-sized
+    // canvas, for shifts from under a pixel to thousands.
+    if (!effects::glassPointsWide()) GTEST_SKIP() << "no AVX2 on this processor";
+    const int w = 1001, h = 777, n = 1003;
+    std::vector<Color> pixels(static_cast<std::size_t>(w) * h);
+    const PixelView canvas(pixels.data(), w, h);
+    std::mt19937 gen(3);
+    std::uniform_int_distribution<Color> colour(0, kWhite);
+    std::vector<Color> v(n);
+    for (double V : {0.0, 5000.0, 11990.0, 12000.0}) {
+        const double F = 0.4 * (12010.0 - V);
+        for (int y : {0, 1, 400, h - 2, h - 1, h, -3}) {
+            SCOPED_TRACE(testing::Message() << "V=" << V << " y=" << y);
+            for (Color& c : v) c = colour(gen);
+            v[0] = 0;
+            v[1] = kWhite;
+            v[2] = -1;
+            v[3] = 2147483647;
+            v[4] = -2147483647 - 1;
+            std::vector<std::int16_t> column(n), row(n), column2(n), row2(n);
+            effects::glassPoints(canvas, v.data(), n, y, F, column.data(), row.data(), true);
+            effects::glassPoints(canvas, v.data(), n, y, F, column2.data(), row2.data(), false);
+            EXPECT_EQ(row, row2);
+            EXPECT_EQ(column, column2);
+            // Both are the Set rule's pixel.
+            for (int x = 0; x < n; ++x) {
+                const double d = (v[static_cast<std::size_t>(x)] / F) / 1000.0;
+                int ix = 0, iy = -1;  // as pointAt gives a point that paints nothing
+                pixelContaining(static_cast<float>(x + d), static_cast<float>(y + d), w, h, ix, iy);
+                ASSERT_EQ(row[static_cast<std::size_t>(x)], iy) << x;
+                ASSERT_EQ(column[static_cast<std::size_t>(x)], ix) << x;
+            }
+        }
     }
 }
 

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "effects/tone/GlassPoints.h"
 #include "effects/tone/Tone.h"
 #include "pipeline/EffectRun.h"
 #include "platform/PixelView.h"
@@ -39,12 +40,7 @@ struct GlassBlock {
         std::int16_t* const c = column.data() + k * perRow;
         std::int16_t* const t = row.data() + k * perRow;
         const int n = pixels ? W : 0;
-        // One plain loop that vectorises: the shift, both coordinates, and
-        // the pixel that contains them.
-        for (int x = 0; x < n; ++x) {
-            const double d = (v[x] / F) / 1000.0;
-            canvas.pointAt(static_cast<float>(x + d), static_cast<float>(y + d), c[x], t[x]);
-        }
+        glassPoints(canvas, v, n, y, F, c, t);
         std::fill(t + std::max(n, 0), t + perRow, std::int16_t{-1});
         // Rows taken as unsigned: -1 (none) is above every row.
         unsigned first = 0xFFFFu;
