@@ -1,6 +1,9 @@
 #include "pipeline/EffectRun.h"
 
+#include <algorithm>
+
 #include "pipeline/RunFrame.h"
+#include "platform/Memory.h"
 
 namespace zolvik {
 
@@ -57,6 +60,45 @@ void EffectRun::endDump() {
 void EffectRun::writeDump(std::size_t rows, std::size_t valuesPerRow, const DumpRowFormat& format,
                           const std::function<void()>& opened) {
     writeDumpRows(program.dumpFile(), rows, valuesPerRow, format, opened);
+}
+
+void EffectRun::readDumpRows(int rows, std::size_t perRow, const DumpRowsWork& work,
+                             std::size_t blockValues) {
+    if (rows <= 0) return;
+    // Blocks of about an eighth of the dump: the first block's reading and
+    // the last one's work, which nothing overlaps, stay short, and the
+    // blocks stay few enough that handing them over costs little.
+    const std::size_t total = static_cast<std::size_t>(rows) * perRow;
+    const std::size_t perBlock =
+        std::clamp(total / 8, std::min(kMinDumpBlockValues, blockValues), blockValues);
+    const int blockRows = static_cast<int>(std::clamp<std::size_t>(
+        perBlock / std::max<std::size_t>(perRow, 1), 1, static_cast<std::size_t>(rows)));
+    // A few buffers, so that the work of one block can follow the one before
+    // at once while this thread reads ahead; a buffer is read into again
+    // once its block's work has ended.
+    constexpr std::size_t kBuffers = 3;
+    PixelBuffer buffers[kBuffers];
+    workers_.startThreads();  // meanwhile the reader's helpers parse ahead
+    try {
+        for (int y0 = 0, block = 0; y0 < rows; y0 += blockRows, ++block) {
+            const int n = std::min(blockRows, rows - y0);
+            workers_.wait(kBuffers - 1);
+            for (int y = y0; y < y0 + n; ++y) avanza(y);
+            PixelBuffer& values = buffers[static_cast<std::size_t>(block) % kBuffers];
+            values.resize(static_cast<std::size_t>(n) * perRow);
+            readDump(values.data(), values.size());
+            workers_.start([&work, y0, n, data = values.data()] { work(y0, n, data); });
+        }
+        workers_.wait();
+    } catch (...) {
+        // The buffers go with this frame: the work queued must end first.
+        try {
+            workers_.wait();
+        } catch (...) {
+            // The first failure is the one reported.
+        }
+        throw;
+    }
 }
 
 void EffectRun::closeDump() {

@@ -1,11 +1,14 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 #include "app/Program.h"
 #include "effects/EffectsTable.h"
 #include "pipeline/PixelDump.h"
+#include "platform/WorkerPool.h"
 
 namespace zolvik {
 
@@ -71,6 +74,30 @@ class EffectRun {
     // The next n values of "elab.ser" at `out` (n calls of readDump()).
     void readDump(Color* out, std::size_t n) { reader_->next(out, n); }
 
+    // The dump read as `rows` rows of `perRow` values, in blocks of whole
+    // rows (an eighth of the dump, from kMinDumpBlockValues up to
+    // `blockValues` values each): for each block, avanza(y) for its rows,
+    // then its values are read, then work(y0, n, values) is queued for the
+    // block's rows y0 .. y0 + n - 1 and runs on a helper thread while this
+    // thread reads on. The blocks' work runs one block at a time, in row
+    // order, so it paints what a loop over the rows would; it may use
+    // parallelFor, but not the progress window or the random source. A
+    // failure while reading or inside `work` is thrown here once the work
+    // queued has ended.
+    using DumpRowsWork = std::function<void(int y0, int rows, const Color* values)>;
+    static constexpr std::size_t kMinDumpBlockValues = std::size_t{1} << 18;
+    static constexpr std::size_t kDumpBlockValues = std::size_t{1} << 20;
+    void readDumpRows(int rows, std::size_t perRow, const DumpRowsWork& work,
+                      std::size_t blockValues = kDumpBlockValues);
+
+    // parallelFor (platform/Parallel.h) on threads kept for the rest of the
+    // run: for loops run once per block of rows, where starting threads
+    // every time would cost more than the loop.
+    void parallelFor(std::size_t n, std::size_t grain,
+                     const std::function<void(std::size_t begin, std::size_t end)>& body) {
+        workers_.parallelFor(n, grain, body);
+    }
+
     // Closes "elab.ser" after the body (the frame calls it).
     void closeDump();
 
@@ -78,6 +105,7 @@ class EffectRun {
     std::optional<DumpWriter> writer_;
     std::optional<DumpReader> reader_;
     bool progressShown_ = false;
+    WorkerPool workers_;
 };
 
 }  // namespace zolvik

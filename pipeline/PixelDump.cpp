@@ -7,10 +7,17 @@
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <condition_variable>
+#include <deque>
 #include <functional>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 #include "pipeline/PixelGrid.h"
 #include "platform/Canvas.h"
@@ -229,24 +236,134 @@ QString dumpFailureMessage(const QString& path, int errnum) {
 
 // --- DumpWriter ----------------------------------------------------------------
 
-struct DumpWriter::Block {
-    std::vector<char> data = std::vector<char>(kBlockBytes);
-    std::size_t used = 0;
+struct DumpWriter::Sink {
+    struct Block {
+        std::vector<char> data = std::vector<char>(kBlockBytes);
+        std::size_t used = 0;
+    };
+
+    QString path;
+    int fd = -1;
+    std::vector<std::unique_ptr<Block>> blocks;
+    Block* current = nullptr;  // the block the writer fills
+
+    // The helper, started when the first block is full, writes the full
+    // blocks in order and hands them back.
+    std::thread helper;
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::deque<Block*> full;   // waiting to be written, in order
+    std::vector<Block*> free;  // ready to be filled
+    bool finishing = false;
+    std::atomic<bool> failed{false};
+    std::atomic<int> error{0};  // the system's error number of the failure
+
+    explicit Sink(const QString& p) : path(p) {
+        fd = openFile(path, O_WRONLY | O_CREAT | O_TRUNC);
+        if (fd < 0) throw EffectFailure(dumpFailureMessage(path, errno).toStdString());
+        blocks.push_back(std::make_unique<Block>());
+        current = blocks.back().get();
+    }
+    ~Sink() {
+        stopHelper();
+        if (fd >= 0) ::close(fd);
+    }
+
+    [[noreturn]] void fail(int errnum = 0) const {
+        throw EffectFailure(dumpFailureMessage(path, errnum).toStdString());
+    }
+
+    bool writeAll(const char* data, std::size_t n) {
+        if (writeAllTo(fd, data, n)) return true;
+        error.store(errno, std::memory_order_relaxed);
+        return false;
+    }
+
+    void startHelper() {
+        for (int i = 1; i < kBlocks; ++i) {
+            blocks.push_back(std::make_unique<Block>());
+            free.push_back(blocks.back().get());
+        }
+        helper = std::thread([this] { helperLoop(); });
+    }
+
+    void helperLoop() {
+        std::unique_lock lock(mutex);
+        for (;;) {
+            changed.wait(lock, [this] { return !full.empty() || finishing; });
+            if (full.empty()) return;  // finishing and nothing left
+            Block* b = full.front();
+            full.pop_front();
+            lock.unlock();
+            if (!failed.load(std::memory_order_relaxed) && !writeAll(b->data.data(), b->used))
+                failed.store(true, std::memory_order_relaxed);
+            lock.lock();
+            free.push_back(b);
+            changed.notify_all();
+        }
+    }
+
+    // Queues the current block, filled up to `used`, and makes an empty one
+    // current.
+    void swap(std::size_t used) {
+        if (fd < 0) fail();
+        if (failed.load(std::memory_order_relaxed)) {
+            // Nothing more will reach the file; stop formatting now.
+            fail(error.load());
+        }
+        current->used = used;
+        if (!helper.joinable()) startHelper();
+        std::unique_lock lock(mutex);
+        full.push_back(current);
+        changed.notify_all();
+        changed.wait(lock, [this] { return !free.empty(); });
+        current = free.back();
+        free.pop_back();
+    }
+
+    void stopHelper() {
+        if (!helper.joinable()) return;
+        {
+            std::lock_guard lock(mutex);
+            finishing = true;
+        }
+        // An abandoned dump: what is still queued need not reach the file.
+        failed = true;
+        changed.notify_all();
+        helper.join();
+    }
+
+    // Writes the current block, filled up to `used`, after the queued ones
+    // and closes the file.
+    void close(std::size_t used) {
+        if (helper.joinable()) {
+            current->used = used;
+            {
+                std::lock_guard lock(mutex);
+                full.push_back(current);
+                finishing = true;
+            }
+            changed.notify_all();
+            helper.join();
+        } else if (!writeAll(current->data.data(), used)) {
+            failed = true;
+        }
+        current = nullptr;
+        if (::close(fd) != 0) {
+            failed = true;
+            error = errno;
+        }
+        fd = -1;
+        if (failed) fail(error.load());
+    }
 };
 
-DumpWriter::DumpWriter(const QString& path) : path_(path) {
-    fd_ = openFile(path, O_WRONLY | O_CREAT | O_TRUNC);
-    if (fd_ < 0) throw EffectFailure(dumpFailureMessage(path, errno).toStdString());
-    blocks_.push_back(std::make_unique<Block>());
-    current_ = blocks_.back().get();
-    pos_ = current_->data.data();
-    end_ = pos_ + current_->data.size();
+DumpWriter::DumpWriter(const QString& path) : sink_(std::make_unique<Sink>(path)) {
+    pos_ = sink_->current->data.data();
+    end_ = pos_ + sink_->current->data.size();
 }
 
-DumpWriter::~DumpWriter() {
-    stopHelper();
-    if (fd_ >= 0) ::close(fd_);
-}
+DumpWriter::~DumpWriter() = default;
 
 char* DumpWriter::appendLineSlow(char* out, Color c) {
     out = std::to_chars(out, out + 11, c).ptr;
@@ -254,91 +371,20 @@ char* DumpWriter::appendLineSlow(char* out, Color c) {
     return out + 2;
 }
 
-bool DumpWriter::writeAll(const char* data, std::size_t n) {
-    if (writeAllTo(fd_, data, n)) return true;
-    error_.store(errno, std::memory_order_relaxed);
-    return false;
-}
-
-void DumpWriter::startHelper() {
-    for (int i = 1; i < kBlocks; ++i) {
-        blocks_.push_back(std::make_unique<Block>());
-        free_.push_back(blocks_.back().get());
-    }
-    helper_ = std::thread([this] { helperLoop(); });
-}
-
-void DumpWriter::helperLoop() {
-    std::unique_lock lock(mutex_);
-    for (;;) {
-        changed_.wait(lock, [this] { return !full_.empty() || finishing_; });
-        if (full_.empty()) return;  // finishing and nothing left
-        Block* b = full_.front();
-        full_.pop_front();
-        lock.unlock();
-        if (!failed_.load(std::memory_order_relaxed) && !writeAll(b->data.data(), b->used))
-            failed_.store(true, std::memory_order_relaxed);
-        lock.lock();
-        free_.push_back(b);
-        changed_.notify_all();
-    }
-}
-
 void DumpWriter::flushBuffer() {
-    if (fd_ < 0) throw EffectFailure(dumpFailureMessage(path_).toStdString());
-    if (failed_.load(std::memory_order_relaxed)) {
-        // Nothing more will reach the file; stop formatting now.
-        throw EffectFailure(dumpFailureMessage(path_, error_.load()).toStdString());
-    }
-    current_->used = static_cast<std::size_t>(pos_ - current_->data.data());
-    if (!helper_.joinable()) startHelper();
-    {
-        std::unique_lock lock(mutex_);
-        full_.push_back(current_);
-        changed_.notify_all();
-        changed_.wait(lock, [this] { return !free_.empty(); });
-        current_ = free_.back();
-        free_.pop_back();
-    }
-    pos_ = current_->data.data();
-    end_ = pos_ + current_->data.size();
-}
-
-void DumpWriter::stopHelper() {
-    if (!helper_.joinable()) return;
-    {
-        std::lock_guard lock(mutex_);
-        finishing_ = true;
-    }
-    // An abandoned dump: what is still queued need not reach the file.
-    failed_ = true;
-    changed_.notify_all();
-    helper_.join();
+    Sink& s = *sink_;
+    if (!s.current) s.fail();  // closed
+    s.swap(static_cast<std::size_t>(pos_ - s.current->data.data()));
+    pos_ = s.current->data.data();
+    end_ = pos_ + s.current->data.size();
 }
 
 void DumpWriter::close() {
-    if (fd_ < 0) return;
-    const std::size_t last = static_cast<std::size_t>(pos_ - current_->data.data());
-    if (helper_.joinable()) {
-        current_->used = last;
-        {
-            std::lock_guard lock(mutex_);
-            full_.push_back(current_);
-            finishing_ = true;
-        }
-        changed_.notify_all();
-        helper_.join();
-    } else if (!writeAll(current_->data.data(), last)) {
-        failed_ = true;
-    }
-    current_ = nullptr;
+    Sink& s = *sink_;
+    if (s.fd < 0) return;
+    const std::size_t used = static_cast<std::size_t>(pos_ - s.current->data.data());
     pos_ = end_ = nullptr;
-    if (::close(fd_) != 0) {
-        failed_ = true;
-        error_ = errno;
-    }
-    fd_ = -1;
-    if (failed_) throw EffectFailure(dumpFailureMessage(path_, error_.load()).toStdString());
+    s.close(used);
 }
 
 // --- DumpReader ----------------------------------------------------------------
@@ -405,6 +451,7 @@ struct DumpReader::Reading {
         bool bad = false;  // a bad line or a read error follows the values
     };
 
+    QString path;
     int fd = -1;
     std::size_t size = 0;
     std::size_t blocks = 0;
@@ -415,9 +462,20 @@ struct DumpReader::Reading {
     std::unique_ptr<Scratch> scratch;  // holds the ring's values and the raw buffers
     std::unique_ptr<OrderedPipeline> pipeline;
 
-    ~Reading() {
-        if (pipeline) pipeline->stop();
+    bool closed = false;
+
+    explicit Reading(const QString& p) : path(p) {}
+    ~Reading() { stop(); }
+
+    [[noreturn]] void fail() const { throw EffectFailure(dumpFailureMessage(path).toStdString()); }
+
+    // Stops the helpers, closes the file and gives the scratch block back.
+    void stop() {
+        pipeline.reset();
         if (fd >= 0) ::close(fd);
+        fd = -1;
+        scratch.reset();
+        closed = true;
     }
 
     // Carves the ring's value buffers and the workers' raw buffers out of
@@ -488,12 +546,12 @@ struct DumpReader::Reading {
     }
 };
 
-DumpReader::DumpReader(const QString& path) : path_(path), reading_(std::make_unique<Reading>()) {
+DumpReader::DumpReader(const QString& path) : reading_(std::make_unique<Reading>(path)) {
     Reading& r = *reading_;
     r.fd = openFile(path, O_RDONLY);
-    if (r.fd < 0) fail();
+    if (r.fd < 0) r.fail();
     struct stat st {};
-    if (::fstat(r.fd, &st) != 0) fail();
+    if (::fstat(r.fd, &st) != 0) r.fail();
     r.size = static_cast<std::size_t>(st.st_size);
     r.blocks = (r.size + kChunkBytes - 1) / kChunkBytes;
     if (r.blocks <= 1) {
@@ -514,19 +572,15 @@ DumpReader::DumpReader(const QString& path) : path_(path), reading_(std::make_un
 
 DumpReader::~DumpReader() = default;
 
-void DumpReader::fail() const {
-    throw EffectFailure(dumpFailureMessage(path_).toStdString());
-}
-
 void DumpReader::nextBlock() {
-    if (!reading_) fail();
     Reading& r = *reading_;
+    if (r.closed) r.fail();
     for (;;) {
-        if (r.badPending) fail();
+        if (r.badPending) r.fail();
         if (r.nextBlock > 0 && r.pipeline) r.pipeline->release(r.nextBlock - 1);
         if (r.nextBlock >= std::max<std::size_t>(r.blocks, 1)) {
             r.badPending = true;  // a read past the end
-            fail();
+            r.fail();
         }
         const int s = r.pipeline ? r.pipeline->waitReady(r.nextBlock) : 0;
         const Reading::Slot& slot = r.ring[static_cast<std::size_t>(s)];
@@ -539,7 +593,7 @@ void DumpReader::nextBlock() {
 }
 
 void DumpReader::close() {
-    reading_.reset();
+    reading_->stop();
     cur_ = curEnd_ = nullptr;
 }
 

@@ -2,18 +2,13 @@
 
 #include <QString>
 #include <algorithm>
-#include <atomic>
 #include <bit>
-#include <condition_variable>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <deque>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <stdexcept>
-#include <thread>
-#include <vector>
 
 #include "platform/Color.h"
 
@@ -36,7 +31,8 @@ class EffectFailure : public std::runtime_error {
 // header. Values are formatted into large blocks; once the first block is
 // full a helper thread writes the blocks to the file while the caller formats
 // the next one. close() waits for the helper, so the file is complete and
-// closed when it returns.
+// closed when it returns. Only the block being filled is seen here: the
+// file, the helper and the blocks waiting for it live in PixelDump.cpp.
 class DumpWriter {
   public:
     explicit DumpWriter(const QString& path);  // creates or truncates; throws EffectFailure
@@ -85,7 +81,9 @@ class DumpWriter {
     }
 
   private:
-    struct Block;
+    // The file, the blocks and the helper thread that writes them
+    // (PixelDump.cpp): everything but the block being filled.
+    struct Sink;
 
     // The eight decimal digits of v < 10^8, one per byte, the most
     // significant in the lowest byte (so a memcpy writes them in order).
@@ -98,27 +96,14 @@ class DumpWriter {
     }
     static char* appendLineSlow(char* out, Color c);
 
+    // Hands the filled part of the block to the sink and takes an empty
+    // block from it.
     void flushBuffer();
-    void startHelper();
-    void helperLoop();
-    bool writeAll(const char* data, std::size_t n);
-    void stopHelper();
 
-    QString path_;
-    int fd_ = -1;
-    std::vector<std::unique_ptr<Block>> blocks_;
-    Block* current_ = nullptr;
+    // The block being filled: [pos_, end_) is still free.
     char* pos_ = nullptr;
     char* end_ = nullptr;
-
-    std::thread helper_;
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    std::deque<Block*> full_;   // waiting to be written, in order
-    std::vector<Block*> free_;  // ready to be filled
-    bool finishing_ = false;
-    std::atomic<bool> failed_{false};
-    std::atomic<int> error_{0};  // the system's error number of the failure
+    std::unique_ptr<Sink> sink_;
 };
 
 // Reads the pixel dump back value by value, in file order. The file is cut
@@ -160,15 +145,18 @@ class DumpReader {
     static std::size_t parseLines(const char* p, const char* end, Color* out, bool& bad);
 
   private:
+    // The file, the helper threads and the ring of parsed blocks
+    // (PixelDump.cpp): everything but the block being handed out.
     struct Reading;
 
+    // Moves on to the next parsed block; throws EffectFailure at the end of
+    // the dump, at a bad line or a read error, and after close().
     void nextBlock();
-    [[noreturn]] void fail() const;
 
-    QString path_;
-    std::unique_ptr<Reading> reading_;
+    // The block being handed out: [cur_, curEnd_) is still to come.
     const Color* cur_ = nullptr;
     const Color* curEnd_ = nullptr;
+    std::unique_ptr<Reading> reading_;
 };
 
 // A dump written row by row: `rows` rows of at most `valuesPerRow` values

@@ -76,11 +76,16 @@ class PixelView {
         px_[static_cast<std::size_t>(iy) * w_ + ix] = paintable(c);
     }
 
-    // Where setAt(x, y, c) paints: true with the pixel's coordinates, false
-    // when it paints nothing (the same rule). For bodies that work their
-    // points out first and paint them afterwards.
-    bool pointAt(float x, float y, int& ix, int& iy) const {
-        return pixelContaining(x, y, w_, h_, ix, iy);
+    // Where setAt(x, y, c) paints: the pixel's column and row, or row -1
+    // when it paints nothing (the same rule as pixelContaining, with the
+    // four tests joined by & and only a point inside converted, so that a
+    // loop over many points vectorises). For bodies that work their points
+    // out first and paint them afterwards; the sides fit in 16 bits.
+    void pointAt(float x, float y, std::int16_t& ix, std::int16_t& iy) const {
+        const bool inside =
+            (x >= 0.0f) & (x < static_cast<float>(w_)) & (y >= 0.0f) & (y < static_cast<float>(h_));
+        ix = static_cast<std::int16_t>(static_cast<int>(inside ? x : 0.0f));
+        iy = static_cast<std::int16_t>(static_cast<int>(inside ? y : -1.0f));
     }
 
     // Row y of the current image (width() pixels), nullptr outside the

@@ -296,6 +296,81 @@ TEST(RunFrameFailure, UnreadableDumpWhilePainting) {
     expectUnchanged(t, b);
 }
 
+// A body that writes its own dump of 0, 1, 2 ... and reads it back through
+// readDumpRows in blocks of three rows of W + 1 values; the dump is
+// `missing` values short, or the work fails at row `failAt`.
+struct DumpRowsCase {
+    int missing = 0;
+    int failAt = -1;
+    std::vector<std::pair<int, int>> blocks;  // (first row, rows) as handed over
+    std::vector<Color> seen;                  // the values, in the order handed over
+};
+DumpRowsCase* dumpRowsCase = nullptr;
+
+void dumpRowsBody(EffectRun& r) {
+    DumpRowsCase& c = *dumpRowsCase;
+    const int perRow = r.W() + 1;
+    const int values = perRow * (r.H() + 1) - c.missing;
+    DumpWriter& out = r.beginDump();
+    for (int i = 0; i < values; ++i) out.write(i);
+    r.endDump();
+    r.showProgress();
+    r.readDumpRows(
+        r.H() + 1, static_cast<std::size_t>(perRow),
+        [&](int y0, int rows, const Color* v) {
+            c.blocks.emplace_back(y0, rows);
+            c.seen.insert(c.seen.end(), v, v + rows * perRow);
+            if (c.failAt >= y0 && c.failAt < y0 + rows)
+                throw EffectFailure(dumpFailureMessage(r.program.dumpFile()).toStdString());
+        },
+        static_cast<std::size_t>(3 * perRow));
+}
+
+TEST(RunFrame, DumpRowsInBlocksInOrder) {
+    TestProgram t;
+    openPicture(t, 5, 7);
+    DumpRowsCase c;
+    dumpRowsCase = &c;
+    const EffectDef def{"Prova", "Prova", "Specchio",   0, Copy::Own, true,
+                        false,   true,    dumpRowsBody, {}};
+    runEffect(t.p(), def);
+    ASSERT_TRUE(t.ui.messages.empty());
+    EXPECT_EQ(c.blocks, (std::vector<std::pair<int, int>>{{0, 3}, {3, 3}, {6, 2}}));
+    std::vector<Color> all(6 * 8);
+    for (std::size_t i = 0; i < all.size(); ++i) all[i] = static_cast<Color>(i);
+    EXPECT_EQ(c.seen, all);
+}
+
+TEST(RunFrameFailure, DumpRowsShortDumpOrFailingWork) {
+    // On the 40 x 30 picture: 11 blocks of three rows of 41 values, the last
+    // of one row. The failure comes out of readDumpRows once the block under
+    // way has been worked, and the frame puts everything back.
+    struct Case {
+        int missing, failAt;
+        std::size_t worked;  // blocks handed over
+    };
+    const Case cases[] = {{1, -1, 10},          // the last block is short
+                          {3 * 41 + 1, -1, 9},  // so is the one before
+                          {0, 4, 2}};           // the second block's work fails
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << k.missing << " missing, failing at " << k.failAt);
+        TestProgram t;
+        afterOneEffect(t);
+        const Before b = capture(t);
+        DumpRowsCase c;
+        c.missing = k.missing;
+        c.failAt = k.failAt;
+        dumpRowsCase = &c;
+        const EffectDef def{"Prova", "Prova", "Specchio",   0, Copy::Own, true,
+                            false,   true,    dumpRowsBody, {}};
+        runEffect(t.p(), def);
+        expectUnchanged(t, b);
+        ASSERT_EQ(c.blocks.size(), k.worked);
+        for (std::size_t i = 0; i < k.worked; ++i)
+            EXPECT_EQ(c.blocks[i], std::make_pair(3 * static_cast<int>(i), 3));
+    }
+}
+
 TEST(RunFrameFailure, BatchDumpCannotBeCreated) {
     // Without history (zolvik-batch) the failure is the same.
     QTemporaryDir data;

@@ -8,12 +8,15 @@
 #include <iterator>
 #include <map>
 #include <random>
+#include <string_view>
 
 #include "effects/EffectsTable.h"
+#include "effects/tone/GlassPoints.h"
 #include "effects/tone/Tone.h"
 #include "picture/StoredValues.h"
 #include "pipeline/EffectRun.h"
 #include "pipeline/RunFrame.h"
+#include "platform/PixelView.h"
 #include "support/TestProgram.h"
 
 namespace zolvik {
@@ -84,6 +87,43 @@ TEST(ToneEffects, ColourNumbers) {
         t.loadPixels(c.w, c.h, c.in);
         runWithValue(t, c.procedure, c.V);
         EXPECT_EQ(t.pixels(), c.out);
+    }
+}
+
+TEST(ToneEffects, BigPicturesEqualThePlainLoop) {
+    // Negativo and Colorazione paint blocks of rows on several threads, with
+    // a rounding that skips the range test where a row's values allow it. On
+    // a picture of several blocks with an odd width: whole and fractional V,
+    // and hand-edited ones whose numbers leave the 32-bit range for some
+    // values of a row or for all of them (clamped before the low 24 bits).
+    struct Case {
+        const char* procedure;
+        double V;
+    };
+    const Case cases[] = {{"Negativo", 0},
+                          {"Negativo", 5000},
+                          {"Negativo", 1234.567},
+                          {"Negativo", 106934182.35},
+                          {"Negativo", -2e8},
+                          {"Colorazione", 0},
+                          {"Colorazione", 7777.7777},
+                          {"Colorazione", 2155000.5},
+                          {"Colorazione", -3e6}};
+    const int w = 1101, h = 1300;
+    const auto in = randomPixels(w, h, 9);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.procedure << " V=" << c.V);
+        const bool negativo = std::string_view(c.procedure) == "Negativo";
+        std::vector<Color> expected(in.size());
+        for (std::size_t i = 0; i < in.size(); ++i) {
+            const double n = negativo ? 16800000.0 + 20.0 * c.V - in[i] : in[i] - 1000.0 * c.V;
+            expected[i] = roundHalfEven(n) & 0xFFFFFF;
+        }
+        TestProgram t;
+        t.loadPixels(w, h, in);
+        runWithValue(t, c.procedure, c.V);
+        ASSERT_TRUE(t.ui.messages.empty());
+        EXPECT_TRUE(t.pixels() == expected);
     }
 }
 
@@ -165,6 +205,44 @@ TEST(Vetro, BigPictureEqualsThePlainLoop) {
         runWithValue(t, "Vetro", V);
         ASSERT_TRUE(t.ui.messages.empty());
         EXPECT_TRUE(t.pixels() == plain.pixels());
+    }
+}
+
+TEST(Vetro, WideAndBaselinePointsAgree) {
+    // The AVX2 build of the points loop against the baseline one, on rows
+    // whose points fall inside, on the edges and outside of an odd-sized
+    // canvas, for shifts from under a pixel to thousands.
+    if (!effects::glassPointsWide()) GTEST_SKIP() << "no AVX2 on this processor";
+    const int w = 1001, h = 777, n = 1003;
+    std::vector<Color> pixels(static_cast<std::size_t>(w) * h);
+    const PixelView canvas(pixels.data(), w, h);
+    std::mt19937 gen(3);
+    std::uniform_int_distribution<Color> colour(0, kWhite);
+    std::vector<Color> v(n);
+    for (double V : {0.0, 5000.0, 11990.0, 12000.0}) {
+        const double F = 0.4 * (12010.0 - V);
+        for (int y : {0, 1, 400, h - 2, h - 1, h, -3}) {
+            SCOPED_TRACE(testing::Message() << "V=" << V << " y=" << y);
+            for (Color& c : v) c = colour(gen);
+            v[0] = 0;
+            v[1] = kWhite;
+            v[2] = -1;
+            v[3] = 2147483647;
+            v[4] = -2147483647 - 1;
+            std::vector<std::int16_t> column(n), row(n), column2(n), row2(n);
+            effects::glassPoints(canvas, v.data(), n, y, F, column.data(), row.data(), true);
+            effects::glassPoints(canvas, v.data(), n, y, F, column2.data(), row2.data(), false);
+            EXPECT_EQ(row, row2);
+            EXPECT_EQ(column, column2);
+            // Both are the Set rule's pixel.
+            for (int x = 0; x < n; ++x) {
+                const double d = (v[static_cast<std::size_t>(x)] / F) / 1000.0;
+                int ix = 0, iy = -1;  // as pointAt gives a point that paints nothing
+                pixelContaining(static_cast<float>(x + d), static_cast<float>(y + d), w, h, ix, iy);
+                ASSERT_EQ(row[static_cast<std::size_t>(x)], iy) << x;
+                ASSERT_EQ(column[static_cast<std::size_t>(x)], ix) << x;
+            }
+        }
     }
 }
 

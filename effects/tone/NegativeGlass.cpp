@@ -1,13 +1,85 @@
 #include <algorithm>
 #include <climits>
+#include <cmath>
+#include <cstdint>
 #include <vector>
 
+#include "effects/tone/GlassPoints.h"
 #include "effects/tone/Tone.h"
 #include "pipeline/EffectRun.h"
-#include "platform/Parallel.h"
 #include "platform/PixelView.h"
 
 namespace zolvik::effects {
+
+namespace {
+
+// Values (pixels) a part of a parallel loop takes at least: fewer cost less
+// than handing them to a thread. Vetro's points cost two divisions each.
+constexpr std::size_t kPaintGrain = std::size_t{1} << 14;
+constexpr std::size_t kPointGrain = std::size_t{1} << 13;
+
+// A block of Vetro's dump rows: the pixel each value paints, and the
+// canvas rows each dump row paints into.
+struct GlassBlock {
+    std::size_t perRow = 0;
+    std::vector<std::int16_t> column, row;  // per value; row -1: paints nothing
+    std::vector<int> low, high;             // per dump row; high < low: none
+
+    void resize(std::size_t rows) {
+        column.resize(rows * perRow);
+        row.resize(rows * perRow);
+        low.resize(rows);
+        high.resize(rows);
+    }
+
+    // Block row k, dump row y with values v: the first W are pixels, the
+    // extra column (-1) is none, and its tiny negative shift must not pull
+    // it into the picture. `pixels` is false for the dump's extra row.
+    void points(const PixelView& canvas, std::size_t k, const Color* v, int W, int y, double F,
+                bool pixels) {
+        std::int16_t* const c = column.data() + k * perRow;
+        std::int16_t* const t = row.data() + k * perRow;
+        const int n = pixels ? W : 0;
+        glassPoints(canvas, v, n, y, F, c, t);
+        std::fill(t + std::max(n, 0), t + perRow, std::int16_t{-1});
+        // Rows taken as unsigned: -1 (none) is above every row.
+        unsigned first = 0xFFFFu;
+        int last = -1;
+        for (int x = 0; x < n; ++x) {
+            first = std::min(first, static_cast<unsigned>(static_cast<std::uint16_t>(t[x])));
+            last = std::max(last, static_cast<int>(t[x]));
+        }
+        low[k] = first == 0xFFFFu ? INT_MAX : static_cast<int>(first);
+        high[k] = last;
+    }
+
+    // Paints the values of the block's `rows` rows that land in canvas rows
+    // t0 .. t1 - 1, in the loops' order.
+    void paint(PixelView& canvas, const Color* values, std::size_t rows, int t0, int t1) const {
+        // Local copies: the stores into the canvas could otherwise alias them.
+        Color* const band = canvas.rowInside(t0);
+        const auto w = static_cast<std::size_t>(canvas.width());
+        const auto bandRows = static_cast<unsigned>(t1 - t0);
+        const std::int16_t* const rowOf = row.data();
+        const std::int16_t* const columnOf = column.data();
+        for (std::size_t k = 0; k < rows; ++k) {
+            if (high[k] < t0 || low[k] >= t1) continue;
+            for (std::size_t i = k * perRow; i < (k + 1) * perRow; ++i) {
+                // Row -1 (none) is far beyond the band as unsigned.
+                const auto r = static_cast<unsigned>(rowOf[i] - t0);
+                if (r < bandRows)
+                    band[r * w + static_cast<std::size_t>(columnOf[i])] = paintable(values[i]);
+            }
+        }
+    }
+};
+
+// Rows of `perRow` values that make a part of at least `grain` values.
+std::size_t rowsFor(std::size_t grain, std::size_t perRow) {
+    return std::max<std::size_t>(1, grain / std::max<std::size_t>(perRow, 1));
+}
+
+}  // namespace
 
 // Both read the full dump in file order (X 0..W, Y 0..H) and take their
 // parameter V from Valori(ParamIndex).
@@ -19,24 +91,46 @@ void Negativo(EffectRun& r) {
     const int W = r.W(), H = r.H();
     PixelView canvas(r.canvas);
     const double base = 16800000.0 + 20.0 * r.value();
-    // A row of the dump at a time, read after the row's progress update.
-    std::vector<Color> values(W >= 0 ? static_cast<std::size_t>(W) + 1 : 0);
-    for (int y = 0; y <= H; ++y) {
-        r.avanza(y);
-        r.readDump(values.data(), values.size());
-        for (int x = 0; x <= W; ++x)
-            canvas.set(x, y, roundColour(base - values[static_cast<std::size_t>(x)]));
-    }
+    const std::size_t perRow = W >= 0 ? static_cast<std::size_t>(W) + 1 : 0;
+    // The dump's extra column lies past the canvas: it paints nothing.
+    const int inside = std::min(W + 1, canvas.width());
+    // Each block of rows is painted on several threads while the next one
+    // is read; every pixel takes only its own value.
+    const std::size_t grain = rowsFor(kPaintGrain, perRow);
+    r.readDumpRows(H + 1, perRow, [&](int y0, int rows, const Color* values) {
+        r.parallelFor(static_cast<std::size_t>(rows), grain, [&](std::size_t k0, std::size_t k1) {
+            for (std::size_t k = k0; k < k1; ++k) {
+                Color* const row = canvas.row(y0 + static_cast<int>(k));
+                if (!row || inside <= 0) continue;
+                const Color* const v = values + k * perRow;
+                // base - v is largest for the row's smallest value and
+                // smallest for its largest: when both are in the 32-bit
+                // range, every value's is, and the rounding needs no range
+                // test.
+                Color lo = v[0], hi = v[0];
+                for (int x = 1; x < inside; ++x) {
+                    lo = std::min(lo, v[x]);
+                    hi = std::max(hi, v[x]);
+                }
+                if (std::fabs(base - lo) < 2147483647.0 && std::fabs(base - hi) < 2147483647.0) {
+                    for (int x = 0; x < inside; ++x) row[x] = paintable(roundInRange(base - v[x]));
+                } else {
+                    for (int x = 0; x < inside; ++x) row[x] = paintable(roundColour(base - v[x]));
+                }
+            }
+        });
+    });
 }
 
 // Glass: every pixel moves down and to the right along the diagonal by a
 // distance proportional to its own packed colour number. The canvas is not
 // cleared; where several pixels land on one point the last one painted wins.
 //
-// The rows are taken in blocks: the block's dump values are read, the point
-// of every value is worked out on several threads, and the points are then
-// painted on several threads, each thread owning a band of canvas rows and
-// painting into it in the loops' order (so the last one still wins).
+// The rows are taken in blocks: while the next block's dump values are
+// read, the point of every value of a block is worked out on several
+// threads, and the points are then painted on several threads, each owning
+// a band of canvas rows and painting into it in the loops' order (so the
+// last one still wins). Blocks are painted one after another, in order.
 void Vetro(EffectRun& r) {
     const int W = r.W(), H = r.H();
     PixelView canvas(r.canvas);
@@ -46,70 +140,27 @@ void Vetro(EffectRun& r) {
     if (V >= 12010.0) V = 12000.0;
     const double F = 0.4 * (12010.0 - V);
     const std::size_t perRow = W >= 0 ? static_cast<std::size_t>(W) + 1 : 0;
-    const int blockRows = static_cast<int>(
-        std::max<std::size_t>(1, (std::size_t{1} << 20) / std::max<std::size_t>(perRow, 1)));
-    constexpr std::ptrdiff_t kNowhere = -1;
-    std::vector<Color> values;
-    std::vector<std::ptrdiff_t> target;  // canvas index of each value, or kNowhere
-    std::vector<int> lowRow, highRow;    // canvas rows a block row paints into
-    for (int y0 = 0; y0 <= H; y0 += blockRows) {
-        const int rows = std::min(blockRows, H + 1 - y0);
-        for (int y = y0; y < y0 + rows; ++y) r.avanza(y);
-        const std::size_t n = static_cast<std::size_t>(rows) * perRow;
-        values.resize(n);
-        target.resize(n);
-        lowRow.assign(static_cast<std::size_t>(rows), INT_MAX);
-        highRow.assign(static_cast<std::size_t>(rows), -1);
-        r.readDump(values.data(), n);
-        parallelFor(static_cast<std::size_t>(rows), 16, [&](std::size_t k0, std::size_t k1) {
-            // The two coordinates of a row's points first, in a plain loop
-            // that vectorises; then which pixel each one paints.
-            std::vector<float> px(perRow), py(perRow);
+    GlassBlock block;
+    block.perRow = perRow;
+    const std::size_t pointRows = rowsFor(kPointGrain, perRow);
+    r.readDumpRows(H + 1, perRow, [&](int y0, int rows, const Color* values) {
+        const auto n = static_cast<std::size_t>(rows);
+        block.resize(n);
+        r.parallelFor(n, pointRows, [&](std::size_t k0, std::size_t k1) {
             for (std::size_t k = k0; k < k1; ++k) {
                 const int y = y0 + static_cast<int>(k);
-                const Color* v = values.data() + k * perRow;
-                std::ptrdiff_t* t = target.data() + k * perRow;
-                std::fill(t, t + perRow, kNowhere);
-                // The dump's extra column and row (-1) are no pixels: their
-                // tiny negative shift must not pull them into the picture.
-                if (y == H || W <= 0) continue;
-                for (int x = 0; x < W; ++x) {
-                    const double d = (v[x] / F) / 1000.0;
-                    px[static_cast<std::size_t>(x)] = static_cast<float>(x + d);
-                    py[static_cast<std::size_t>(x)] = static_cast<float>(y + d);
-                }
-                int low = INT_MAX, high = -1;
-                for (int x = 0; x < W; ++x) {
-                    int ix, iy;
-                    if (!canvas.pointAt(px[static_cast<std::size_t>(x)],
-                                        py[static_cast<std::size_t>(x)], ix, iy))
-                        continue;
-                    t[x] = static_cast<std::ptrdiff_t>(iy) * canvas.width() + ix;
-                    low = std::min(low, iy);
-                    high = std::max(high, iy);
-                }
-                lowRow[k] = low;
-                highRow[k] = high;
+                block.points(canvas, k, values + k * perRow, W, y, F, y < H);
             }
         });
-        const int first = *std::min_element(lowRow.begin(), lowRow.end());
-        const int last = *std::max_element(highRow.begin(), highRow.end());
-        if (last < first) continue;
-        parallelFor(
-            static_cast<std::size_t>(last - first) + 1, 16, [&](std::size_t b0, std::size_t b1) {
-                const int t0 = first + static_cast<int>(b0);
-                const int t1 = first + static_cast<int>(b1);  // rows t0 .. t1 - 1
-                Color* const band = canvas.row(t0);
-                const std::ptrdiff_t from = static_cast<std::ptrdiff_t>(t0) * canvas.width();
-                const std::ptrdiff_t to = static_cast<std::ptrdiff_t>(t1) * canvas.width();
-                for (std::size_t k = 0; k < static_cast<std::size_t>(rows); ++k) {
-                    if (highRow[k] < t0 || lowRow[k] >= t1) continue;
-                    for (std::size_t i = k * perRow; i < (k + 1) * perRow; ++i)
-                        if (target[i] >= from && target[i] < to)
-                            band[target[i] - from] = paintable(values[i]);
-                }
-            });
-    }
+        const int first = *std::min_element(block.low.begin(), block.low.end());
+        const int last = *std::max_element(block.high.begin(), block.high.end());
+        if (last < first) return;
+        r.parallelFor(static_cast<std::size_t>(last - first) + 1, 16,
+                      [&](std::size_t b0, std::size_t b1) {
+                          block.paint(canvas, values, n, first + static_cast<int>(b0),
+                                      first + static_cast<int>(b1));
+                      });
+    });
 }
 
 }  // namespace zolvik::effects
