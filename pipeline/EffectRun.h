@@ -90,9 +90,9 @@ class EffectRun {
     void readDumpRows(int rows, std::size_t perRow, const DumpRowsWork& work,
                       std::size_t blockValues = kDumpBlockValues);
 
-    // parallelFor (platform/Parallel.h) on threads kept for the rest of the
-    // run: for loops run once per block of rows, where starting threads
-    // every time would cost more than the loop.
+    // parallelFor (platform/Parallel.h) on the run's WorkerPool: for loops
+    // run once per block of rows, where waking sleeping threads every time
+    // would cost as much as the loop.
     void parallelFor(std::size_t n, std::size_t grain,
                      const std::function<void(std::size_t begin, std::size_t end)>& body) {
         workers_.parallelFor(n, grain, body);

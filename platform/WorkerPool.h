@@ -7,10 +7,11 @@
 namespace zolvik {
 
 // Threads kept for a series of parallel loops and background tasks, for
-// work cut into many small steps (a block of rows at a time): starting
-// threads anew at every step, as parallelFor does, costs more than the
-// steps themselves. The threads start when first needed and end with the
-// pool.
+// work cut into many small steps (a block of rows at a time, a few tens of
+// microseconds): between loops its threads wait a little by spinning
+// instead of sleeping as parallelFor's workers do, since waking a sleeping
+// thread costs as much as such a step. The threads start when first needed
+// and end with the pool.
 class WorkerPool {
   public:
     WorkerPool();
