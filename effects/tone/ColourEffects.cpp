@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <vector>
 
+#include "effects/tone/DumpPaint.h"
 #include "effects/tone/Tone.h"
 #include "pipeline/EffectRun.h"
 #include "platform/Parallel.h"
@@ -17,38 +18,8 @@ namespace zolvik::effects {
 // channels recolour the picture. Negative numbers go to the canvas as they
 // are.
 void Colorazione(EffectRun& r) {
-    const int W = r.W(), H = r.H();
-    PixelView canvas(r.canvas);
     const double shift = 1000.0 * r.value();
-    const std::size_t perRow = W >= 0 ? static_cast<std::size_t>(W) + 1 : 0;
-    // The dump's extra column lies past the canvas: it paints nothing.
-    const int inside = W + 1 < canvas.width() ? W + 1 : canvas.width();
-    // Each block of rows is painted on several threads while the next one
-    // is read; every pixel takes only its own value. A part paints at least
-    // 2^14 values: fewer cost less than handing them to a thread.
-    const std::size_t grain = perRow > 0 && perRow < (1u << 14) ? (1u << 14) / perRow : 1;
-    r.readDumpRows(H + 1, perRow, [&](int y0, int rows, const Color* values) {
-        r.parallelFor(static_cast<std::size_t>(rows), grain, [&](std::size_t k0, std::size_t k1) {
-            for (std::size_t k = k0; k < k1; ++k) {
-                Color* const row = canvas.row(y0 + static_cast<int>(k));
-                if (!row || inside <= 0) continue;
-                const Color* const v = values + k * perRow;
-                // v - shift grows with v: when the row's smallest and largest
-                // values give numbers in the 32-bit range, all do, and the
-                // rounding needs no range test.
-                Color lo = v[0], hi = v[0];
-                for (int x = 1; x < inside; ++x) {
-                    lo = v[x] < lo ? v[x] : lo;
-                    hi = v[x] > hi ? v[x] : hi;
-                }
-                if (std::fabs(lo - shift) < 2147483647.0 && std::fabs(hi - shift) < 2147483647.0) {
-                    for (int x = 0; x < inside; ++x) row[x] = paintable(roundInRange(v[x] - shift));
-                } else {
-                    for (int x = 0; x < inside; ++x) row[x] = paintable(roundColour(v[x] - shift));
-                }
-            }
-        });
-    });
+    paintFromDump(r, [shift](double v) { return v - shift; });
 }
 
 // Scatters colour-shifted miniatures of the captured picture over it. Each

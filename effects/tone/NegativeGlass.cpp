@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "effects/tone/DumpPaint.h"
 #include "effects/tone/GlassPoints.h"
 #include "effects/tone/Tone.h"
 #include "pipeline/EffectRun.h"
@@ -13,9 +14,8 @@ namespace zolvik::effects {
 
 namespace {
 
-// Values (pixels) a part of a parallel loop takes at least: fewer cost less
-// than handing them to a thread. Vetro's points cost two divisions each.
-constexpr std::size_t kPaintGrain = std::size_t{1} << 14;
+// Values a part of Vetro's points loop takes at least: its points cost two
+// divisions each, so parts are smaller than painting parts.
 constexpr std::size_t kPointGrain = std::size_t{1} << 13;
 
 // A block of Vetro's dump rows: the pixel each value paints, and the
@@ -74,11 +74,6 @@ struct GlassBlock {
     }
 };
 
-// Rows of `perRow` values that make a part of at least `grain` values.
-std::size_t rowsFor(std::size_t grain, std::size_t perRow) {
-    return std::max<std::size_t>(1, grain / std::max<std::size_t>(perRow, 1));
-}
-
 }  // namespace
 
 // Both read the full dump in file order (X 0..W, Y 0..H) and take their
@@ -88,38 +83,8 @@ std::size_t rowsFor(std::size_t grain, std::size_t perRow) {
 // channels shift the hues, and V shifts the result further. The painted
 // number is handed to the canvas as it is, also above 16777215.
 void Negativo(EffectRun& r) {
-    const int W = r.W(), H = r.H();
-    PixelView canvas(r.canvas);
     const double base = 16800000.0 + 20.0 * r.value();
-    const std::size_t perRow = W >= 0 ? static_cast<std::size_t>(W) + 1 : 0;
-    // The dump's extra column lies past the canvas: it paints nothing.
-    const int inside = std::min(W + 1, canvas.width());
-    // Each block of rows is painted on several threads while the next one
-    // is read; every pixel takes only its own value.
-    const std::size_t grain = rowsFor(kPaintGrain, perRow);
-    r.readDumpRows(H + 1, perRow, [&](int y0, int rows, const Color* values) {
-        r.parallelFor(static_cast<std::size_t>(rows), grain, [&](std::size_t k0, std::size_t k1) {
-            for (std::size_t k = k0; k < k1; ++k) {
-                Color* const row = canvas.row(y0 + static_cast<int>(k));
-                if (!row || inside <= 0) continue;
-                const Color* const v = values + k * perRow;
-                // base - v is largest for the row's smallest value and
-                // smallest for its largest: when both are in the 32-bit
-                // range, every value's is, and the rounding needs no range
-                // test.
-                Color lo = v[0], hi = v[0];
-                for (int x = 1; x < inside; ++x) {
-                    lo = std::min(lo, v[x]);
-                    hi = std::max(hi, v[x]);
-                }
-                if (std::fabs(base - lo) < 2147483647.0 && std::fabs(base - hi) < 2147483647.0) {
-                    for (int x = 0; x < inside; ++x) row[x] = paintable(roundInRange(base - v[x]));
-                } else {
-                    for (int x = 0; x < inside; ++x) row[x] = paintable(roundColour(base - v[x]));
-                }
-            }
-        });
-    });
+    paintFromDump(r, [base](double v) { return base - v; });
 }
 
 // Glass: every pixel moves down and to the right along the diagonal by a
