@@ -1,12 +1,10 @@
 #include "batch/Batch.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QImageReader>
-#include <QImageWriter>
 #include <QSet>
 #include <QThread>
 #include <algorithm>
@@ -25,12 +23,12 @@
 #include "picture/Open.h"
 #include "picture/StoredValues.h"
 #include "pipeline/RunFrame.h"
-#include "platform/AtomicFile.h"
 #include "platform/Clock.h"
 #include "platform/Codec.h"
 #include "platform/HeadlessWindowSide.h"
 #include "platform/MemoryBudget.h"
 #include "platform/Paths.h"
+#include "platform/PictureWriter.h"
 #include "platform/SafeFile.h"
 
 namespace zolvik::batch {
@@ -110,46 +108,18 @@ class ProgressLine {
     bool drawn_ = false;
 };
 
-// The encoder for OUTPUT: --format when given, else the name's ending
-// (.png, .jpg/.jpeg, .webp, .tif/.tiff); no format for the 24-bit bitmap.
-// WebP is written lossless and TIFF with LZW, so both keep every pixel, as
-// PNG does.
-struct OutputFormat {
-    const char* format = nullptr;
-    int quality = -1;
-    int compression = -1;
-};
-
+// The encoder for OUTPUT: --format when given, else the name's ending.
 OutputFormat outputFormat(const Options& o, const QString& path) {
-    const QString chosen = o.format ? *o.format : QFileInfo(path).suffix().toLower();
-    if (chosen == QLatin1String("png")) return {"png"};
-    if (chosen == QLatin1String("jpg") || chosen == QLatin1String("jpeg")) return {"jpeg"};
-    if (chosen == QLatin1String("webp")) return {"webp", 100};
-    if (chosen == QLatin1String("tif") || chosen == QLatin1String("tiff")) return {"tiff", -1, 1};
-    return {};
-}
-
-// Encodes the canvas in memory with Qt's writer for `f`: the TIFF writer
-// seeks back to fill in its directory, which neither the atomic file's
-// stream nor standard output can do.
-bool encodeImage(const Canvas& canvas, const OutputFormat& f, QByteArray& bytes, QString& error) {
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, f.format);
-    writer.setQuality(f.quality);
-    writer.setCompression(f.compression);
-    if (writer.write(canvas.currentImage())) return true;
-    error = writer.errorString();
-    return false;
+    return o.format ? outputFormatFor(*o.format) : outputFormatForPath(path);
 }
 
 // OUTPUT "-": the picture on standard output, for pipelines.
 bool writeToStandardOutput(const Canvas& canvas, const OutputFormat& f, Io& io, QString& error) {
     QByteArray bytes;
     const ImageIoReports reports;
-    if (!f.format)
+    if (f.isBitmap())
         bytes = encodeBitmap(canvas);
-    else if (!encodeImage(canvas, f, bytes, error))
+    else if (!encodePicture(canvas, f, bytes, error))
         return false;
     errno = 0;
     io.out.write(bytes.constData(), bytes.size());
@@ -162,30 +132,12 @@ bool writeToStandardOutput(const Canvas& canvas, const OutputFormat& f, Io& io, 
     return true;
 }
 
-// Writes the canvas atomically: a temporary file beside OUTPUT takes its
-// place only when everything has been written, so a failure leaves no
-// OUTPUT behind (and an existing one as it was). An existing OUTPUT that is
-// no regular file (a device, a FIFO) is refused and left alone.
+// Writes the canvas atomically: a failure leaves no OUTPUT behind (and an
+// existing one as it was).
 bool writeOutput(const Canvas& canvas, const QString& path, const OutputFormat& f, QString& error) {
-    // The system's reason (a full disk) comes first; the encoder's own words
-    // only when the file itself did not fail. Its library warnings are
-    // collected, not printed.
-    QString encoderError;
-    FileProblem problem;
-    const ImageIoReports reports;
-    const bool ok = writeAtomically(
-        path,
-        [&](QIODevice& out) {
-            if (!f.format) return writeBitmap(canvas, out);
-            QByteArray encoded;
-            if (!encodeImage(canvas, f, encoded, encoderError)) return false;
-            return out.write(encoded) == encoded.size();
-        },
-        &problem);
-    if (!ok)
-        error = problem.errnum != 0 || problem.notRegular || encoderError.isEmpty()
-                    ? problem.english()
-                    : encoderError;
+    WriteFailure failure;
+    const bool ok = writePicture(canvas, path, f, &failure);
+    if (!ok) error = failure.english();
     return ok;
 }
 
