@@ -28,7 +28,7 @@ std::optional<double> parseMegapixels(const QString& text) {
 }
 
 std::optional<QString> unusableMegapixelsVariable() {
-    if (!qEnvironmentVariableIsSet("ZOLVIK_MAX_MEGAPIXELS")) return std::nullopt;
+    if (qEnvironmentVariableIsEmpty("ZOLVIK_MAX_MEGAPIXELS")) return std::nullopt;
     const QString value = qEnvironmentVariable("ZOLVIK_MAX_MEGAPIXELS");
     if (parseMegapixels(value)) return std::nullopt;
     return value;

@@ -36,7 +36,7 @@ std::optional<double> parseMegapixels(const QString& text);
 
 // ZOLVIK_MAX_MEGAPIXELS as it is set, when it is set but no positive
 // number (it is not used then: the budget is the available memory);
-// nullopt when it is unset or good. The programs refuse it or say so.
+// nullopt when it is unset, empty or good. The programs refuse it or say so.
 std::optional<QString> unusableMegapixelsVariable();
 
 // The figures of a refusal: a picture of `pixels` pixels in megapixels with
