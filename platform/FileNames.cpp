@@ -1,11 +1,9 @@
 #include "platform/FileNames.h"
 
-#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <QFile>
-#include <QStringList>
 #include <QUrl>
 #include <cerrno>
 #include <cstdio>
@@ -74,6 +72,14 @@ void appendUtf8(QByteArray& out, char32_t cp) {
         out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
         out += static_cast<char>(0x80 | (cp & 0x3F));
     }
+}
+
+int hexDigit(QChar c) {
+    const char16_t u = c.unicode();
+    if (u >= '0' && u <= '9') return u - '0';
+    if (u >= 'A' && u <= 'F') return u - 'A' + 10;
+    if (u >= 'a' && u <= 'f') return u - 'a' + 10;
+    return -1;
 }
 
 bool isKeptByte(char16_t u) {
@@ -199,41 +205,41 @@ QString pathFromUrl(const QUrl& url) {
 }
 
 QString pathForQtDialog(const QString& path) {
-    return QFile::decodeName(pathToBytes(path));
+    return readablePath(path);
 }
 
-QString pathFromQtDialog(const QString& shown) {
-    constexpr QChar kReplacement(0xFFFD);
-    if (!shown.contains(kReplacement)) return shown;
-    struct stat st {};
-    if (::lstat(pathToBytes(shown).constData(), &st) == 0) return shown;
+QString folderForQtDialog(const QString& path) {
+    qsizetype firstKept = -1;
+    for (qsizetype i = 0; i < path.size() && firstKept < 0; ++i)
+        if (isKeptByte(path[i].unicode())) firstKept = i;
+    if (firstKept < 0) return path;
+    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'), firstKept);
+    if (slash < 0) return QString();
+    return slash == 0 ? QStringLiteral("/") : path.left(slash);
+}
 
-    const QStringList parts = shown.split(QLatin1Char('/'));
-    QByteArray resolved;
-    for (qsizetype k = 0; k < parts.size(); ++k) {
-        const QByteArray folder = k == 0 ? QByteArray(".") : resolved.isEmpty() ? "/" : resolved;
-        if (k > 0) resolved += '/';
-        const QString& part = parts[k];
-        QByteArray bytes = pathToBytes(part);
-        if (part.contains(kReplacement) && ::lstat((resolved + bytes).constData(), &st) != 0) {
-            // The entries of the folder as the dialog decoded them.
-            QByteArray match;
-            int matches = 0;
-            if (DIR* d = ::opendir(folder.constData())) {
-                while (const dirent* e = ::readdir(d)) {
-                    const QByteArray name(e->d_name);
-                    if (QFile::decodeName(name) == part) {
-                        match = name;
-                        ++matches;
-                    }
-                }
-                ::closedir(d);
-            }
-            if (matches == 1) bytes = match;
+QString pathFromQtDialog(const QString& answer) {
+    if (!answer.contains(QLatin1String("\\x"))) return answer;
+    struct stat st {};
+    if (::lstat(pathToBytes(answer).constData(), &st) == 0) return answer;
+    // The escapes of readablePath back into the bytes they stand for.
+    QString named;
+    named.reserve(answer.size());
+    for (qsizetype i = 0; i < answer.size(); ++i) {
+        const int high = i + 3 < answer.size() && answer[i] == QLatin1Char('\\') &&
+                                 answer[i + 1] == QLatin1Char('x')
+                             ? hexDigit(answer[i + 2])
+                             : -1;
+        const int low = high >= 0 ? hexDigit(answer[i + 3]) : -1;
+        if (high >= 8 && low >= 0) {
+            named += QChar(static_cast<char16_t>(kKeptByteBase + high * 16 + low));
+            i += 3;
+        } else {
+            named += answer[i];
         }
-        resolved += bytes;
     }
-    return pathFromBytes(resolved);
+    const QByteArray bytes = pathToBytes(named);
+    return named != answer && ::lstat(bytes.constData(), &st) == 0 ? pathFromBytes(bytes) : answer;
 }
 
 }  // namespace zolvik

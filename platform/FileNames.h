@@ -41,14 +41,17 @@ QString canonicalPath(const QString& path);
 // QUrl::toLocalFile would decode lossily. "" for anything not local.
 QString pathFromUrl(const QUrl& url);
 
-// Qt's file dialog lists folders through QFile::decodeName, so a name that
-// is not valid UTF-8 is shown, and handed back, with U+FFFD in place of
-// its odd bytes. pathForQtDialog gives a path as the dialog shows it;
-// pathFromQtDialog maps the dialog's answer back to the real bytes: each
-// part that does not exist as given is matched against its folder's
-// entries as the dialog decoded them, and taken when exactly one entry
-// matches (a new name typed in the save dialog stays as typed).
+// Qt's file dialog lists a folder through QFile::decodeName and leaves out
+// every entry whose name is not valid UTF-8, so such a file can be neither
+// seen nor picked there. The dialog takes it in the readable form instead,
+// as the program's messages and captions show it ("lat\xE9.png"):
+// pathForQtDialog gives a file's name that way (the name the dialog starts
+// with), folderForQtDialog the deepest folder of a path that Qt can enter,
+// and pathFromQtDialog maps an answer back to the file it names: the answer
+// itself when that exists, else the file its \xHH escapes name when that
+// exists (a new name stays as typed).
 QString pathForQtDialog(const QString& path);
-QString pathFromQtDialog(const QString& shown);
+QString folderForQtDialog(const QString& path);
+QString pathFromQtDialog(const QString& answer);
 
 }  // namespace zolvik

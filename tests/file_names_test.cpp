@@ -198,31 +198,42 @@ TEST(FileNames, BytesSurviveTheRoundTripAndShowReadably) {
     }
 }
 
-TEST_F(Folder, DialogAnswersAreMatchedBackToTheRealEntries) {
+// Qt's dialog cannot list such names; it takes them as the messages show
+// them, and maps what it is given back to the file.
+TEST_F(Folder, DialogAnswersInTheReadableFormNameTheRealFile) {
     ASSERT_TRUE(writeBytes(at("lat\xe9.png"), "p"));
+    ASSERT_TRUE(writeBytes(at("caf\xc3\xa9.png"), "u"));
     ASSERT_EQ(::mkdir(at("cartella\xe9").constData(), 0700), 0);
     ASSERT_TRUE(writeBytes(at("cartella\xe9/x.bmp"), "x"));
-    ASSERT_TRUE(writeBytes(at("doppio\xe8"), "1"));
-    ASSERT_TRUE(writeBytes(at("doppio\xe9"), "2"));
+    ASSERT_TRUE(writeBytes(at("doppio\xe9"), "bytes"));
+    ASSERT_TRUE(writeBytes(at("doppio\\xE9"), "a backslash"));
     const QString folder = dir.path();
-    const QChar lost(0xFFFD);  // how Qt's dialog shows an odd byte
     const struct {
-        QString shown;
-        QByteArray real;
+        QString answer;
+        QByteArray file;
     } cases[] = {
-        {folder + "/lat" + lost + ".png", at("lat\xe9.png")},
-        {folder + "/cartella" + lost + "/x.bmp", at("cartella\xe9/x.bmp")},
-        {folder + "/cartella" + lost + "/nuovo.bmp", at("cartella\xe9/nuovo.bmp")},
-        // Two entries look alike, or none: the answer stays as it was given.
-        {folder + "/doppio" + lost, pathToBytes(folder + "/doppio" + lost)},
-        {folder + "/nuovo" + lost + ".bmp", pathToBytes(folder + "/nuovo" + lost + ".bmp")},
-        {folder + "/piano.bmp", at("piano.bmp")},
+        {folder + "/lat\\xE9.png", at("lat\xe9.png")},
+        {folder + "/lat\\xe9.png", at("lat\xe9.png")},
+        {folder + "/caf\\xC3\\xA9.png", at("caf\xc3\xa9.png")},
+        {folder + "/cartella\\xE9/x.bmp", at("cartella\xe9/x.bmp")},
+        // What exists as typed is taken as typed; a new name stays as typed.
+        {folder + "/doppio\\xE9", at("doppio\\xE9")},
+        {folder + "/cartella\\xE9/nuovo.bmp", at("cartella\\xE9/nuovo.bmp")},
+        {folder + "/lat\\x41.png", at("lat\\x41.png")},  // below 0x80: never a kept byte
+        {folder + "/mare.png", at("mare.png")},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.shown.toStdString());
-        EXPECT_EQ(pathToBytes(pathFromQtDialog(c.shown)), c.real);
+        SCOPED_TRACE(c.answer.toStdString());
+        EXPECT_EQ(pathToBytes(pathFromQtDialog(c.answer)), c.file);
     }
-    EXPECT_EQ(pathForQtDialog(pathFromBytes(at("lat\xe9.png"))), cases[0].shown);
+    EXPECT_EQ(pathFromQtDialog(folder + "/caf\\xC3\\xA9.png"), folder + "/café.png");
+    const QString latin = pathFromBytes(at("lat\xe9.png"));
+    EXPECT_EQ(pathForQtDialog(latin), cases[0].answer);
+    // The dialog starts in the deepest folder Qt can enter.
+    EXPECT_EQ(folderForQtDialog(latin), folder);
+    EXPECT_EQ(folderForQtDialog(pathFromBytes(at("cartella\xe9/x.bmp"))), folder);
+    EXPECT_EQ(folderForQtDialog(pathFromBytes("/cartella\xe9")), QStringLiteral("/"));
+    EXPECT_EQ(folderForQtDialog(folder + "/mare.png"), folder + "/mare.png");
 }
 
 TEST(FileNames, DroppedUrlsKeepTheirBytes) {

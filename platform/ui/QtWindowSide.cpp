@@ -299,7 +299,7 @@ std::optional<QString> QtWindowSide::fileDialog(bool save, const FileDialogReque
     if (!request.defaultExt.isEmpty()) dlg.setDefaultSuffix(request.defaultExt);
     if (!request.initialDir.isEmpty()) {
         // The initial folder may be given as the path of a file in it.
-        const QFileInfo info(pathForQtDialog(request.initialDir));
+        const QFileInfo info(folderForQtDialog(request.initialDir));
         if (info.isDir())
             dlg.setDirectory(info.absoluteFilePath());
         else if (info.absoluteDir().exists())
