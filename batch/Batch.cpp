@@ -468,7 +468,7 @@ QString helpText() {
                "names ending in .png, .jpg, .webp or .tif are written in those formats\n"
                "instead (WebP lossless, TIFF with LZW). OUTPUT - writes to the standard\n"
                "output. An existing OUTPUT must be a regular file (a link is followed: its\n"
-               "target is replaced).\n"
+               "target is replaced, or made when it does not exist).\n"
                "Exit status: 0 done, 1 a picture could not be read, processed or written,\n"
                "2 bad command line or unknown effect.\n");
 }
