@@ -68,7 +68,8 @@ QString effectNames() {
 // progress window's bar moves, ended when the effect is done.
 class ProgressLine {
   public:
-    ProgressLine(std::ostream& err, QString prefix) : err_(err), prefix_(std::move(prefix)) {}
+    ProgressLine(std::ostream& err, const QString& prefix)
+        : err_(err), prefix_(readablePath(prefix)) {}
 
     void draw(const QString& effect, int value) {
         value = std::clamp(value, 0, kBarMaximum);

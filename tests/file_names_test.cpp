@@ -20,6 +20,7 @@
 #include <QUrl>
 #include <cerrno>
 #include <cstring>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -135,6 +136,29 @@ class BatchProcess {
     pid_t pid_ = -1;
     int err_ = -1;
     bool waited_ = false;
+};
+
+// An environment variable set (or unset, with nullptr) for a scope.
+class ScopedVariable {
+  public:
+    ScopedVariable(const char* name, const char* value) : name_(name), saved_(qgetenv(name)) {
+        if (value)
+            qputenv(name, value);
+        else
+            qunsetenv(name);
+    }
+    ~ScopedVariable() {
+        if (saved_.isNull())
+            qunsetenv(name_);
+        else
+            qputenv(name_, saved_);
+    }
+    ScopedVariable(const ScopedVariable&) = delete;
+    ScopedVariable& operator=(const ScopedVariable&) = delete;
+
+  private:
+    const char* name_;
+    QByteArray saved_;
 };
 
 struct BatchRun {
@@ -500,19 +524,20 @@ TEST(Messages, AMegapixelVariableThatIsNoNumberIsAUsageError) {
     const QString input = QString::fromLatin1(kFixture);
     const QString output = dir.filePath(QStringLiteral("out.bmp"));
     const auto run = [&](const char* value, const QStringList& args, std::string& err) {
-        qputenv("ZOLVIK_MAX_MEGAPIXELS", value);
+        const ScopedVariable limit("ZOLVIK_MAX_MEGAPIXELS", value);
         std::ostringstream o, e;
         batch::Io io{o, e, false, dir.path()};
         const int code = batch::run(args, io);
-        qunsetenv("ZOLVIK_MAX_MEGAPIXELS");
         err = e.str();
         return code;
     };
     std::string err;
     for (const char* bad : {"abc", "0", "-3", "12abc", "nan"}) {
         SCOPED_TRACE(bad);
-        qputenv("ZOLVIK_MAX_MEGAPIXELS", bad);
-        EXPECT_EQ(unusableMegapixelsVariable(), QString::fromLatin1(bad));
+        {
+            const ScopedVariable limit("ZOLVIK_MAX_MEGAPIXELS", bad);
+            EXPECT_EQ(unusableMegapixelsVariable(), QString::fromLatin1(bad));
+        }
         EXPECT_EQ(run(bad, {input, output}, err), batch::kExitUsage);
         EXPECT_EQ(err, "zolvik-batch: ZOLVIK_MAX_MEGAPIXELS needs a positive number, not '" +
                            std::string(bad) + "'\n");
@@ -523,25 +548,16 @@ TEST(Messages, AMegapixelVariableThatIsNoNumberIsAUsageError) {
     EXPECT_EQ(run("abc", {"--list"}, err), batch::kExitOk) << err;
     EXPECT_EQ(run(" 2.5 ", {input, output}, err), batch::kExitOk) << err;
     EXPECT_EQ(run("", {input, output}, err), batch::kExitOk) << err;  // empty: as unset
-    qunsetenv("ZOLVIK_MAX_MEGAPIXELS");
     EXPECT_EQ(unusableMegapixelsVariable(), std::nullopt);
 }
 
 TEST(Messages, AMissingTempFolderIsNamed) {
-    const QByteArray savedRuntime = qgetenv("XDG_RUNTIME_DIR");
-    const QByteArray savedTmp = qgetenv("TMPDIR");
-    qunsetenv("XDG_RUNTIME_DIR");
-    qputenv("TMPDIR", "/nonexistent-zolvik-temp\xe9/");
     QTemporaryDir data;
-    const Paths none = Paths::create(data.path());
-    if (savedRuntime.isNull())
-        qunsetenv("XDG_RUNTIME_DIR");
-    else
-        qputenv("XDG_RUNTIME_DIR", savedRuntime);
-    if (savedTmp.isNull())
-        qunsetenv("TMPDIR");
-    else
-        qputenv("TMPDIR", savedTmp);
+    const Paths none = [&] {
+        const ScopedVariable runtime("XDG_RUNTIME_DIR", nullptr);
+        const ScopedVariable temp("TMPDIR", "/nonexistent-zolvik-temp\xe9/");
+        return Paths::create(data.path());
+    }();
     ASSERT_FALSE(none.isValid());
     EXPECT_EQ(readablePath(none.problem()),
               QStringLiteral("/nonexistent-zolvik-temp\\xE9: No such file or directory"));
@@ -553,15 +569,11 @@ TEST(Messages, RunFolderUnderANameThatIsNotUtf8) {
     QTemporaryDir parent;
     const QByteArray base = bytesOf(parent.path()) + "/tmp\xe9";
     ASSERT_EQ(::mkdir(base.constData(), 0700), 0);
-    const QByteArray savedRuntime = qgetenv("XDG_RUNTIME_DIR");
-    qputenv("XDG_RUNTIME_DIR", base);
     QString folder;
     {
+        std::optional<ScopedVariable> runtime(std::in_place, "XDG_RUNTIME_DIR", base.constData());
         TestProgram t;
-        if (savedRuntime.isNull())
-            qunsetenv("XDG_RUNTIME_DIR");
-        else
-            qputenv("XDG_RUNTIME_DIR", savedRuntime);
+        runtime.reset();
         folder = t.p().paths.runFolder();
         ASSERT_TRUE(pathToBytes(folder).startsWith(base + "/zolvik-"));
         // An effect and its history files work in it.
