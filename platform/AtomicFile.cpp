@@ -160,8 +160,8 @@ int removeStaleTemporaries(const QString& folder) {
         // file has taken the target's place.
         const FileHandle fd(::openat(dirFd, name.constData(),
                                      O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-        struct stat held {
-        }, named{};
+        struct stat held {};
+        struct stat named {};
         if (!fd.isOpen() || ::fstat(fd.get(), &held) != 0 || !S_ISREG(held.st_mode) ||
             held.st_uid != ::geteuid() || ::flock(fd.get(), LOCK_EX | LOCK_NB) != 0)
             continue;

@@ -11,6 +11,7 @@
 #include <QStringList>
 #include <cerrno>
 #include <utility>
+#include <vector>
 
 #include "platform/FileNames.h"
 #include "platform/Termination.h"
