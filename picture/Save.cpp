@@ -1,10 +1,9 @@
 #include "picture/Save.h"
 
-#include <QFileInfo>
-
 #include "app/Program.h"
 #include "picture/Open.h"
 #include "platform/Codec.h"
+#include "platform/FileNames.h"
 
 namespace zolvik {
 
@@ -48,7 +47,7 @@ bool SalvaFile(Program& p) {
         dialog.FileName = withDefaultExtension(*chosen, dialog.DefaultExt);
         path = bitmapPathFor(dialog.FileName);
         if (path.isEmpty()) return false;
-        if (!QFileInfo::exists(path)) break;
+        if (!pathExists(path)) break;
         const MsgAnswer answer = p.ui.messageBox(
             QStringLiteral("File ") + path + QStringLiteral(" già esistente, sostituire i file?"),
             MsgButtons::YesNo, MsgIcon::Exclamation, QStringLiteral("Attenzione!"));
