@@ -61,6 +61,14 @@ void Command2_Click(Program& p) {
     Mostra(p);
 }
 
+void showPalette(Program& p) {
+    if (!pictureShown(p)) return;
+    const bool fresh = !p.ui.isLoaded(FormId::Form10);
+    p.roster.show(FormId::Form10);
+    if (fresh) placePaletteBesideView(p);
+    p.roster.raise(FormId::Form10);
+}
+
 void registerPaletteForms(Program& p) {
     // Form_Load: the palette sits at the top right of the screen.
     Roster::Handlers form10;

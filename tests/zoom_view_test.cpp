@@ -103,7 +103,7 @@ TEST(ClosePicture, ZoomViewWhileModifiedAnsweredNo) {
     p.closeRequested(FormId::Form9);
     ASSERT_EQ(f.t.ui.messages.size(), 1u);
     EXPECT_EQ(f.t.ui.messages[0].text, QStringLiteral("Salvare i cambiamenti del file elaborato?"));
-    EXPECT_EQ(f.t.ui.messages[0].buttons, MsgButtons::YesNo);
+    EXPECT_EQ(f.t.ui.messages[0].buttons, MsgButtons::YesNoCancel);
     EXPECT_EQ(f.t.ui.messages[0].icon, MsgIcon::None);
     EXPECT_EQ(f.t.ui.messages[0].title, QString());
     EXPECT_TRUE(f.t.ui.dialogs.size() == 1u);  // only the open dialog

@@ -1,6 +1,8 @@
 #include "platform/ui/FormWidget.h"
 
+#include <QApplication>
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <algorithm>
 
@@ -53,6 +55,17 @@ void FormWidget::mousePressEvent(QMouseEvent* e) {
     if (e->button() != Qt::LeftButton) return QWidget::mousePressEvent(e);
     e->accept();
     if (WindowEvents* ev = events()) ev->backgroundClicked(id_);
+}
+
+void FormWidget::keyPressEvent(QKeyEvent* e) {
+    if (id_ != FormId::Form1 && e->modifiers() == Qt::AltModifier &&
+        !QApplication::activeModalWidget()) {
+        if (FormWidget* main = side_.widget(FormId::Form1); main && main->openMenuByKey(e->key())) {
+            e->accept();
+            return;
+        }
+    }
+    QWidget::keyPressEvent(e);
 }
 
 }  // namespace zolvik

@@ -177,7 +177,8 @@ struct Recorder final : WindowEvents {
     void backgroundClicked(FormId id) override {
         seen.push_back("background " + std::to_string(formIndex(id)));
     }
-    void splashPictureClicked() override { seen.push_back("splash"); }
+    void splashDismissed() override { seen.push_back("splash"); }
+    void viewCommand(ViewCommand c) override { seen.push_back("view " + std::to_string(int(c))); }
     void okClicked(FormId) override { seen.push_back("ok"); }
     void cancelClicked(FormId) override { seen.push_back("cancel"); }
     void sliderChanged(int) override { seen.push_back("slider"); }

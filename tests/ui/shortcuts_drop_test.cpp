@@ -24,11 +24,12 @@ struct Recorder final : WindowEvents {
     void zoomClicked(bool in) override { seen << (in ? "zoom in" : "zoom out"); }
     void closeRequested(FormId) override {}
     void backgroundClicked(FormId) override {}
-    void splashPictureClicked() override {}
+    void splashDismissed() override {}
     void okClicked(FormId) override {}
     void cancelClicked(FormId) override {}
     void sliderChanged(int) override {}
     void fileDropped(const QString& path) override { seen << QStringLiteral("drop ") + path; }
+    void viewCommand(ViewCommand c) override { seen << QStringLiteral("view %1").arg(int(c)); }
 };
 
 // The main window, the zoom view and the palette shown, as after opening a

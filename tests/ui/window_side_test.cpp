@@ -25,11 +25,13 @@ TEST(FileFilter, TurnsTheProgramsFiltersIntoCaseBlindQtFilters) {
         const char* filter;
         QStringList expected;
     } cases[] = {
+        // The first pattern comes also as written, for the save dialog's
+        // ending.
         {"(*.Bmp) (*.Jpg) (*.Gif) |*.bmp;*.jpg;*.gif|",
-         {"(*.Bmp) (*.Jpg) (*.Gif) (*.[bB][mM][pP] *.[jJ][pP][gG] *.[gG][iI][fF])"}},
+         {"(*.Bmp) (*.Jpg) (*.Gif) (*.bmp *.[bB][mM][pP] *.[jJ][pP][gG] *.[gG][iI][fF])"}},
         // A description without patterns lists what its parentheses name.
-        {"Bitmap (*.bmp)", {"Bitmap (*.bmp) (*.[bB][mM][pP])"}},
-        {"Tutti|*.*|Testo|*.txt", {"Tutti (*.*)", "Testo (*.[tT][xX][tT])"}},
+        {"Bitmap (*.bmp)", {"Bitmap (*.bmp) (*.bmp *.[bB][mM][pP])"}},
+        {"Tutti|*.*|Testo|*.txt", {"Tutti (*.*)", "Testo (*.txt *.[tT][xX][tT])"}},
         {"Qualsiasi", {"Qualsiasi (*)"}},
     };
     for (const auto& k : cases)
