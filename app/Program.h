@@ -52,8 +52,9 @@ class Program final : public WindowEvents {
     QString ProgressBase;
 
     // The zoom factor that fitting the picture to the screen set (Ctrl+0),
-    // which may lie below the palette's 40 % floor; -1 before any fit.
-    // Mostra keeps it; every other factor below the floor is raised.
+    // which may lie below the palette's 40 % floor; -1 before any fit and
+    // once a zoom button is used. Mostra keeps it; every other factor below
+    // the floor is raised.
     double fittedZoom = -1;
 
     // Reports a failure to the user: an OK message box with the program's

@@ -189,7 +189,6 @@ bool Carica(Program& p, const QString& path) {
     }
 
     // Sizing the canvas window shows the palette (its resize handler).
-    const bool paletteNew = !p.ui.isLoaded(FormId::Form10);
     p.roster.setGeometry(FormId::Form2, {0, 0, m.ImgWidth * 15.8, m.ImgHeight * 16.8});
 
     p.roster.refer(FormId::Form9);
@@ -197,9 +196,9 @@ bool Carica(Program& p, const QString& path) {
                       pixelsToTwips(decoded.image.height()));
     p.roster.resize(FormId::Form9, m.ImgWidth * 15.0, m.ImgHeight * 15.2);
     showZoomView(p);
-    // A palette that has just appeared keeps clear of the view's title-bar
-    // buttons and of the main window.
-    if (paletteNew) placePaletteBesideView(p);
+    // The palette keeps clear of the view's title-bar buttons and of the
+    // main window.
+    placePaletteBesideView(p);
     showZoomSteps(p);
 
     p.roster.raise(FormId::Form10);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <vector>
 
 #include "app/MenuTable.h"
 #include "app/Program.h"
@@ -114,6 +116,7 @@ void Mostra(Program& p) {
     p.ui.setZoomImage(zoomCopy.image, true, imageWidth, imageHeight);
     p.roster.resize(FormId::Form9, width, height);
     showZoomView(p);
+    placePaletteBesideView(p);
     p.roster.raise(FormId::Form10);
     setZoomCaption(p);
     showZoomSteps(p);
@@ -140,8 +143,13 @@ void zoomToActualSize(Program& p) {
 }
 
 void placePaletteBesideView(Program& p) {
-    if (!p.ui.isLoaded(FormId::Form10)) return;
+    if (!p.ui.isVisible(FormId::Form10)) return;
     const TwipsRect palette = p.ui.geometry(FormId::Form10);
+    // A palette the user has moved stays where the user put it.
+    const TwipsRect actual = p.ui.framePlace(FormId::Form10).frame;
+    if (std::abs(twipsToPixels(actual.left) - twipsToPixels(palette.left)) > 1 ||
+        std::abs(twipsToPixels(actual.top) - twipsToPixels(palette.top)) > 1)
+        return;
     const TwipsRect area = p.ui.availableArea();
     std::vector<TwipsRect> covered;
     double belowCaption = area.top;
@@ -160,14 +168,20 @@ void placePaletteBesideView(Program& p) {
                                 {designLeft, belowCaption},
                                 {area.left, area.top},
                                 {area.left, belowCaption}};
-    for (const auto& [left, top] : places) {
-        const TwipsRect r{left, top, palette.width, palette.height};
-        if (!inside(r, area)) continue;
-        if (std::any_of(covered.begin(), covered.end(),
-                        [&r](const TwipsRect& c) { return overlaps(r, c); }))
-            continue;
-        if (r.left != palette.left || r.top != palette.top) p.roster.setGeometry(FormId::Form10, r);
-        return;
+    // First a place that covers neither; on a screen too small for that,
+    // one that leaves the view's buttons free (the main window stays above
+    // the palette).
+    for (const std::size_t avoided : {covered.size(), std::min<std::size_t>(covered.size(), 1)}) {
+        for (const auto& [left, top] : places) {
+            const TwipsRect r{left, top, palette.width, palette.height};
+            if (!inside(r, area)) continue;
+            if (std::any_of(covered.begin(), covered.begin() + static_cast<std::ptrdiff_t>(avoided),
+                            [&r](const TwipsRect& c) { return overlaps(r, c); }))
+                continue;
+            if (r.left != palette.left || r.top != palette.top)
+                p.roster.setGeometry(FormId::Form10, r);
+            return;
+        }
     }
 }
 

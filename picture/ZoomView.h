@@ -39,6 +39,7 @@ void zoomToActualSize(Program& p);
 // window when its place covers them and the screen has room elsewhere:
 // the design's place at the top right, the same column below the view's
 // caption, the screen's left edge at the top, then below the caption.
+// A palette that the user has moved is left where it is.
 void placePaletteBesideView(Program& p);
 
 // The handlers of the canvas window Form2, the dialog host Form3 and the

@@ -117,7 +117,7 @@ void Form9Window::applyGeometry(const TwipsRect& r) {
     QSize client = clientSizeFor(r);
     QPoint frameAt(twipsToPixels(r.left), twipsToPixels(r.top));
     if (area.isEmpty()) {
-        move(frameAt);
+        moveFrameTo(frameAt);
         setFixedSize(client);
         scroll_->resize(client);
         return;
@@ -149,7 +149,7 @@ void Form9Window::applyGeometry(const TwipsRect& r) {
     if (!area.contains(frame))
         frameAt = QPoint(area.x() + (area.width() - frame.width()) / 2,
                          area.y() + (area.height() - frame.height()) / 2);
-    move(frameAt);
+    moveFrameTo(frameAt);
     setFixedSize(client);
     scroll_->resize(client);
 }

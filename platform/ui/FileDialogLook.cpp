@@ -17,20 +17,33 @@ namespace {
 // The file system model's columns.
 enum Column { Name = 0, Size = 1, Type = 2, Modified = 3 };
 
-// Writes the dates and sizes with the program's locale (QLocale(), set to
-// Italian by the program) where Qt's model would use the system's.
+// Writes the sizes, types and dates with the program's locale (QLocale(),
+// set to Italian by the program) and words, where Qt's model would use the
+// system's locale and, for a folder's type, an untranslated word.
 class LocalisedColumns final : public QIdentityProxyModel {
   public:
     using QIdentityProxyModel::QIdentityProxyModel;
 
     QVariant data(const QModelIndex& index, int role) const override {
-        if (role == Qt::DisplayRole && (index.column() == Size || index.column() == Modified)) {
-            if (const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel())) {
-                const QModelIndex source = mapToSource(index);
-                if (index.column() == Modified)
-                    return QLocale().toString(files->lastModified(source), QLocale::ShortFormat);
-                if (!files->isDir(source)) return QLocale().formattedDataSize(files->size(source));
+        const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel());
+        if (role != Qt::DisplayRole || !files || index.column() == Name)
+            return QIdentityProxyModel::data(index, role);
+        const QModelIndex source = mapToSource(index);
+        const bool folder = files->isDir(source);
+        switch (index.column()) {
+            case Size:
+                if (folder) break;
+                return QLocale().formattedDataSize(files->size(source));
+            case Type: {
+                if (folder) return QStringLiteral("Cartella");
+                const QString ending = files->fileInfo(source).suffix();
+                return ending.isEmpty() ? QStringLiteral("File")
+                                        : QStringLiteral("File ") + ending.toLower();
             }
+            case Modified:
+                return QLocale().toString(files->lastModified(source), QLocale::ShortFormat);
+            default:
+                break;
         }
         return QIdentityProxyModel::data(index, role);
     }

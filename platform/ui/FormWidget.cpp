@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QWindow>
 #include <algorithm>
 
 #include "platform/ui/QtWindowSide.h"
@@ -32,9 +33,19 @@ QSize FormWidget::clientSizeFor(const TwipsRect& r) const {
             std::max(1, twipsToPixels(r.height - chromeHeight))};
 }
 
+void FormWidget::moveFrameTo(QPoint at) {
+    // QWidget::move() counts the frame it knows of; until the window
+    // manager has framed a shown window that is none, and the client area
+    // would land where the frame should.
+    if (isVisible() && windowHandle() && frameGeometry() == geometry())
+        windowHandle()->setFramePosition(at);
+    else
+        move(at);
+}
+
 void FormWidget::applyGeometry(const TwipsRect& r) {
     // For a top-level window the position is that of its frame.
-    move(twipsToPixels(r.left), twipsToPixels(r.top));
+    moveFrameTo({twipsToPixels(r.left), twipsToPixels(r.top)});
     // Every window has a fixed border: the user cannot resize it.
     setFixedSize(clientSizeFor(r));
 }

@@ -50,6 +50,10 @@ class FormWidget : public QWidget {
     virtual bool openMenuByKey(int /*key*/) { return false; }
 
   protected:
+    // Puts the window's frame at `at` (screen pixels). A window just shown
+    // whose frame the window manager has not reported yet is moved by its
+    // frame all the same, not by its client area.
+    void moveFrameTo(QPoint at);
     // The client size in pixels for an outer size in twips. The default
     // removes borders, and the caption bar unless the window has none.
     virtual QSize clientSizeFor(const TwipsRect& r) const;

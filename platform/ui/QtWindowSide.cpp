@@ -275,13 +275,16 @@ TwipsRect QtWindowSide::availableArea() const {
 FramePlace QtWindowSide::framePlace(FormId id) const {
     const FormWidget* w = widget(id);
     if (!w || !w->isVisible()) return HeadlessWindowSide::framePlace(id);
-    const QRect client = w->geometry();
+    QRect client = w->geometry();
     QRect frame = w->frameGeometry();
     if (frame == client) {
-        // Not framed by the window manager yet: the model's chrome.
+        // Not framed by the window manager yet: the window stands where its
+        // frame was asked to go, with the model's chrome around the client.
         const FramePlace model = HeadlessWindowSide::framePlace(id);
-        frame = client.adjusted(-twipsToPixels(model.left), -twipsToPixels(model.top),
-                                twipsToPixels(model.right), twipsToPixels(model.bottom));
+        const QMargins chrome(twipsToPixels(model.left), twipsToPixels(model.top),
+                              twipsToPixels(model.right), twipsToPixels(model.bottom));
+        frame = QRect(w->pos(), client.size().grownBy(chrome));
+        client = frame.marginsRemoved(chrome);
     }
     return {{pixelsToTwips(frame.x()), pixelsToTwips(frame.y()), pixelsToTwips(frame.width()),
              pixelsToTwips(frame.height())},

@@ -1,8 +1,10 @@
 // The Qt window of the effect-parameter window Form11: the slider Slider1
 // (0..10000), the value label Label1 and the buttons "OK" and "Annulla".
+#include <QFontDatabase>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalBlocker>
 #include <QSlider>
 #include <algorithm>
@@ -26,8 +28,9 @@ QColor packedColour(Color c) {
 }
 
 // What a window manager's title bar needs beside the caption's text: the
-// window's icon, its buttons and their gaps, in pixels.
-constexpr int kTitleBarChrome = 100;
+// window's icon, its buttons and their gaps, in pixels. The text is
+// measured in the desktop's title font, bold, as window managers draw it.
+constexpr int kTitleBarChrome = 120;
 
 class Form11Widget final : public FormWidget {
   public:
@@ -101,6 +104,15 @@ class Form11Widget final : public FormWidget {
         FormWidget::applyGeometry(r);
         const QSize design = FormWidget::clientSizeFor(r);
         content_->setGeometry((width() - design.width()) / 2, 0, design.width(), design.height());
+        // Widened beside a palette at the screen's right edge, it moves left
+        // as far as it would stick out.
+        if (const QScreen* screen = this->screen()) {
+            const QRect area = screen->availableGeometry();
+            const int frameWidth = width() + twipsToPixels(kFrameBordersTwips);
+            const QPoint at(twipsToPixels(r.left), twipsToPixels(r.top));
+            if (at.x() + frameWidth > area.right() + 1)
+                moveFrameTo({std::max(area.left(), area.right() + 1 - frameWidth), at.y()});
+        }
     }
 
     // The logic set the slider or the label. Setting the slider from the
@@ -120,7 +132,7 @@ class Form11Widget final : public FormWidget {
     // the title bar.
     QSize clientSizeFor(const TwipsRect& r) const override {
         QSize size = FormWidget::clientSizeFor(r);
-        QFont title = font();
+        QFont title = QFontDatabase::systemFont(QFontDatabase::TitleFont);
         title.setBold(true);
         const int need = QFontMetrics(title).horizontalAdvance(windowTitle()) + kTitleBarChrome;
         size.setWidth(std::max(size.width(), need));
