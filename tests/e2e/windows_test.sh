@@ -180,16 +180,7 @@ saved-path)
     view=$(open_picture "$a")
     mirror "$view"
     # "&Salva File": the save dialog, the name typed.
-    until_true 10 active_is "Zolvik 2.3" || die "no focus on the main window after the effect"
-    xdotool key alt+f
-    until_true 5 file_menu_open || die "Alt+F did not open the File menu"
-    xdotool key s
-    until_true 10 save_dialog_active || die "no save dialog"
-    xdotool key ctrl+a
-    xdotool type --delay 1 "$E2E_WORK/out.bmp"
-    xdotool key Return
-    until_true 10 test -s "$E2E_WORK/out.bmp" || die "out.bmp was not written"
-    until_true 10 active_is "Zolvik 2.3" || die "no focus on the main window after saving"
+    save_as "$E2E_WORK/out.bmp"
     cp "$E2E_WORK/out.bmp" "$E2E_WORK/first.bmp"
 
     view=$(open_picture "$b")

@@ -199,19 +199,22 @@ TEST(QtWindowSide, MessageBoxesInItalianAnswerTheButtonPressed) {
     EXPECT_EQ(ui.messages[1].answer, MsgAnswer::No);
 }
 
+// Counts the clicks and keys that reach a widget.
+struct PressCounter : QObject {
+    int presses = 0;
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::MouseButtonPress || e->type() == QEvent::KeyPress) ++presses;
+        return false;
+    }
+};
+
 // While an effect runs the windows are repainted, but no input reaches them,
 // then or later.
 TEST(QtWindowSide, RepaintNowDropsInput) {
     QtProgram t;
     t.p().roster.show(FormId::Form3);
     FormWidget* w = t.ui.widget(FormId::Form3);
-    struct Counter : QObject {
-        int presses = 0;
-        bool eventFilter(QObject*, QEvent* e) override {
-            if (e->type() == QEvent::MouseButtonPress || e->type() == QEvent::KeyPress) ++presses;
-            return false;
-        }
-    } counter;
+    PressCounter counter;
     w->installEventFilter(&counter);
     QCoreApplication::postEvent(
         w, new QMouseEvent(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton,
@@ -264,13 +267,7 @@ TEST(QtWindowSide, BusyWorkKeepsTheWindowsDrawnAndDropsInput) {
     QtProgram t;
     t.p().roster.show(FormId::Form3);
     FormWidget* w = t.ui.widget(FormId::Form3);
-    struct Counter : QObject {
-        int presses = 0;
-        bool eventFilter(QObject*, QEvent* e) override {
-            if (e->type() == QEvent::MouseButtonPress || e->type() == QEvent::KeyPress) ++presses;
-            return false;
-        }
-    } counter;
+    PressCounter counter;
     w->installEventFilter(&counter);
     const std::thread::id windows = std::this_thread::get_id();
     std::thread::id worker;
