@@ -146,32 +146,10 @@ bool QtWindowSide::staysAboveView(FormId id) {
 }
 
 void QtWindowSide::stackShown(FormId id) {
-    FormWidget* view = widget(FormId::Form9);
-    if (!view || !view->isVisible()) return;
-    if (id != FormId::Form9) {
-        if (FormWidget* w = widget(id); w && staysAboveView(id)) setStackedAbove(*w, view);
-        return;
-    }
-    for (int i = 1; i <= kFormCount; ++i) {
-        const auto other = static_cast<FormId>(i);
-        FormWidget* w = widget(other);
-        if (!w || !w->isVisible() || !staysAboveView(other)) continue;
-        setStackedAbove(*w, view);
-        // The view was mapped on top of them: from now on the window manager
-        // keeps them above it.
-        w->raise();
-    }
+    if (FormWidget* w = widget(id); w && staysAboveView(id)) keepAboveTheProgramsWindows(*w);
 }
 
 void QtWindowSide::destroy(FormId id) {
-    if (id == FormId::Form9 && widget(id)) {
-        // The windows kept above the view are given back their own place.
-        for (int i = 1; i <= kFormCount; ++i) {
-            const auto other = static_cast<FormId>(i);
-            if (FormWidget* w = widget(other); w && w->isVisible() && staysAboveView(other))
-                setStackedAbove(*w, nullptr);
-        }
-    }
     HeadlessWindowSide::destroy(id);
     const int i = formIndex(id);
     if (QEventLoop* loop = modalLoops_[i]) loop->quit();

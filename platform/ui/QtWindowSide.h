@@ -93,16 +93,16 @@ class QtWindowSide : public HeadlessWindowSide {
     // an effect.
     void runBusy(const std::function<void()>& work) override;
 
-    // The windows that the window manager keeps above the zoom view while
-    // it is shown: the main window, the palette, the progress window and
-    // the modal windows (information, about, parameter window).
+    // The windows that the window manager keeps above the zoom view: the
+    // main window, the palette, the progress window and the modal windows
+    // (information, about, parameter window).
     static bool staysAboveView(FormId id);
 
   private:
     std::optional<QString> fileDialog(bool save, const FileDialogRequest& request);
     QWidget* dialogParent() const;
-    // Makes window `id` (just shown) transient for the zoom view when the
-    // view is on screen; the view just shown takes every such window.
+    // Window `id` has just been shown: one that stays above the zoom view
+    // is told so to the window manager (WindowStacking.h).
     void stackShown(FormId id);
 
     std::array<QPointer<FormWidget>, kFormCount + 1> widgets_{};

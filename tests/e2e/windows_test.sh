@@ -17,7 +17,8 @@
 #               of the view leave the main window and the palette above it,
 #               the palette on the screen, unobscured and off the view's
 #               title-bar buttons, and Alt+E opens the Effetti menu; the
-#               palette closed with its close button comes back with F6.
+#               palette closed with its close button comes back with F6;
+#               minimising the view leaves the main window on the screen.
 #   questions   Escape at the quit question keeps the program and the
 #               changed picture; after No at the open question, choosing
 #               the same file again shows the file, under its name, also
@@ -243,6 +244,10 @@ stacking)
     xdotool key F6
     wait_window '^Strumenti$' 10 >/dev/null
     palette_clear "$view" "the palette brought back with F6"
+    # Minimising the view leaves the main window on the screen.
+    xdotool windowminimize "$view"
+    until_true 10 sh -c "! xwininfo -id $view | grep -q IsViewable" || die "the view did not minimise"
+    xwininfo -id "$E2E_MAIN" | grep -q IsViewable || die "minimising the view hid the main window"
     ;;
 questions)
     a=$(picture a.bmp 300 200)
