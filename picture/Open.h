@@ -4,15 +4,11 @@
 #include <QString>
 #include <cstdint>
 
+#include "picture/FileFilters.h"
+
 namespace zolvik {
 
 class Program;
-
-// The open dialog's filter: the entry listing the three classic picture
-// patterns, then one for the newer formats.
-inline constexpr const char* kOpenFilter =
-    "(*.Bmp) (*.Jpg) (*.Gif) |*.bmp;*.jpg;*.gif|"
-    "(*.Png) (*.Tif) (*.Webp) |*.png;*.tif;*.tiff;*.webp|";
 
 // "&Apri": the save question, the open dialog, "percors.dat", loading.
 void Apri_Click(Program& p, std::int16_t index);

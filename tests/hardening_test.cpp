@@ -315,7 +315,7 @@ TEST_F(HostilePlaces, StoredTextFilesAsFifosOrEndlessAreNotWaitedOn) {
     ASSERT_EQ(::mkfifo(QFile::encodeName(values).constData(), 0600), 0);
     withinSeconds(20, [&] { LeggiValori(t.p()); });
     EXPECT_EQ(t.p().m.Valori[1], 0.0);
-    // "percors.dat" as a FIFO in the start-up folder, and a file without end.
+    // "percors.dat" as a FIFO, and a file without end.
     const QString pathFile = fifo("percors.dat");
     withinSeconds(20, [&] { EXPECT_FALSE(readFields(pathFile, 1)); });
     ASSERT_EQ(::unlink(QFile::encodeName(values).constData()), 0);

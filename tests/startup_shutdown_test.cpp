@@ -116,7 +116,7 @@ TEST(StartUp, ShowsTheSplashModallyBehindNothingAndPreparesNothingElse) {
         ASSERT_EQ(id, FormId::Form6);
         mainVisibleBehindSplash = t.ui.isVisible(FormId::Form1);
         splash = t.ui.geometry(FormId::Form6);
-        t.p().splashPictureClicked();
+        t.p().splashDismissed();
     };
     Form1_Load(t.p());
     EXPECT_TRUE(mainVisibleBehindSplash);
@@ -204,7 +204,7 @@ TEST_F(Quitting, ModifiedNeverSavedAsksAboutElaboratoAndNoEndsWithoutSaving) {
     ASSERT_EQ(t.ui.messages.size(), 1u);
     const auto& m = t.ui.messages[0];
     EXPECT_EQ(m.text, QStringLiteral("Salvare i cambiamenti del file elaborato?"));
-    EXPECT_EQ(m.buttons, MsgButtons::YesNo);
+    EXPECT_EQ(m.buttons, MsgButtons::YesNoCancel);
     EXPECT_EQ(m.icon, MsgIcon::Exclamation);
     EXPECT_EQ(m.title, QStringLiteral("Avviso!"));
     EXPECT_TRUE(t.ui.dialogs.empty());

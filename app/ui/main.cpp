@@ -34,7 +34,7 @@ bool displayAvailable() {
 constexpr const char* kUsage =
     "Uso: zolvik [FILE]\n"
     "Applica effetti speciali a un'immagine. FILE (BMP, JPEG, GIF, PNG, TIFF o WebP)\n"
-    "viene aperto dopo la finestra iniziale, come con File > Apri.\n"
+    "viene aperto subito, senza la finestra iniziale, come con File > Apri.\n"
     "\n"
     "  -h, --help     mostra questo aiuto\n"
     "      --version  mostra la versione\n";
@@ -155,7 +155,10 @@ int main(int argc, char** argv) {
     // open disappear with the process, their close handlers do not run.
     program.onEnd = [] { QCoreApplication::exit(0); };
 
-    zolvik::Form1_Load(program);
+    // With a FILE on the command line (as the file manager starts it) the
+    // splash is left out and the picture shows at once, as if chosen with
+    // "&Apri" (a missing one gets the program's own message).
+    zolvik::Form1_Load(program, !file);
     if (program.ended()) return 0;
     // A limit that is no number is not used: the program starts with the
     // default budget and says so.
@@ -165,8 +168,6 @@ int main(int argc, char** argv) {
                                     "delle immagini è la memoria disponibile.")
                          .arg(*bad));
     if (program.ended()) return 0;
-    // A FILE on the command line opens after the splash, as if chosen with
-    // "&Apri" (a missing one gets the program's own message).
     if (file) zolvik::openPath(program, *file);
     if (program.ended()) return 0;
     return QApplication::exec();
