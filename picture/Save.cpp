@@ -5,6 +5,7 @@
 #include "app/Program.h"
 #include "picture/Open.h"
 #include "platform/Codec.h"
+#include "platform/PictureFormats.h"
 
 namespace zolvik {
 
@@ -38,7 +39,7 @@ bool SalvaFile(Program& p) {
     p.roster.refer(FormId::Form3);
     dialog.FileName.clear();
     dialog.DefaultExt = QStringLiteral("bmp");
-    dialog.Filter = QString::fromLatin1(kSaveFilter);
+    dialog.Filter = saveDialogFilter(pictureFormats().first(1));
 
     QString path;
     for (;;) {

@@ -7,9 +7,9 @@ namespace zolvik {
 
 class Program;
 
-// The save dialog's filter: a description without a pattern; the dialog
-// lists bitmap files.
-inline constexpr const char* kSaveFilter = "Bitmap (*.bmp)";
+// The save dialog's filter comes from the format table
+// (saveDialogFilter(), platform/PictureFormats.h): the bitmap's entry, the
+// format the save writes.
 
 void Salva_Click(Program& p, std::int16_t index);
 // The save dialog, the ".bmp" rule, the replace question, the bitmap.

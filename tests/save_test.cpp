@@ -61,7 +61,7 @@ TEST(Save, WritesATwentyFourBitBitmapThatReopensWithTheSamePixels) {
     EXPECT_TRUE(f.t.ui.dialogs[1].save);
     EXPECT_EQ(req.fileName, QString());
     EXPECT_EQ(req.defaultExt, QStringLiteral("bmp"));
-    EXPECT_EQ(req.filter, QStringLiteral("Bitmap (*.bmp)"));
+    EXPECT_EQ(req.filter, QStringLiteral("Bitmap (*.bmp)|*.bmp|"));
     EXPECT_TRUE(f.t.ui.messages.empty());
 
     const QByteArray bytes = fileBytes(target);

@@ -1,0 +1,177 @@
+// GIF: Qt's reader decodes the first frame, after a walk of the file's own
+// structure that Qt's reader does not make: the logical screen and the
+// first frame must be in the file, and the first frame's LZW data must
+// give all of its pixels before its end code (Qt's reader shows what an
+// early end leaves out as black).
+#include <QImage>
+#include <algorithm>
+#include <array>
+#include <cstdint>
+
+#include "platform/Decoding.h"
+
+namespace zolvik {
+
+namespace {
+
+// The file's bytes in order, read in bounded pieces.
+class Bytes {
+  public:
+    explicit Bytes(Decoding& d) : d_(d) {}
+    bool next(unsigned char& b) {
+        if (pos_ == end_ && !fill()) return false;
+        b = buffer_[pos_++];
+        return true;
+    }
+    bool skip(qint64 n) {
+        const qint64 inBuffer = static_cast<qint64>(end_ - pos_);
+        if (n <= inBuffer) {
+            pos_ += static_cast<std::size_t>(n);
+            return true;
+        }
+        at_ += n - inBuffer;
+        pos_ = end_ = 0;
+        return at_ <= d_.fileSize() || (d_.noteEnd(), false);
+    }
+    bool read16(int& v) {
+        unsigned char lo = 0, hi = 0;
+        if (!next(lo) || !next(hi)) return false;
+        v = lo | (hi << 8);
+        return true;
+    }
+
+  private:
+    bool fill() {
+        const ssize_t n = d_.readSome(buffer_.data(), buffer_.size(), at_);
+        if (n <= 0) return false;
+        at_ += n;
+        pos_ = 0;
+        end_ = static_cast<std::size_t>(n);
+        return true;
+    }
+    Decoding& d_;
+    qint64 at_ = 0;
+    std::array<unsigned char, 1 << 16> buffer_{};
+    std::size_t pos_ = 0;
+    std::size_t end_ = 0;
+};
+
+// Skips data sub-blocks up to and including their terminator.
+bool skipSubBlocks(Bytes& in) {
+    for (;;) {
+        unsigned char size = 0;
+        if (!in.next(size)) return false;
+        if (size == 0) return true;
+        if (!in.skip(size)) return false;
+    }
+}
+
+enum class Lzw { Whole, EndsEarly, BadCode, FileEnds };
+
+// Counts the pixels the LZW data of one frame stands for (only the string
+// lengths are kept, never the pixels): whole when they reach `pixels`.
+Lzw countLzwPixels(Bytes& in, int minCodeSize, qint64 pixels) {
+    const int clear = 1 << minCodeSize;
+    const int end = clear + 1;
+    std::array<std::uint16_t, 4096> length{};
+    int width = minCodeSize + 1;
+    int next = end + 1;
+    int prev = -1;
+    qint64 count = 0;
+    std::uint32_t bits = 0;
+    int bitCount = 0;
+    unsigned char blockLeft = 0;
+    for (;;) {
+        while (bitCount < width) {
+            if (blockLeft == 0) {
+                if (!in.next(blockLeft)) return Lzw::FileEnds;
+                if (blockLeft == 0) return count >= pixels ? Lzw::Whole : Lzw::EndsEarly;
+            }
+            unsigned char b = 0;
+            if (!in.next(b)) return Lzw::FileEnds;
+            --blockLeft;
+            bits |= static_cast<std::uint32_t>(b) << bitCount;
+            bitCount += 8;
+        }
+        const int code = static_cast<int>(bits & ((1u << width) - 1));
+        bits >>= width;
+        bitCount -= width;
+        if (code == clear) {
+            width = minCodeSize + 1;
+            next = end + 1;
+            prev = -1;
+            continue;
+        }
+        if (code == end) return count >= pixels ? Lzw::Whole : Lzw::EndsEarly;
+        int len;
+        if (code < clear) {
+            len = 1;
+        } else if (code < next && prev >= 0) {
+            len = length[static_cast<std::size_t>(code)];
+        } else if (code == next && prev >= 0) {
+            len = length[static_cast<std::size_t>(prev)] + 1;
+        } else {
+            return Lzw::BadCode;
+        }
+        if (prev >= 0 && next < 4096) {
+            length[static_cast<std::size_t>(next)] = static_cast<std::uint16_t>(
+                (prev < clear ? 1 : length[static_cast<std::size_t>(prev)]) + 1);
+            ++next;
+            if (next == (1 << width) && width < 12) ++width;
+        }
+        if (code < clear) length[static_cast<std::size_t>(code)] = 1;
+        prev = code;
+        count += len;
+        if (count >= pixels) return Lzw::Whole;
+    }
+}
+
+}  // namespace
+
+QImage decodeGif(Decoding& d) {
+    Bytes in(d);
+    if (!in.skip(6)) return d.incomplete();  // "GIF89a"
+    int screenWidth = 0, screenHeight = 0;
+    unsigned char flags = 0, background = 0, aspect = 0;
+    if (!in.read16(screenWidth) || !in.read16(screenHeight) || !in.next(flags) ||
+        !in.next(background) || !in.next(aspect))
+        return d.incomplete();
+    if ((flags & 0x80) && !in.skip(3 * (2 << (flags & 7)))) return d.incomplete();
+    for (;;) {
+        unsigned char block = 0;
+        if (!in.next(block)) return d.incomplete();
+        if (block == 0x21) {  // an extension: its label, then sub-blocks
+            unsigned char label = 0;
+            if (!in.next(label) || !skipSubBlocks(in)) return d.incomplete();
+            continue;
+        }
+        if (block == 0x3B) return d.notAPicture();  // the trailer before any frame
+        if (block != 0x2C) return d.damaged();
+        int left = 0, top = 0, width = 0, height = 0;
+        unsigned char frameFlags = 0, minCodeSize = 0;
+        if (!in.read16(left) || !in.read16(top) || !in.read16(width) || !in.read16(height) ||
+            !in.next(frameFlags))
+            return d.incomplete();
+        if ((frameFlags & 0x80) && !in.skip(3 * (2 << (frameFlags & 7)))) return d.incomplete();
+        if (!in.next(minCodeSize)) return d.incomplete();
+        // The picture is the logical screen, and as large as the frame
+        // wherever the frame reaches past it.
+        if (!d.admit(std::max(screenWidth, left + width), std::max(screenHeight, top + height)))
+            return {};
+        if (minCodeSize < 1 || minCodeSize > 11) return d.damaged();
+        switch (countLzwPixels(in, minCodeSize, static_cast<qint64>(width) * height)) {
+            case Lzw::Whole:
+                break;
+            case Lzw::FileEnds:
+                return d.incomplete();
+            case Lzw::EndsEarly:
+                return d.damaged(QStringLiteral("the first frame's data ends before its pixels"));
+            case Lzw::BadCode:
+                return d.damaged(QStringLiteral("an invalid LZW code"));
+        }
+        break;
+    }
+    return decodeWithQtReader(d, "gif");
+}
+
+}  // namespace zolvik
