@@ -96,7 +96,8 @@ class ByteStream {
     std::size_t end_ = 0;
 };
 
-// Decodes run-length data into palette indices, bottom row first: every
+// Decodes run-length data (bottom row first) into palette indices, top row
+// first: every
 // run must stay inside its row and the picture, the data must reach its
 // end-of-bitmap code within the file, and every pixel must have been
 // written by then. False (with the reason noted) otherwise.
@@ -265,17 +266,19 @@ QImage decodeBmp(Decoding& d) {
             red = fieldOf(le32(masks));
             green = fieldOf(le32(masks + 4));
             blue = fieldOf(le32(masks + 8));
-            if (n == 16) alpha = fieldOf(le32(masks + 12));
-            for (const Field* f : {&red, &green, &blue, &alpha})
-                if (f->mask == 0xFFFFFFFFu) return d.notAPicture();
         }
+        // The alpha mask of the larger headers counts for bit fields and
+        // for plain 32-bit pixels (whose colours keep their usual places).
+        if (n == 16 && (comp == kBitFields || bits == 32)) alpha = fieldOf(le32(masks + 12));
+        for (const Field* f : {&red, &green, &blue, &alpha})
+            if (f->mask == 0xFFFFFFFFu) return d.notAPicture();
     }
     if (comp == kPlain && bits == 16) {  // 5 bits a channel
         red = fieldOf(0x7C00);
         green = fieldOf(0x03E0);
         blue = fieldOf(0x001F);
     }
-    const bool transparent = comp == kBitFields && alpha.mask != 0;
+    const bool transparent = alpha.mask != 0;
 
     // The palette, right after the header. Indices past its end are black.
     std::array<QRgb, 256> palette;
@@ -314,8 +317,8 @@ QImage decodeBmp(Decoding& d) {
         std::vector<unsigned char> indices(static_cast<std::size_t>(w) * hh);
         if (!decodeRle(d, dataStart, bits, w, hh, indices)) return {};
         for (int y = 0; y < hh; ++y) {
-            // The indices are stored bottom row first.
-            const unsigned char* in = indices.data() + static_cast<std::size_t>(hh - 1 - y) * w;
+            // The indices are stored top row first (of a bottom-up file).
+            const unsigned char* in = indices.data() + static_cast<std::size_t>(y) * w;
             auto* out = reinterpret_cast<QRgb*>(img.scanLine(topDown ? hh - 1 - y : y));
             for (int x = 0; x < w; ++x) out[x] = palette[in[x]];
         }
@@ -339,7 +342,7 @@ QImage decodeBmp(Decoding& d) {
                                    for (int x = 0; x < w; ++x, in += 3)
                                        out[x] = qRgb(in[2], in[1], in[0]);
                                });
-    } else if (bits == 32 && comp == kPlain) {
+    } else if (bits == 32 && comp == kPlain && !transparent) {
         complete = convertRows(d, img, dataStart, rowBytes, topDown,
                                [w](const unsigned char* in, QRgb* out) {
                                    for (int x = 0; x < w; ++x, in += 4)
