@@ -345,10 +345,16 @@ bool Decoding::fileWithinBudget(double bytesPerPixel, qint64 slack) {
 }
 
 QImage Decoding::damaged(const QString& why) {
-    const QString detail = why.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(why);
+    return damaged(why, why);
+}
+
+QImage Decoding::damaged(const QString& english, const QString& italian) {
+    const auto detail = [](const QString& why) {
+        return why.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(why);
+    };
     fail(QStringLiteral("Impossibile aprire il file %1: l'immagine è danneggiata%2.")
-             .arg(name_, detail),
-         QStringLiteral("the picture is damaged%1").arg(detail));
+             .arg(name_, detail(italian)),
+         QStringLiteral("the picture is damaged%1").arg(detail(english)));
     return {};
 }
 

@@ -67,6 +67,9 @@ class Decoding {
 
     // Failures; each returns a null image for the decoder to hand back.
     QImage damaged(const QString& why = QString());
+    // The same with the reason in both languages (the program's own words;
+    // a library's words are the same in both messages).
+    QImage damaged(const QString& english, const QString& italian);
     QImage incomplete();
     QImage notAPicture();
     QImage outOfMemory();

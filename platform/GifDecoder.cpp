@@ -165,9 +165,12 @@ QImage decodeGif(Decoding& d) {
             case Lzw::FileEnds:
                 return d.incomplete();
             case Lzw::EndsEarly:
-                return d.damaged(QStringLiteral("the first frame's data ends before its pixels"));
+                return d.damaged(QStringLiteral("the first frame's data ends before its pixels"),
+                                 QStringLiteral("i dati del primo fotogramma finiscono prima "
+                                                "dei suoi pixel"));
             case Lzw::BadCode:
-                return d.damaged(QStringLiteral("an invalid LZW code"));
+                return d.damaged(QStringLiteral("an invalid LZW code"),
+                                 QStringLiteral("un codice LZW non valido"));
         }
         break;
     }

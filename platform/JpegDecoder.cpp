@@ -190,7 +190,8 @@ QImage decodeJpeg(Decoding& d) {
     const bool ok = decodeGuarded(&c, &errors, &d, &img);
     jpeg_destroy_decompress(&c);
     if (errors.tooManyScans)
-        return d.damaged(QStringLiteral("more than %1 progressive scans").arg(kMaxScans));
+        return d.damaged(QStringLiteral("more than %1 scans").arg(kMaxScans),
+                         QStringLiteral("più di %1 scansioni").arg(kMaxScans));
     if (!ok) return {};
     return img;
 }
