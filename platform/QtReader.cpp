@@ -4,6 +4,7 @@
 #include <QImageReader>
 #include <array>
 #include <cstdarg>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
@@ -88,8 +89,92 @@ QImage decodeWithQtReader(Decoding& d, const char* qtFormat) {
     return img;
 }
 
+namespace {
+
+// libtiff reading through the decoding.
+struct TiffFile {
+    Decoding* d;
+    qint64 pos;
+};
+
+tsize_t tiffRead(thandle_t h, tdata_t data, tsize_t size) {
+    auto* f = static_cast<TiffFile*>(h);
+    const ssize_t n = f->d->readSome(data, static_cast<std::size_t>(size), f->pos);
+    if (n > 0) f->pos += n;
+    return n;
+}
+tsize_t tiffWrite(thandle_t, tdata_t, tsize_t) {
+    return -1;
+}
+toff_t tiffSeek(thandle_t h, toff_t offset, int whence) {
+    auto* f = static_cast<TiffFile*>(h);
+    const auto o = static_cast<qint64>(offset);
+    f->pos = whence == SEEK_SET ? o : whence == SEEK_CUR ? f->pos + o : f->d->fileSize() + o;
+    return static_cast<toff_t>(f->pos);
+}
+int tiffClose(thandle_t) {
+    return 0;
+}
+toff_t tiffSize(thandle_t h) {
+    return static_cast<toff_t>(static_cast<TiffFile*>(h)->d->fileSize());
+}
+int tiffMap(thandle_t, tdata_t*, toff_t*) {
+    return 0;
+}
+void tiffUnmap(thandle_t, tdata_t, toff_t) {}
+
+// RGB pictures whose channels are stored in separate planes: Qt's reader
+// takes the first plane for all of them (wrong colours, the rest of the
+// picture undefined memory), so libtiff's RGBA reading makes them here, in
+// the file's own orientation as Qt's reader keeps it. A null image with no
+// failure set: the picture is not one of these.
+QImage decodeSeparatePlanes(Decoding& d, bool& handled) {
+    handled = false;
+    TiffFile file{&d, 0};
+    TIFF* t = TIFFClientOpen("tiff", "rm", &file, tiffRead, tiffWrite, tiffSeek, tiffClose,
+                             tiffSize, tiffMap, tiffUnmap);
+    if (!t) return {};
+    std::uint16_t planar = PLANARCONFIG_CONTIG, photometric = 0, samples = 1, orientation = 1;
+    std::uint32_t width = 0, height = 0;
+    TIFFGetFieldDefaulted(t, TIFFTAG_PLANARCONFIG, &planar);
+    TIFFGetFieldDefaulted(t, TIFFTAG_SAMPLESPERPIXEL, &samples);
+    TIFFGetFieldDefaulted(t, TIFFTAG_ORIENTATION, &orientation);
+    const bool separateRgb = planar == PLANARCONFIG_SEPARATE && samples >= 3 &&
+                             TIFFGetField(t, TIFFTAG_PHOTOMETRIC, &photometric) &&
+                             photometric == PHOTOMETRIC_RGB &&
+                             TIFFGetField(t, TIFFTAG_IMAGEWIDTH, &width) &&
+                             TIFFGetField(t, TIFFTAG_IMAGELENGTH, &height);
+    QImage img;
+    if (separateRgb) {
+        handled = true;
+        if (d.admit(width, height)) {
+            // libtiff's raster: red, green, blue, alpha bytes, the alpha
+            // premultiplied; 255 when the picture has none.
+            img = QImage(
+                static_cast<int>(width), static_cast<int>(height),
+                samples > 3 ? QImage::Format_RGBA8888_Premultiplied : QImage::Format_RGBX8888);
+            if (img.isNull()) {
+                d.outOfMemory();
+            } else if (!TIFFReadRGBAImageOriented(t, width, height,
+                                                  reinterpret_cast<std::uint32_t*>(img.bits()),
+                                                  orientation, 1)) {
+                img = QImage();
+            }
+        }
+    }
+    TIFFClose(t);
+    return img;
+}
+
+}  // namespace
+
 QImage decodeTiff(Decoding& d) {
     routeTiffMessages();
+    bool handled = false;
+    QImage img = decodeSeparatePlanes(d, handled);
+    if (handled) return img;
+    // Opening the file may have looked past its end; the decoding counts.
+    d.forgetEnd();
     return decodeWithQtReader(d, "tiff");
 }
 

@@ -337,6 +337,16 @@ TEST(Codec, WholeVersionsOfTheMadeDamagedPicturesDecode) {
     EXPECT_EQ(decodedBytes(test::progressiveJpeg(1), "scans64.jpg").width(), 16);
 }
 
+// An RGB TIFF whose channels are stored in separate planes has the pixels
+// of the same picture stored interleaved.
+TEST(Codec, TiffWithSeparatePlanesDecodesLikeInterleaved) {
+    const Canvas interleaved = decodedBytes(test::rgbTiff(7, 5, false), "contig.tif");
+    const Canvas planes = decodedBytes(test::rgbTiff(7, 5, true), "planes.tif");
+    ASSERT_EQ(interleaved.width(), 7);
+    EXPECT_EQ(interleaved.readPixel(3, 2), packColor(3 * 9 + 2, 2 * 11, 3 ^ 2));
+    EXPECT_EQ(std::vector<Color>(planes.pixels()), std::vector<Color>(interleaved.pixels()));
+}
+
 // A header claiming more pixels than its format can code in the file's
 // bytes is refused as damaged; an explicit limit in megapixels lifts that
 // rule, and the formats that can honestly hold any ratio are not limited.

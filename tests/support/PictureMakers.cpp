@@ -198,6 +198,43 @@ QByteArray jpegTiff(int width, int height, bool endEarly) {
     return bytes;
 }
 
+QByteArray rgbTiff(int width, int height, bool separatePlanes) {
+    QTemporaryFile file;
+    if (!file.open()) return {};
+    const QByteArray name = QFile::encodeName(file.fileName());
+    TIFF* t = TIFFOpen(name.constData(), "w");
+    if (!t) return {};
+    TIFFSetField(t, TIFFTAG_IMAGEWIDTH, width);
+    TIFFSetField(t, TIFFTAG_IMAGELENGTH, height);
+    TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, 8);
+    TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, 3);
+    TIFFSetField(t, TIFFTAG_PLANARCONFIG,
+                 separatePlanes ? PLANARCONFIG_SEPARATE : PLANARCONFIG_CONTIG);
+    TIFFSetField(t, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
+    TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, height);
+    const auto sample = [](int x, int y, int channel) {
+        return static_cast<unsigned char>(channel == 0 ? x * 9 + y : channel == 1 ? y * 11 : x ^ y);
+    };
+    std::vector<unsigned char> row(static_cast<std::size_t>(width) * 3);
+    for (int plane = 0; plane < (separatePlanes ? 3 : 1); ++plane)
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x) {
+                if (separatePlanes) {
+                    row[static_cast<std::size_t>(x)] = sample(x, y, plane);
+                } else {
+                    for (int ch = 0; ch < 3; ++ch)
+                        row[static_cast<std::size_t>(x) * 3 + ch] = sample(x, y, ch);
+                }
+            }
+            TIFFWriteScanline(t, row.data(), static_cast<std::uint32_t>(y),
+                              static_cast<std::uint16_t>(plane));
+        }
+    TIFFClose(t);
+    QFile back(file.fileName());
+    if (!back.open(QIODevice::ReadOnly)) return {};
+    return back.readAll();
+}
+
 QByteArray animatedWebpHeader(int width, int height) {
     QByteArray chunks("VP8X");
     le32(chunks, 10);

@@ -31,6 +31,10 @@ QByteArray progressiveJpeg(int passes);
 // `endEarly`, its JPEG data has an end marker halfway through.
 QByteArray jpegTiff(int width, int height, bool endEarly);
 
+// An 8-bit RGB TIFF of w x h pixels, its samples interleaved or in three
+// separate planes.
+QByteArray rgbTiff(int width, int height, bool separatePlanes);
+
 // The header of an animated WebP whose canvas is w x h pixels.
 QByteArray animatedWebpHeader(int width, int height);
 
