@@ -68,29 +68,62 @@ bool skipSubBlocks(Bytes& in) {
 
 enum class Lzw { Whole, EndsEarly, BadCode, FileEnds };
 
+// The payload of a chain of data sub-blocks, in pieces.
+class SubBlocks {
+  public:
+    explicit SubBlocks(Bytes& in) : in_(in) {}
+    // Up to `size` payload bytes into `out`: the number copied, 0 at the
+    // chain's terminator, -1 at the end of the file.
+    int read(unsigned char* out, int size) {
+        int n = 0;
+        while (n < size) {
+            if (left_ == 0) {
+                if (ended_) break;
+                if (!in_.next(left_)) return n > 0 ? n : -1;
+                if (left_ == 0) {
+                    ended_ = true;
+                    break;
+                }
+            }
+            unsigned char b = 0;
+            if (!in_.next(b)) return n > 0 ? n : -1;
+            out[n++] = b;
+            --left_;
+        }
+        return n;
+    }
+
+  private:
+    Bytes& in_;
+    unsigned char left_ = 0;
+    bool ended_ = false;
+};
+
 // Counts the pixels the LZW data of one frame stands for (only the string
 // lengths are kept, never the pixels): whole when they reach `pixels`.
 Lzw countLzwPixels(Bytes& in, int minCodeSize, qint64 pixels) {
     const int clear = 1 << minCodeSize;
     const int end = clear + 1;
-    std::array<std::uint16_t, 4096> length{};
+    std::array<std::uint16_t, 4096> length;
+    length.fill(1);
     int width = minCodeSize + 1;
     int next = end + 1;
     int prev = -1;
     qint64 count = 0;
     std::uint32_t bits = 0;
     int bitCount = 0;
-    unsigned char blockLeft = 0;
+    SubBlocks data(in);
+    std::array<unsigned char, 1 << 14> piece;
+    int at = 0, size = 0;
     for (;;) {
         while (bitCount < width) {
-            if (blockLeft == 0) {
-                if (!in.next(blockLeft)) return Lzw::FileEnds;
-                if (blockLeft == 0) return count >= pixels ? Lzw::Whole : Lzw::EndsEarly;
+            if (at == size) {
+                size = data.read(piece.data(), static_cast<int>(piece.size()));
+                at = 0;
+                if (size < 0) return Lzw::FileEnds;
+                if (size == 0) return count >= pixels ? Lzw::Whole : Lzw::EndsEarly;
             }
-            unsigned char b = 0;
-            if (!in.next(b)) return Lzw::FileEnds;
-            --blockLeft;
-            bits |= static_cast<std::uint32_t>(b) << bitCount;
+            bits |= static_cast<std::uint32_t>(piece[static_cast<std::size_t>(at++)]) << bitCount;
             bitCount += 8;
         }
         const int code = static_cast<int>(bits & ((1u << width) - 1));
@@ -106,20 +139,19 @@ Lzw countLzwPixels(Bytes& in, int minCodeSize, qint64 pixels) {
         int len;
         if (code < clear) {
             len = 1;
-        } else if (code < next && prev >= 0) {
-            len = length[static_cast<std::size_t>(code)];
-        } else if (code == next && prev >= 0) {
-            len = length[static_cast<std::size_t>(prev)] + 1;
-        } else {
+        } else if (prev < 0 || code > next) {
             return Lzw::BadCode;
+        } else if (code < next) {
+            len = length[static_cast<std::size_t>(code)];
+        } else {  // the entry this very code makes
+            len = length[static_cast<std::size_t>(prev)] + 1;
         }
         if (prev >= 0 && next < 4096) {
-            length[static_cast<std::size_t>(next)] = static_cast<std::uint16_t>(
-                (prev < clear ? 1 : length[static_cast<std::size_t>(prev)]) + 1);
+            length[static_cast<std::size_t>(next)] =
+                static_cast<std::uint16_t>(length[static_cast<std::size_t>(prev)] + 1);
             ++next;
             if (next == (1 << width) && width < 12) ++width;
         }
-        if (code < clear) length[static_cast<std::size_t>(code)] = 1;
         prev = code;
         count += len;
         if (count >= pixels) return Lzw::Whole;
