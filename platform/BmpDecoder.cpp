@@ -69,33 +69,6 @@ Field fieldOf(std::uint32_t mask) {
     return f;
 }
 
-// The run-length data, read in bounded pieces.
-class ByteStream {
-  public:
-    ByteStream(Decoding& d, qint64 at) : d_(d), at_(at) {}
-    // False at the end of the file (or on a read error).
-    bool next(unsigned char& b) {
-        if (pos_ == end_ && !fill()) return false;
-        b = buffer_[pos_++];
-        return true;
-    }
-
-  private:
-    bool fill() {
-        const ssize_t n = d_.readSome(buffer_.data(), buffer_.size(), at_);
-        if (n <= 0) return false;
-        at_ += n;
-        pos_ = 0;
-        end_ = static_cast<std::size_t>(n);
-        return true;
-    }
-    Decoding& d_;
-    qint64 at_;
-    std::array<unsigned char, 1 << 16> buffer_{};
-    std::size_t pos_ = 0;
-    std::size_t end_ = 0;
-};
-
 // Decodes run-length data (bottom row first) into palette indices, top row
 // first: every
 // run must stay inside its row and the picture, the data must reach its

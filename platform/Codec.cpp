@@ -259,6 +259,28 @@ bool Decoding::readAt(void* data, std::size_t bytes, qint64 offset) {
     return true;
 }
 
+bool ByteStream::fill() {
+    const ssize_t n = d_.readSome(buffer_, sizeof buffer_, at_);
+    if (n <= 0) return false;
+    at_ += n;
+    pos_ = 0;
+    end_ = static_cast<std::size_t>(n);
+    return true;
+}
+
+bool ByteStream::skip(qint64 n) {
+    const auto inBuffer = static_cast<qint64>(end_ - pos_);
+    if (n <= inBuffer) {
+        pos_ += static_cast<std::size_t>(n);
+        return true;
+    }
+    at_ += n - inBuffer;
+    pos_ = end_ = 0;
+    if (at_ <= d_.fileSize()) return true;
+    d_.noteEnd();
+    return false;
+}
+
 void Decoding::fail(const QString& italian, const QString& english) {
     if (failed()) return;  // the first reason stands
     result_.image = QImage();

@@ -100,6 +100,36 @@ class Decoding {
     DecodeResult result_;
 };
 
+// A file's bytes in order from `at`, read through the decoding in bounded
+// pieces (so a huge file never needs a buffer of its size).
+class ByteStream {
+  public:
+    explicit ByteStream(Decoding& d, qint64 at = 0) : d_(d), at_(at) {}
+    // False at the end of the file (noted) or on a read error.
+    bool next(unsigned char& b) {
+        if (pos_ == end_ && !fill()) return false;
+        b = buffer_[pos_++];
+        return true;
+    }
+    // Skips `n` bytes; false when that passes the end of the file (noted).
+    bool skip(qint64 n);
+    // A 16-bit little-endian value.
+    bool next16(int& v) {
+        unsigned char lo = 0, hi = 0;
+        if (!next(lo) || !next(hi)) return false;
+        v = lo | (hi << 8);
+        return true;
+    }
+
+  private:
+    bool fill();
+    Decoding& d_;
+    qint64 at_;
+    unsigned char buffer_[1 << 16];
+    std::size_t pos_ = 0;
+    std::size_t end_ = 0;
+};
+
 // The decoders, one for each row of the format table.
 QImage decodeBmp(Decoding& d);
 QImage decodeJpeg(Decoding& d);

@@ -14,50 +14,8 @@ namespace zolvik {
 
 namespace {
 
-// The file's bytes in order, read in bounded pieces.
-class Bytes {
-  public:
-    explicit Bytes(Decoding& d) : d_(d) {}
-    bool next(unsigned char& b) {
-        if (pos_ == end_ && !fill()) return false;
-        b = buffer_[pos_++];
-        return true;
-    }
-    bool skip(qint64 n) {
-        const qint64 inBuffer = static_cast<qint64>(end_ - pos_);
-        if (n <= inBuffer) {
-            pos_ += static_cast<std::size_t>(n);
-            return true;
-        }
-        at_ += n - inBuffer;
-        pos_ = end_ = 0;
-        return at_ <= d_.fileSize() || (d_.noteEnd(), false);
-    }
-    bool read16(int& v) {
-        unsigned char lo = 0, hi = 0;
-        if (!next(lo) || !next(hi)) return false;
-        v = lo | (hi << 8);
-        return true;
-    }
-
-  private:
-    bool fill() {
-        const ssize_t n = d_.readSome(buffer_.data(), buffer_.size(), at_);
-        if (n <= 0) return false;
-        at_ += n;
-        pos_ = 0;
-        end_ = static_cast<std::size_t>(n);
-        return true;
-    }
-    Decoding& d_;
-    qint64 at_ = 0;
-    std::array<unsigned char, 1 << 16> buffer_{};
-    std::size_t pos_ = 0;
-    std::size_t end_ = 0;
-};
-
 // Skips data sub-blocks up to and including their terminator.
-bool skipSubBlocks(Bytes& in) {
+bool skipSubBlocks(ByteStream& in) {
     for (;;) {
         unsigned char size = 0;
         if (!in.next(size)) return false;
@@ -71,7 +29,7 @@ enum class Lzw { Whole, EndsEarly, BadCode, FileEnds };
 // The payload of a chain of data sub-blocks, in pieces.
 class SubBlocks {
   public:
-    explicit SubBlocks(Bytes& in) : in_(in) {}
+    explicit SubBlocks(ByteStream& in) : in_(in) {}
     // Up to `size` payload bytes into `out`: the number copied, 0 at the
     // chain's terminator, -1 at the end of the file.
     int read(unsigned char* out, int size) {
@@ -94,14 +52,14 @@ class SubBlocks {
     }
 
   private:
-    Bytes& in_;
+    ByteStream& in_;
     unsigned char left_ = 0;
     bool ended_ = false;
 };
 
 // Counts the pixels the LZW data of one frame stands for (only the string
 // lengths are kept, never the pixels): whole when they reach `pixels`.
-Lzw countLzwPixels(Bytes& in, int minCodeSize, qint64 pixels) {
+Lzw countLzwPixels(ByteStream& in, int minCodeSize, qint64 pixels) {
     const int clear = 1 << minCodeSize;
     const int end = clear + 1;
     std::array<std::uint16_t, 4096> length;
@@ -161,11 +119,11 @@ Lzw countLzwPixels(Bytes& in, int minCodeSize, qint64 pixels) {
 }  // namespace
 
 QImage decodeGif(Decoding& d) {
-    Bytes in(d);
+    ByteStream in(d);
     if (!in.skip(6)) return d.incomplete();  // "GIF89a"
     int screenWidth = 0, screenHeight = 0;
     unsigned char flags = 0, background = 0, aspect = 0;
-    if (!in.read16(screenWidth) || !in.read16(screenHeight) || !in.next(flags) ||
+    if (!in.next16(screenWidth) || !in.next16(screenHeight) || !in.next(flags) ||
         !in.next(background) || !in.next(aspect))
         return d.incomplete();
     if ((flags & 0x80) && !in.skip(3 * (2 << (flags & 7)))) return d.incomplete();
@@ -181,7 +139,7 @@ QImage decodeGif(Decoding& d) {
         if (block != 0x2C) return d.damaged();
         int left = 0, top = 0, width = 0, height = 0;
         unsigned char frameFlags = 0, minCodeSize = 0;
-        if (!in.read16(left) || !in.read16(top) || !in.read16(width) || !in.read16(height) ||
+        if (!in.next16(left) || !in.next16(top) || !in.next16(width) || !in.next16(height) ||
             !in.next(frameFlags))
             return d.incomplete();
         if ((frameFlags & 0x80) && !in.skip(3 * (2 << (frameFlags & 7)))) return d.incomplete();

@@ -8,6 +8,7 @@
 #include "platform/Codec.h"
 #include "platform/MemoryBudget.h"
 #include "support/PictureMakers.h"
+#include "support/TestProgram.h"
 
 namespace zolvik {
 namespace {
@@ -264,10 +265,7 @@ TEST(Codec, FailedSaveSaysWhichFile) {
 Canvas decodedBytes(const QByteArray& bytes, const char* name = "made.bmp") {
     QTemporaryDir dir;
     const QString path = dir.filePath(QLatin1String(name));
-    QFile f(path);
-    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-    f.close();
+    EXPECT_TRUE(test::writeFile(path, bytes));
     const DecodeResult r = decodePicture(path);
     EXPECT_TRUE(r.ok()) << r.error.toStdString();
     Canvas c;
@@ -343,7 +341,9 @@ TEST(Codec, TiffWithSeparatePlanesDecodesLikeInterleaved) {
     const Canvas interleaved = decodedBytes(test::rgbTiff(7, 5, false), "contig.tif");
     const Canvas planes = decodedBytes(test::rgbTiff(7, 5, true), "planes.tif");
     ASSERT_EQ(interleaved.width(), 7);
-    EXPECT_EQ(interleaved.readPixel(3, 2), packColor(3 * 9 + 2, 2 * 11, 3 ^ 2));
+    EXPECT_EQ(
+        interleaved.readPixel(3, 2),
+        packColor(test::tiffSample(3, 2, 0), test::tiffSample(3, 2, 1), test::tiffSample(3, 2, 2)));
     EXPECT_EQ(std::vector<Color>(planes.pixels()), std::vector<Color>(interleaved.pixels()));
 }
 
@@ -356,9 +356,7 @@ TEST(Codec, PicturesClaimingMorePixelsThanTheirBytesHoldAreDamaged) {
     QTemporaryDir dir;
     const auto write = [&dir](const char* name, const QByteArray& bytes) {
         const QString path = dir.filePath(QLatin1String(name));
-        QFile f(path);
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(bytes);
+        EXPECT_TRUE(test::writeFile(path, bytes));
         return path;
     };
     QByteArray jpeg = test::progressiveJpeg(1);  // about 1 KB

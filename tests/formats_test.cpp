@@ -31,6 +31,15 @@ QString textOf(const char* path) {
     return QString::fromUtf8(f.readAll());
 }
 
+// The format the content of a file names.
+const PictureFormat* formatOfFile(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return nullptr;
+    const QByteArray head = file.read(kHeadBytes);
+    return formatOfContent(reinterpret_cast<const unsigned char*>(head.constData()),
+                           static_cast<std::size_t>(head.size()));
+}
+
 QSet<QString> tableMimeTypes() {
     QSet<QString> types;
     for (const PictureFormat& f : pictureFormats()) types.insert(QLatin1String(f.mimeType));
@@ -50,12 +59,7 @@ TEST(FormatTable, EveryRowRecognisesAndDecodesItsSample) {
         const auto sample = kSamples.find(f.word);
         ASSERT_NE(sample, kSamples.end()) << "no sample picture for this format";
         const QString path = QStringLiteral(ZOLVIK_TEST_DATA "/") + QLatin1String(sample->second);
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-        const QByteArray head = file.read(kHeadBytes);
-        EXPECT_EQ(formatOfContent(reinterpret_cast<const unsigned char*>(head.constData()),
-                                  static_cast<std::size_t>(head.size())),
-                  &f);
+        EXPECT_EQ(formatOfFile(path), &f);
         EXPECT_TRUE(decodePicture(path).ok());
         EXPECT_TRUE(isPictureFormat(f.word));
         for (const char* e : f.endings) {
@@ -84,12 +88,7 @@ TEST(FormatTable, EveryWrittenFormatIsWrittenByItsEndingAndFormatWord) {
             continue;
         }
         ASSERT_TRUE(writePicture(c, output, outputFormatForPath(output)));
-        QFile file(output);
-        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-        const QByteArray head = file.read(kHeadBytes);
-        EXPECT_EQ(formatOfContent(reinterpret_cast<const unsigned char*>(head.constData()),
-                                  static_cast<std::size_t>(head.size())),
-                  &f);
+        EXPECT_EQ(formatOfFile(output), &f);
         EXPECT_EQ(decodePicture(output).image.size(), QSize(5, 3));
 
         for (const char* word : {f.word, f.endings[0], f.endings[1]}) {

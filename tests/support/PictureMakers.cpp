@@ -153,7 +153,12 @@ QByteArray progressiveJpeg(int passes) {
     return bytes;
 }
 
-QByteArray jpegTiff(int width, int height, bool endEarly) {
+namespace {
+
+// An 8-bit RGB TIFF written with libtiff: JPEG-compressed (YCbCr inside,
+// RGB outside) or plain, its samples interleaved or in separate planes;
+// with `endEarly`, an end-of-image marker halfway through its JPEG data.
+QByteArray rgbTiffFile(int width, int height, bool jpeg, bool separatePlanes, bool endEarly) {
     QTemporaryFile file;
     if (!file.open()) return {};
     const QByteArray name = QFile::encodeName(file.fileName());
@@ -163,26 +168,33 @@ QByteArray jpegTiff(int width, int height, bool endEarly) {
     TIFFSetField(t, TIFFTAG_IMAGELENGTH, height);
     TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, 8);
     TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, 3);
-    TIFFSetField(t, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
-    TIFFSetField(t, TIFFTAG_COMPRESSION, COMPRESSION_JPEG);
-    TIFFSetField(t, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_YCBCR);
-    TIFFSetField(t, TIFFTAG_JPEGCOLORMODE, JPEGCOLORMODE_RGB);
+    TIFFSetField(t, TIFFTAG_PLANARCONFIG,
+                 separatePlanes ? PLANARCONFIG_SEPARATE : PLANARCONFIG_CONTIG);
+    if (jpeg) {
+        TIFFSetField(t, TIFFTAG_COMPRESSION, COMPRESSION_JPEG);
+        TIFFSetField(t, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_YCBCR);
+        TIFFSetField(t, TIFFTAG_JPEGCOLORMODE, JPEGCOLORMODE_RGB);
+    } else {
+        TIFFSetField(t, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
+    }
     TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, height);
     std::vector<unsigned char> row(static_cast<std::size_t>(width) * 3);
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            row[static_cast<std::size_t>(x) * 3] = static_cast<unsigned char>(x * 7 + y);
-            row[static_cast<std::size_t>(x) * 3 + 1] = static_cast<unsigned char>(y * 5);
-            row[static_cast<std::size_t>(x) * 3 + 2] = static_cast<unsigned char>((x ^ y) * 3);
+    for (int plane = 0; plane < (separatePlanes ? 3 : 1); ++plane)
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x)
+                for (int ch = 0; ch < 3; ++ch) {
+                    const int channel = separatePlanes ? plane : ch;
+                    const auto i = static_cast<std::size_t>(separatePlanes ? x : x * 3 + ch);
+                    row[i] = tiffSample(x, y, channel);
+                }
+            TIFFWriteScanline(t, row.data(), static_cast<std::uint32_t>(y),
+                              static_cast<std::uint16_t>(plane));
         }
-        TIFFWriteScanline(t, row.data(), static_cast<std::uint32_t>(y), 0);
-    }
     TIFFClose(t);
     QFile back(file.fileName());
     if (!back.open(QIODevice::ReadOnly)) return {};
     QByteArray bytes = back.readAll();
     if (endEarly) {
-        // An end-of-image marker halfway through the strip's JPEG data.
         TIFF* r = TIFFOpen(name.constData(), "r");
         if (!r) return {};
         toff_t* offsets = nullptr;
@@ -198,41 +210,18 @@ QByteArray jpegTiff(int width, int height, bool endEarly) {
     return bytes;
 }
 
+}  // namespace
+
+unsigned char tiffSample(int x, int y, int channel) {
+    return static_cast<unsigned char>(channel == 0 ? x * 9 + y : channel == 1 ? y * 11 : x ^ y);
+}
+
+QByteArray jpegTiff(int width, int height, bool endEarly) {
+    return rgbTiffFile(width, height, true, false, endEarly);
+}
+
 QByteArray rgbTiff(int width, int height, bool separatePlanes) {
-    QTemporaryFile file;
-    if (!file.open()) return {};
-    const QByteArray name = QFile::encodeName(file.fileName());
-    TIFF* t = TIFFOpen(name.constData(), "w");
-    if (!t) return {};
-    TIFFSetField(t, TIFFTAG_IMAGEWIDTH, width);
-    TIFFSetField(t, TIFFTAG_IMAGELENGTH, height);
-    TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, 8);
-    TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, 3);
-    TIFFSetField(t, TIFFTAG_PLANARCONFIG,
-                 separatePlanes ? PLANARCONFIG_SEPARATE : PLANARCONFIG_CONTIG);
-    TIFFSetField(t, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
-    TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, height);
-    const auto sample = [](int x, int y, int channel) {
-        return static_cast<unsigned char>(channel == 0 ? x * 9 + y : channel == 1 ? y * 11 : x ^ y);
-    };
-    std::vector<unsigned char> row(static_cast<std::size_t>(width) * 3);
-    for (int plane = 0; plane < (separatePlanes ? 3 : 1); ++plane)
-        for (int y = 0; y < height; ++y) {
-            for (int x = 0; x < width; ++x) {
-                if (separatePlanes) {
-                    row[static_cast<std::size_t>(x)] = sample(x, y, plane);
-                } else {
-                    for (int ch = 0; ch < 3; ++ch)
-                        row[static_cast<std::size_t>(x) * 3 + ch] = sample(x, y, ch);
-                }
-            }
-            TIFFWriteScanline(t, row.data(), static_cast<std::uint32_t>(y),
-                              static_cast<std::uint16_t>(plane));
-        }
-    TIFFClose(t);
-    QFile back(file.fileName());
-    if (!back.open(QIODevice::ReadOnly)) return {};
-    return back.readAll();
+    return rgbTiffFile(width, height, false, separatePlanes, false);
 }
 
 QByteArray animatedWebpHeader(int width, int height) {

@@ -32,8 +32,10 @@ QByteArray progressiveJpeg(int passes);
 QByteArray jpegTiff(int width, int height, bool endEarly);
 
 // An 8-bit RGB TIFF of w x h pixels, its samples interleaved or in three
-// separate planes.
+// separate planes; sample `channel` (0 red, 1 green, 2 blue) of pixel (x, y)
+// of it and of jpegTiff is tiffSample(x, y, channel).
 QByteArray rgbTiff(int width, int height, bool separatePlanes);
+unsigned char tiffSample(int x, int y, int channel);
 
 // The header of an animated WebP whose canvas is w x h pixels.
 QByteArray animatedWebpHeader(int width, int height);
