@@ -2,7 +2,10 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <atomic>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "platform/Canvas.h"
 #include "platform/Codec.h"
@@ -333,6 +336,27 @@ TEST(Codec, WholeVersionsOfTheMadeDamagedPicturesDecode) {
     EXPECT_EQ(decodedBytes(test::gifWithPixels(64), "whole.gif").readPixel(1, 0), kWhite);
     EXPECT_EQ(decodedBytes(test::jpegTiff(64, 64, false), "whole.tif").width(), 64);
     EXPECT_EQ(decodedBytes(test::progressiveJpeg(1), "scans64.jpg").width(), 16);
+}
+
+// Decoding keeps no state between calls: pictures of every format decoded
+// on several threads at once come out as they do one at a time.
+TEST(Codec, DecodesOnSeveralThreadsAtOnce) {
+    const char* names[] = {"bmp24.bmp",      "bmp8rle.bmp", "baseline.jpg", "progressive.jpg",
+                           "interlaced.gif", "png48.png",   "tiff.tif",     "webp.webp"};
+    std::vector<QImage> alone;
+    for (const char* name : names) alone.push_back(decodePicture(fixture(name)).image);
+    std::atomic<int> mismatches{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 8; ++t)
+        threads.emplace_back([&, t] {
+            for (int round = 0; round < 10; ++round)
+                for (std::size_t i = 0; i < std::size(names); ++i) {
+                    const std::size_t k = (i + static_cast<std::size_t>(t)) % std::size(names);
+                    if (decodePicture(fixture(names[k])).image != alone[k]) ++mismatches;
+                }
+        });
+    for (std::thread& th : threads) th.join();
+    EXPECT_EQ(mismatches, 0);
 }
 
 // An RGB TIFF whose channels are stored in separate planes has the pixels
