@@ -118,7 +118,10 @@ __attribute__((noinline)) bool decodeSteps(j_decompress_ptr c, Decoding* d, QIma
         static_cast<int>(c->output_height) != out->height()) {
         *out = QImage(static_cast<int>(c->output_width), static_cast<int>(c->output_height),
                       QImage::Format_RGBX8888);
-        if (out->isNull()) return false;
+        if (out->isNull()) {
+            d->outOfMemory();
+            return false;
+        }
     }
     const JSAMPROW scratch = cmyk ? static_cast<JSAMPROW>((*c->mem->alloc_small)(
                                         reinterpret_cast<j_common_ptr>(c), JPOOL_IMAGE,
