@@ -209,6 +209,19 @@ QImage decodePng(Decoding& d) {
     // Files whose deflate window is set too small decode, as in Qt's reader.
     png_set_option(png, PNG_MAXIMUM_INFLATE_WINDOW, PNG_OPTION_ON);
 #endif
+#ifdef PNG_HANDLE_AS_UNKNOWN_SUPPORTED
+    // The chunks that leave the pixels as they are (texts, colour profiles,
+    // dates, ...) are skipped unread: libpng allocates what such a chunk
+    // claims, gigabytes in a file of a few hundred bytes, with only a
+    // warning over its limit. Only the header, palette, transparency, data
+    // and end chunks are read.
+    static const png_byte kSkipped[] =
+        "tEXt\0zTXt\0iTXt\0iCCP\0eXIf\0sPLT\0tIME\0pCAL\0"
+        "sCAL\0hIST\0bKGD\0pHYs\0oFFs\0sBIT\0gAMA\0cHRM\0sRGB";
+    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, 0);
+    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, kSkipped,
+                                static_cast<int>(sizeof kSkipped / 5));
+#endif
     png_infop info = png_create_info_struct(png);
     png_infop endInfo = info ? png_create_info_struct(png) : nullptr;
     if (!info || !endInfo) {

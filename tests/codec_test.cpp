@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QImageReader>
+#include <QPainter>
 #include <QTemporaryDir>
 #include <atomic>
 #include <string>
@@ -336,6 +338,69 @@ TEST(Codec, WholeVersionsOfTheMadeDamagedPicturesDecode) {
     EXPECT_EQ(decodedBytes(test::gifWithPixels(64), "whole.gif").readPixel(1, 0), kWhite);
     EXPECT_EQ(decodedBytes(test::jpegTiff(64, 64, false), "whole.tif").width(), 64);
     EXPECT_EQ(decodedBytes(test::progressiveJpeg(1), "scans64.jpg").width(), 16);
+}
+
+// Qt's reader of a format, with transparency shown over white as the
+// program always showed it: the pixels the program's own decoders keep.
+QImage qtReaderPixels(const QString& path) {
+    QImageReader reader(path);
+    reader.setDecideFormatFromContent(true);
+    QImage img = reader.read();
+    if (img.hasAlphaChannel()) {
+        QImage flat(img.size(), QImage::Format_RGB32);
+        flat.fill(Qt::white);
+        QPainter painter(&flat);
+        painter.drawImage(0, 0, img);
+        painter.end();
+        return flat;
+    }
+    return img.convertToFormat(QImage::Format_RGB32);
+}
+
+// JPEG, PNG and WebP are decoded by the program itself now: every kind of
+// picture of them gives the pixels Qt's readers gave (16-bit channels,
+// greys, palettes, transparency, lossy and lossless).
+TEST(Codec, OwnDecodersGiveThePixelsOfQtsReaders) {
+    QTemporaryDir dir;
+    QImage colours(23, 11, QImage::Format_ARGB32);
+    for (int y = 0; y < 11; ++y)
+        for (int x = 0; x < 23; ++x)
+            colours.setPixel(x, y, qRgba(x * 11, y * 23, (x * y) % 256, 255 - x * 10));
+    QImage palette = colours.convertToFormat(QImage::Format_Indexed8);
+    QImage mono = colours.convertToFormat(QImage::Format_Mono);
+    const struct {
+        const char* name;
+        QImage picture;
+        const char* format;
+        int quality;
+    } cases[] = {
+        {"rgb.png", colours.convertToFormat(QImage::Format_RGB32), "png", -1},
+        {"argb.png", colours, "png", -1},
+        {"rgba64.png", colours.convertToFormat(QImage::Format_RGBA64), "png", -1},
+        {"rgbx64.png", colours.convertToFormat(QImage::Format_RGBX64), "png", -1},
+        {"grey8.png", colours.convertToFormat(QImage::Format_Grayscale8), "png", -1},
+        {"grey16.png", colours.convertToFormat(QImage::Format_Grayscale16), "png", -1},
+        {"palette.png", palette, "png", -1},
+        {"mono.png", mono, "png", -1},
+        {"rgb.jpg", colours.convertToFormat(QImage::Format_RGB32), "jpeg", 90},
+        {"grey.jpg", colours.convertToFormat(QImage::Format_Grayscale8), "jpeg", 75},
+        {"lossy.webp", colours, "webp", 80},
+        {"lossless.webp", colours, "webp", 100},
+    };
+    for (const auto& k : cases) {
+        const QString path = dir.filePath(QLatin1String(k.name));
+        ASSERT_TRUE(k.picture.save(path, k.format, k.quality)) << k.name;
+        const DecodeResult r = decodePicture(path);
+        ASSERT_TRUE(r.ok()) << k.name << ": " << r.error.toStdString();
+        EXPECT_EQ(r.image.convertToFormat(QImage::Format_RGB32), qtReaderPixels(path)) << k.name;
+    }
+    for (const char* fixtureName : {"png8.png", "png32.png", "png48.png", "progressive.jpg",
+                                    "grey.jpg", "webp.webp", "interlaced.gif"}) {
+        const DecodeResult r = decodePicture(fixture(fixtureName));
+        EXPECT_EQ(r.image.convertToFormat(QImage::Format_RGB32),
+                  qtReaderPixels(fixture(fixtureName)))
+            << fixtureName;
+    }
 }
 
 // Decoding keeps no state between calls: pictures of every format decoded
