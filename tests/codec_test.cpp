@@ -357,6 +357,13 @@ QImage qtReaderPixels(const QString& path) {
     return img.convertToFormat(QImage::Format_RGB32);
 }
 
+// The colours of a picture, row-major (what the canvas would hold).
+std::vector<Color> coloursOf(const QImage& image) {
+    Canvas c;
+    c.loadPicture(image);
+    return c.pixels();
+}
+
 // JPEG, PNG and WebP are decoded by the program itself now: every kind of
 // picture of them gives the pixels Qt's readers gave (16-bit channels,
 // greys, palettes, transparency, lossy and lossless).
@@ -392,13 +399,12 @@ TEST(Codec, OwnDecodersGiveThePixelsOfQtsReaders) {
         ASSERT_TRUE(k.picture.save(path, k.format, k.quality)) << k.name;
         const DecodeResult r = decodePicture(path);
         ASSERT_TRUE(r.ok()) << k.name << ": " << r.error.toStdString();
-        EXPECT_EQ(r.image.convertToFormat(QImage::Format_RGB32), qtReaderPixels(path)) << k.name;
+        EXPECT_EQ(coloursOf(r.image), coloursOf(qtReaderPixels(path))) << k.name;
     }
     for (const char* fixtureName : {"png8.png", "png32.png", "png48.png", "progressive.jpg",
                                     "grey.jpg", "webp.webp", "interlaced.gif"}) {
         const DecodeResult r = decodePicture(fixture(fixtureName));
-        EXPECT_EQ(r.image.convertToFormat(QImage::Format_RGB32),
-                  qtReaderPixels(fixture(fixtureName)))
+        EXPECT_EQ(coloursOf(r.image), coloursOf(qtReaderPixels(fixture(fixtureName))))
             << fixtureName;
     }
 }
