@@ -1,28 +1,21 @@
 #include "platform/Codec.h"
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <QBuffer>
-#include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QPainter>
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
-#include <cmath>
 #include <cstdio>
-#include <cstring>
 #include <memory>
 #include <mutex>
 #include <new>
-#include <vector>
 
 #include "platform/AtomicFile.h"
 #include "platform/Canvas.h"
 #include "platform/Decoding.h"
-#include "platform/Memory.h"
 #include "platform/MemoryBudget.h"
 #include "platform/Parallel.h"
 #include "platform/PictureFormats.h"

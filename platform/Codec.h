@@ -53,9 +53,10 @@ DecodeResult decodePicture(const QString& path, MemoryCheck check,
 bool isPictureFormat(const QByteArray& format);
 
 // While one lives, the warnings of Qt's image readers and writers on this
-// thread (a corrupt JPEG segment, a libpng write error) are collected here
-// instead of reaching stderr, so that they become part of the program's
-// own message; other threads' messages pass on.
+// thread (a corrupt segment, a libpng write error), and the messages that
+// libtiff's handlers hand over (collect()), are collected here instead of
+// reaching stderr, so that they become part of the program's own message;
+// other threads' messages pass on.
 class ImageIoReports {
   public:
     ImageIoReports();
