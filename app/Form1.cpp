@@ -1,11 +1,10 @@
 #include "app/Form1.h"
 
-#include <QFile>
-
 #include "app/MenuTable.h"
 #include "app/Program.h"
 #include "picture/Save.h"
 #include "platform/Codec.h"
+#include "platform/FileNames.h"
 
 namespace zolvik {
 
@@ -20,8 +19,8 @@ void centre(Program& p, FormId id) {
 
 // Deletes both history files and ends the program at once.
 void quit(Program& p) {
-    QFile::remove(p.paths.backupFile());
-    QFile::remove(p.paths.redoFile());
+    removeFile(p.paths.backupFile());
+    removeFile(p.paths.redoFile());
     p.endProgram();
 }
 

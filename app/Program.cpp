@@ -1,7 +1,5 @@
 #include "app/Program.h"
 
-#include <QDir>
-
 #include "app/Form1.h"
 #include "app/MenuTable.h"
 #include "effects/tone/ParamWindow.h"
@@ -9,6 +7,7 @@
 #include "picture/Open.h"
 #include "picture/ZoomView.h"
 #include "pipeline/RunFrame.h"
+#include "platform/FileNames.h"
 
 namespace zolvik {
 
@@ -19,7 +18,7 @@ Program::Program(WindowSide& windowSide, Clock& programClock, Paths programPaths
       paths(std::move(programPaths)),
       interactive(isInteractive),
       roster(windowSide),
-      workingDir(QDir::currentPath()) {
+      workingDir(currentFolder()) {
     registerAppForms(*this);
     registerPictureForms(*this);
     registerPipelineForms(*this);

@@ -24,6 +24,7 @@
 #include "pipeline/RunFrame.h"
 #include "platform/Clock.h"
 #include "platform/Codec.h"
+#include "platform/FileNames.h"
 #include "platform/HeadlessWindowSide.h"
 #include "platform/MemoryBudget.h"
 #include "platform/Paths.h"
@@ -46,9 +47,10 @@ std::ostream& operator<<(std::ostream& os, const QString& s) {
 // stderr are written one whole line at a time.
 std::mutex errLock;
 
+// A file name that is not valid UTF-8 is shown with its odd bytes as \xE9.
 void complain(Io& io, const QString& line) {
     const std::lock_guard lock(errLock);
-    io.err << "zolvik-batch: " << line << '\n';
+    io.err << "zolvik-batch: " << readablePath(line) << '\n';
     io.err.flush();
 }
 
@@ -66,7 +68,8 @@ QString effectNames() {
 // progress window's bar moves, ended when the effect is done.
 class ProgressLine {
   public:
-    ProgressLine(std::ostream& err, QString prefix) : err_(err), prefix_(std::move(prefix)) {}
+    ProgressLine(std::ostream& err, const QString& prefix)
+        : err_(err), prefix_(readablePath(prefix)) {}
 
     void draw(const QString& effect, int value) {
         value = std::clamp(value, 0, kBarMaximum);
@@ -174,10 +177,9 @@ bool processPicture(const Options& o, const QString& input, const QString& outpu
             return false;
         }
     }
-    // With --jobs, the decoder calls
-    // back with the picture's size from its header, before any pixel is
-    // decoded: the picture waits there until the pictures running leave
-    // room for it.
+    // With --jobs, the decoder calls back with the picture's size from its
+    // header, before any pixel is decoded: the picture waits there until
+    // the pictures running leave room for it.
     std::optional<MemoryGate::Pass> memory;
     const auto sizeKnown = [&](QSize size) {
         if (o.memoryGate)
@@ -217,7 +219,7 @@ bool processPicture(const Options& o, const QString& input, const QString& outpu
         return false;
     }
     m.OriginalPath = input;
-    m.PictureName = QFileInfo(input).fileName();
+    m.PictureName = pictureNameOf(input);
     m.ZoomFactor = 1;
     m.EffectCount = 0;
     m.Modified = false;
@@ -262,9 +264,8 @@ bool processPicture(const Options& o, const QString& input, const QString& outpu
 
 // The same text for every path naming one file.
 QString fileKey(const QString& path) {
-    const QFileInfo info(path);
-    const QString canonical = info.canonicalFilePath();
-    return canonical.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : canonical;
+    const QString canonical = canonicalPath(path);
+    return canonical.isEmpty() ? QDir::cleanPath(absolutePath(path)) : canonical;
 }
 
 }  // namespace
@@ -463,7 +464,7 @@ QString helpText() {
                "names ending in %1 are written in those formats\n"
                "instead (%2). OUTPUT - writes to the standard\n"
                "output. An existing OUTPUT must be a regular file (a link is followed: its\n"
-               "target is replaced).\n"
+               "target is replaced, or made when it does not exist).\n"
                "Exit status: 0 done, 1 a picture could not be read, processed or written,\n"
                "2 bad command line or unknown effect.\n")
                .arg(encodedEndings(), writerNotes());
@@ -547,6 +548,12 @@ int run(const QStringList& args, Io& io) {
     }
     Options o = parsed.options;
     if (o.maxMegapixels) setMaxMegapixels(*o.maxMegapixels);
+    if (const auto bad = unusableMegapixelsVariable();
+        bad && !o.maxMegapixels && o.action == Options::Action::Run) {
+        complain(io, QStringLiteral("ZOLVIK_MAX_MEGAPIXELS needs a positive number, not %1")
+                         .arg(quoted(*bad)));
+        return kExitUsage;
+    }
     switch (o.action) {
         case Options::Action::List:
             for (const EffectDef& e : effectsTable()) io.out << e.displayName << '\n';
@@ -568,7 +575,7 @@ int run(const QStringList& args, Io& io) {
         return processPictureSafely(o, o.inputs[0], o.output, QString(), io) ? kExitOk
                                                                              : kExitFailed;
 
-    if (!QFileInfo(*o.outDir).isDir()) {
+    if (!isFolder(*o.outDir)) {
         complain(io, QStringLiteral("cannot write to %1: not a folder").arg(*o.outDir));
         return kExitFailed;
     }
@@ -616,7 +623,7 @@ int run(const QStringList& args, Io& io) {
                 allDone = false;
                 continue;
             }
-            written = processPictureSafely(o, input, g.output, QFileInfo(input).fileName(), io);
+            written = processPictureSafely(o, input, g.output, pictureNameOf(input), io);
             if (!written) allDone = false;
         }
     };

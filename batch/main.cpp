@@ -5,6 +5,7 @@
 #include <iostream>
 
 #include "batch/Batch.h"
+#include "platform/FileNames.h"
 #include "platform/Termination.h"
 
 int main(int argc, char** argv) {
@@ -14,8 +15,9 @@ int main(int argc, char** argv) {
     // The same name as the windowed program, so both find one "valori.tip"
     // in the per-user data folder.
     QCoreApplication::setApplicationName(QStringLiteral("zolvik"));
-    QStringList args = QCoreApplication::arguments();
-    args.removeFirst();
+    // The arguments as the bytes they are: a file name need not be UTF-8.
+    QStringList args;
+    for (int i = 1; i < argc; ++i) args << zolvik::pathFromBytes(QByteArray(argv[i]));
     zolvik::batch::Io io{std::cout, std::cerr, isatty(STDERR_FILENO) == 1, QString()};
     return zolvik::batch::run(args, io);
 }

@@ -1,6 +1,5 @@
 #include "picture/Open.h"
 
-#include <QFileInfo>
 #include <functional>
 #include <optional>
 
@@ -10,6 +9,7 @@
 #include "picture/Save.h"
 #include "picture/ZoomView.h"
 #include "platform/Codec.h"
+#include "platform/FileNames.h"
 #include "platform/PictureFormats.h"
 #include "platform/TextFile.h"
 
@@ -24,7 +24,7 @@ QString pathFile(const Program& p) {
 // What the program calls an existing file: anything the file system has
 // under that name.
 bool exists(const QString& path) {
-    return !path.isEmpty() && QFileInfo::exists(path);
+    return pathExists(path);
 }
 
 }  // namespace
@@ -61,7 +61,7 @@ void openWith(Program& p,
         m.Modified = false;
     }
 
-    if (QFileInfo::exists(pathFile(p))) {
+    if (pathExists(pathFile(p))) {
         if (const auto fields = readFields(pathFile(p), 1); fields && !fields->isEmpty())
             m.LastPath = fields->front();
     }

@@ -1,10 +1,9 @@
 #include "picture/Save.h"
 
-#include <QFileInfo>
-
 #include "app/Program.h"
 #include "picture/Open.h"
 #include "platform/Codec.h"
+#include "platform/FileNames.h"
 #include "platform/PictureFormats.h"
 
 namespace zolvik {
@@ -49,7 +48,7 @@ bool SalvaFile(Program& p) {
         dialog.FileName = withDefaultExtension(*chosen, dialog.DefaultExt);
         path = bitmapPathFor(dialog.FileName);
         if (path.isEmpty()) return false;
-        if (!QFileInfo::exists(path)) break;
+        if (!pathExists(path)) break;
         const MsgAnswer answer = p.ui.messageBox(
             QStringLiteral("File ") + path + QStringLiteral(" già esistente, sostituire i file?"),
             MsgButtons::YesNo, MsgIcon::Exclamation, QStringLiteral("Attenzione!"));

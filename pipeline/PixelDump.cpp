@@ -4,7 +4,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <QFile>
 #include <QFileInfo>
 #include <algorithm>
 #include <atomic>
@@ -21,6 +20,7 @@
 
 #include "pipeline/PixelGrid.h"
 #include "platform/Canvas.h"
+#include "platform/FileNames.h"
 #include "platform/Memory.h"
 #include "platform/Parallel.h"
 #include "platform/SafeFile.h"
@@ -55,7 +55,7 @@ int openFile(const QString& path, int flags) {
         if (!created.isOpen()) errno = problem.errnum;
         return created.release();
     }
-    const QByteArray name = QFile::encodeName(path);
+    const QByteArray name = pathToBytes(path);
     int fd;
     do fd = ::open(name.constData(), flags | O_CLOEXEC | O_NOFOLLOW);
     while (fd < 0 && errno == EINTR);
@@ -234,6 +234,14 @@ QString dumpFailureMessage(const QString& path, int errnum) {
         .arg(errnum ? QStringLiteral("%1 (%2)").arg(name, italianReason(errnum)) : name);
 }
 
+EffectFailure dumpFailure(const QString& path, int errnum) {
+    const QString name = QFileInfo(path).fileName();
+    return EffectFailure(dumpFailureMessage(path, errnum),
+                         errnum ? QStringLiteral("cannot use the temporary file %1: %2")
+                                      .arg(name, englishReason(errnum))
+                                : QStringLiteral("cannot use the temporary file %1").arg(name));
+}
+
 // --- DumpWriter ----------------------------------------------------------------
 
 struct DumpWriter::Sink {
@@ -260,7 +268,7 @@ struct DumpWriter::Sink {
 
     explicit Sink(const QString& p) : path(p) {
         fd = openFile(path, O_WRONLY | O_CREAT | O_TRUNC);
-        if (fd < 0) throw EffectFailure(dumpFailureMessage(path, errno).toStdString());
+        if (fd < 0) throw dumpFailure(path, errno);
         blocks.push_back(std::make_unique<Block>());
         current = blocks.back().get();
     }
@@ -269,9 +277,7 @@ struct DumpWriter::Sink {
         if (fd >= 0) ::close(fd);
     }
 
-    [[noreturn]] void fail(int errnum = 0) const {
-        throw EffectFailure(dumpFailureMessage(path, errnum).toStdString());
-    }
+    [[noreturn]] void fail(int errnum = 0) const { throw dumpFailure(path, errnum); }
 
     bool writeAll(const char* data, std::size_t n) {
         if (writeAllTo(fd, data, n)) return true;
@@ -467,7 +473,7 @@ struct DumpReader::Reading {
     explicit Reading(const QString& p) : path(p) {}
     ~Reading() { stop(); }
 
-    [[noreturn]] void fail() const { throw EffectFailure(dumpFailureMessage(path).toStdString()); }
+    [[noreturn]] void fail() const { throw dumpFailure(path); }
 
     // Stops the helpers, closes the file and gives the scratch block back.
     void stop() {
@@ -651,7 +657,7 @@ void writeDumpRows(const QString& path, std::size_t rows, std::size_t valuesPerR
     // Worker threads format chunks of rows into a ring of buffers; this
     // thread writes them to the file in order as they become ready.
     const int fd = openFile(path, O_WRONLY | O_CREAT | O_TRUNC);
-    if (fd < 0) throw EffectFailure(dumpFailureMessage(path, errno).toStdString());
+    if (fd < 0) throw dumpFailure(path, errno);
     if (opened) {
         try {
             opened();
@@ -687,7 +693,7 @@ void writeDumpRows(const QString& path, std::size_t rows, std::size_t valuesPerR
         ok = false;
         error = errno;
     }
-    if (!ok) throw EffectFailure(dumpFailureMessage(path, error).toStdString());
+    if (!ok) throw dumpFailure(path, error);
 }
 
 void writeCattura(const Canvas& canvas, int width, int height, const QString& path) {

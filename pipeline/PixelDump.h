@@ -21,10 +21,20 @@ static_assert(std::endian::native == std::endian::little,
               "the dump's digit writer and parser work on little-endian words");
 
 // An effect cannot go on: its backup, its dump or "elab.ser" could not be
-// written or read. `what()` is the Italian message for the user.
+// written or read. `what()` is the Italian message for the user of the
+// program, english() the message for zolvik-batch.
 class EffectFailure : public std::runtime_error {
   public:
     using std::runtime_error::runtime_error;
+    EffectFailure(const QString& italian, const QString& english)
+        : std::runtime_error(italian.toStdString()), english_(english) {}
+    // The Italian message when no English one was given.
+    QString english() const {
+        return english_.isEmpty() ? QString::fromStdString(what()) : english_;
+    }
+
+  private:
+    QString english_;
 };
 
 // Writes the pixel dump: one Color per line as signed decimal, CR LF, no
@@ -182,5 +192,7 @@ void fillCattuVett(const Canvas& canvas, int width, int height, PixelGrid& grid)
 // The message shown when "elab.ser" cannot be used; `errnum`, when known,
 // adds the system's reason (a full disk).
 QString dumpFailureMessage(const QString& path, int errnum = 0);
+// The failure with that message and its English form.
+EffectFailure dumpFailure(const QString& path, int errnum = 0);
 
 }  // namespace zolvik

@@ -1,6 +1,5 @@
 #include "pipeline/RunFrame.h"
 
-#include <QFile>
 #include <cmath>
 #include <cstdio>
 #include <new>
@@ -13,6 +12,7 @@
 #include "picture/ZoomView.h"
 #include "pipeline/EffectRun.h"
 #include "platform/Codec.h"
+#include "platform/FileNames.h"
 
 namespace zolvik {
 
@@ -193,9 +193,8 @@ void runEffect(Program& p, const EffectDef& effect) {
         takeCopy(run);
         guard.finish();
         runBody(run);
-        QFile::remove(p.dumpFile());
-        if (p.interactive && std::rename(QFile::encodeName(pendingBackup).constData(),
-                                         QFile::encodeName(p.paths.backupFile()).constData()) != 0)
+        removeFile(p.dumpFile());
+        if (p.interactive && !renameFile(pendingBackup, p.paths.backupFile()))
             throw EffectFailure(backupFailureMessage().toStdString());
         p.roster.unload(FormId::Form4);
         if (effect.captionAtEnd)
@@ -206,15 +205,16 @@ void runEffect(Program& p, const EffectDef& effect) {
     } catch (const EffectFailure& failure) {
         guard.rollback();
         run.closeDump();
-        QFile::remove(p.dumpFile());
-        QFile::remove(pendingBackup);
+        removeFile(p.dumpFile());
+        removeFile(pendingBackup);
         // The progress window goes without its unload handler: the zoom view
         // still shows the picture as it was, and the palette and the state
         // the handler would set are put back below.
         if (p.ui.isLoaded(FormId::Form4)) p.ui.destroy(FormId::Form4);
         before.restore(p);
         span.end();  // the user answers the message
-        p.warn(QString::fromStdString(failure.what()));
+        // The program's messages are Italian, zolvik-batch's English.
+        p.warn(p.interactive ? QString::fromStdString(failure.what()) : failure.english());
     }
 }
 

@@ -10,7 +10,8 @@ namespace zolvik {
 
 // What a name that is a symbolic link stands for when it is replaced.
 enum class LinkHandling {
-    ReplaceTarget,  // the file the link points to is replaced (pictures, OUTPUT)
+    ReplaceTarget,  // the file the link points to is replaced, or made when the link
+                    // dangles (pictures, OUTPUT)
     ReplaceLink,    // the link itself is replaced, its target left alone (the
                     // program's own text files)
 };
@@ -22,12 +23,27 @@ enum class LinkHandling {
 // target that is not a regular file (a FIFO, a device, a folder) is refused
 // and left as it is. A replaced file keeps its permissions. On failure
 // `problem` (when given) receives the system's reason.
+//
+// The temporary is named "." + the target's name + ".zolvik-" + six
+// characters, the target's part shortened when the whole would be longer
+// than the folder allows (a target of 255 bytes works); it is locked
+// (flock) from its creation until it has been renamed or removed. A process
+// killed outright leaves it unlocked: the first write of a later process
+// into that folder removes it (removeStaleTemporaries).
 bool writeAtomically(const QString& path, const std::function<bool(QIODevice&)>& write,
                      FileProblem* problem, LinkHandling links = LinkHandling::ReplaceTarget);
 
 // The same with the reason as text (the system's, in English).
 bool writeAtomically(const QString& path, const std::function<bool(QIODevice&)>& write,
                      QString* reason = nullptr);
+
+// Whether a file name (without folder) has the form of the temporaries above.
+bool isAtomicTemporaryName(const QByteArray& name);
+
+// Removes the temporaries of the form above in `folder` whose lock nobody
+// holds (their writer has died); only the user's own regular files, never
+// through a link. Returns how many went.
+int removeStaleTemporaries(const QString& folder);
 
 // A write-only device on a file descriptor that keeps the system's error
 // number of a failed write (a full disk stays "no space left", whatever

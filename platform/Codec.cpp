@@ -75,14 +75,14 @@ bool fitsBudget(const QString& name, qint64 w, qint64 h, DecodeResult& result) {
                            .arg(name)
                            .arg(w)
                            .arg(h)
-                           .arg(megapixels, 0, 'f', 1)
-                           .arg(*budget.maxMegapixels);
+                           .arg(megapixelsAbove(w * h, *budget.maxMegapixels),
+                                megapixelsLimit(*budget.maxMegapixels));
         result.englishError =
             QStringLiteral("%1 x %2 pixels (%3 megapixels) is above the limit of %4 megapixels")
                 .arg(w)
                 .arg(h)
-                .arg(megapixels, 0, 'f', 1)
-                .arg(*budget.maxMegapixels);
+                .arg(megapixelsAbove(w * h, *budget.maxMegapixels),
+                     megapixelsLimit(*budget.maxMegapixels));
         return false;
     }
     if (need <= budget.bytes) return true;

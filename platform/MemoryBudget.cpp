@@ -8,6 +8,8 @@
 #include <cstring>
 #include <limits>
 
+#include "platform/TextFile.h"
+
 namespace zolvik {
 
 namespace {
@@ -23,6 +25,26 @@ std::optional<double> parseMegapixels(const QString& text) {
     const double v = text.trimmed().toDouble(&ok);
     if (!ok || !std::isfinite(v) || v <= 0) return std::nullopt;
     return v;
+}
+
+std::optional<QString> unusableMegapixelsVariable() {
+    if (qEnvironmentVariableIsEmpty("ZOLVIK_MAX_MEGAPIXELS")) return std::nullopt;
+    const QString value = qEnvironmentVariable("ZOLVIK_MAX_MEGAPIXELS");
+    if (parseMegapixels(value)) return std::nullopt;
+    return value;
+}
+
+QString megapixelsAbove(qint64 pixels, double limit) {
+    const double megapixels = static_cast<double>(pixels) / 1e6;
+    for (int decimals = 1; decimals < 6; ++decimals) {
+        const QString text = QString::number(megapixels, 'f', decimals);
+        if (text.toDouble() > limit) return text;
+    }
+    return QString::number(megapixels, 'f', 6);
+}
+
+QString megapixelsLimit(double limit) {
+    return plainDecimal(limit);
 }
 
 void setMaxMegapixels(std::optional<double> megapixels) {

@@ -34,6 +34,18 @@ void setMaxMegapixels(std::optional<double> megapixels);
 // a positive number. nullopt when the text is no such number.
 std::optional<double> parseMegapixels(const QString& text);
 
+// ZOLVIK_MAX_MEGAPIXELS as it is set, when it is set but no positive
+// number (it is not used then: the budget is the available memory);
+// nullopt when it is unset, empty or good. The programs refuse it or say so.
+std::optional<QString> unusableMegapixelsVariable();
+
+// The figures of a refusal: a picture of `pixels` pixels in megapixels with
+// as many decimals as it takes to show it above `limit` (one when that is
+// enough, at most six: a pixel is 0.000001 megapixels), and the limit as
+// the shortest decimal that reads back as it.
+QString megapixelsAbove(qint64 pixels, double limit);
+QString megapixelsLimit(double limit);
+
 // The available memory in bytes (MemAvailable of /proc/meminfo, or the
 // physical memory when that cannot be read).
 qint64 availableMemory();

@@ -1,16 +1,19 @@
 #include "platform/Paths.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <QDir>
-#include <QFile>
 #include <QStandardPaths>
-#include <QTemporaryDir>
+#include <QStringList>
 #include <cerrno>
+#include <utility>
+#include <vector>
 
+#include "platform/FileNames.h"
 #include "platform/Termination.h"
 
 namespace zolvik {
@@ -25,7 +28,7 @@ constexpr const char* kLockName = "lock";
 // removing what is not theirs. Returns the reason when it may not.
 bool usableBase(const QString& base, QString& english, QString& italian) {
     struct stat st {};
-    if (::stat(QFile::encodeName(base).constData(), &st) != 0) {
+    if (::stat(pathToBytes(base).constData(), &st) != 0) {
         const int e = errno;
         english = englishReason(e);
         italian = italianReason(e);
@@ -53,9 +56,8 @@ bool usableBase(const QString& base, QString& english, QString& italian) {
 // Takes the run folder's lock: made under a passing name, locked, and only
 // then given its name, so that no other start can find it unlocked.
 FileHandle takeLock(const QString& folder) {
-    const QByteArray passing = QFile::encodeName(folder + QStringLiteral("/lock.new"));
-    const QByteArray named =
-        QFile::encodeName(folder + QLatin1Char('/') + QLatin1String(kLockName));
+    const QByteArray passing = pathToBytes(folder + QStringLiteral("/lock.new"));
+    const QByteArray named = pathToBytes(folder + QLatin1Char('/') + QLatin1String(kLockName));
     FileHandle fd(
         ::open(passing.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
     if (!fd.isOpen()) return {};
@@ -67,19 +69,52 @@ FileHandle takeLock(const QString& folder) {
     return fd;
 }
 
+// A folder named by an environment variable, as an absolute path without
+// a trailing slash; `fallback` when the variable is unset or empty.
+QString folderFromEnvironment(const char* variable, const QString& fallback) {
+    QString folder = pathFromEnvironment(variable);
+    if (folder.isEmpty()) return fallback;
+    folder = absolutePath(folder);
+    while (folder.size() > 1 && folder.endsWith(QLatin1Char('/'))) folder.chop(1);
+    return folder;
+}
+
 }  // namespace
 
 Paths::Paths() = default;
-Paths::~Paths() = default;
-Paths::Paths(Paths&&) noexcept = default;
-Paths& Paths::operator=(Paths&&) noexcept = default;
+
+Paths::~Paths() {
+    removeRunFolder();
+}
+
+Paths::Paths(Paths&& o) noexcept
+    : lock_(std::move(o.lock_)),
+      runFolder_(std::exchange(o.runFolder_, QString())),
+      dataFolder_(std::move(o.dataFolder_)),
+      problem_(std::move(o.problem_)),
+      problemItalian_(std::move(o.problemItalian_)),
+      createData_(o.createData_) {}
+
+Paths& Paths::operator=(Paths&& o) noexcept {
+    if (this != &o) {
+        removeRunFolder();
+        lock_ = std::move(o.lock_);
+        runFolder_ = std::exchange(o.runFolder_, QString());
+        dataFolder_ = std::move(o.dataFolder_);
+        problem_ = std::move(o.problem_);
+        problemItalian_ = std::move(o.problemItalian_);
+        createData_ = o.createData_;
+    }
+    return *this;
+}
 
 Paths Paths::create(const QString& dataFolder) {
     Paths p;
     QStringList bases;
-    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    const QString runtime = folderFromEnvironment("XDG_RUNTIME_DIR", QString());
     if (!runtime.isEmpty()) bases << runtime;
-    const QString temp = QDir::tempPath();
+    // TMPDIR as it is given, so that a missing one is named in the message.
+    const QString temp = folderFromEnvironment("TMPDIR", QStringLiteral("/tmp"));
     if (!bases.contains(temp)) bases << temp;
 
     QStringList refusedEnglish, refusedItalian;
@@ -87,22 +122,25 @@ Paths Paths::create(const QString& dataFolder) {
         QString english, italian;
         if (usableBase(base, english, italian)) {
             removeStaleRunFolders(base);
-            // QTemporaryDir makes the folder with mode 0700 under a fresh name.
-            auto dir = std::make_unique<QTemporaryDir>(base + QStringLiteral("/zolvik-XXXXXX"));
-            if (dir->isValid()) {
-                FileHandle lock = takeLock(dir->path());
+            // mkdtemp makes the folder with mode 0700 under a fresh name.
+            QByteArray name = pathToBytes(base) + "/zolvik-XXXXXX";
+            if (::mkdtemp(name.data())) {
+                const QString folder = pathFromBytes(name);
+                FileHandle lock = takeLock(folder);
                 if (lock.isOpen()) {
-                    p.runFolder_ = dir->path();
+                    p.runFolder_ = folder;
                     removeOnTermination(p.runFolder_);
-                    p.dir_ = std::move(dir);
                     p.lock_ = std::move(lock);
                     break;
                 }
-                english = englishReason(errno);
-                italian = italianReason(errno);
+                const int e = errno;
+                removeTree(folder);
+                english = englishReason(e);
+                italian = italianReason(e);
             } else {
-                english = dir->errorString();
-                italian = dir->errorString();
+                const int e = errno;
+                english = englishReason(e);
+                italian = italianReason(e);
             }
         }
         refusedEnglish << QStringLiteral("%1: %2").arg(base, english);
@@ -120,23 +158,28 @@ Paths Paths::create(const QString& dataFolder) {
 
 int Paths::removeStaleRunFolders(const QString& base) {
     int removed = 0;
-    const QDir dir(base);
-    const QStringList names = dir.entryList({QStringLiteral("zolvik-??????")},
-                                            QDir::Dirs | QDir::Hidden | QDir::NoSymLinks);
-    for (const QString& name : names) {
-        const QString folder = dir.filePath(name);
+    const QByteArray baseName = pathToBytes(base);
+    std::vector<QByteArray> names;
+    if (DIR* d = ::opendir(baseName.constData())) {
+        while (const dirent* e = ::readdir(d)) {
+            const QByteArray name(e->d_name);
+            if (name.size() == 13 && name.startsWith("zolvik-")) names.push_back(name);
+        }
+        ::closedir(d);
+    }
+    for (const QByteArray& name : names) {
+        const QByteArray folder = baseName + '/' + name;
         struct stat st {};
-        if (::lstat(QFile::encodeName(folder).constData(), &st) != 0 || !S_ISDIR(st.st_mode) ||
+        if (::lstat(folder.constData(), &st) != 0 || !S_ISDIR(st.st_mode) ||
             st.st_uid != ::geteuid())
             continue;
-        const QByteArray lockPath =
-            QFile::encodeName(folder + QLatin1Char('/') + QLatin1String(kLockName));
+        const QByteArray lockPath = folder + '/' + kLockName;
         const FileHandle lock(::open(lockPath.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
         if (!lock.isOpen()) continue;  // being made, or not one of ours
         if (::flock(lock.get(), LOCK_EX | LOCK_NB) != 0) continue;  // in use
         // Nobody holds it: its process has ended. Links inside are removed,
         // never followed.
-        if (QDir(folder).removeRecursively()) ++removed;
+        if (removeTree(pathFromBytes(folder))) ++removed;
     }
     return removed;
 }
@@ -154,9 +197,10 @@ QString Paths::valuesFile() const {
 }
 
 void Paths::removeRunFolder() {
-    if (dir_) dir_->remove();
-    dir_.reset();
-    if (!runFolder_.isEmpty()) forgetOnTermination(runFolder_);
+    if (!runFolder_.isEmpty()) {
+        removeTree(runFolder_);
+        forgetOnTermination(runFolder_);
+    }
     lock_ = FileHandle();
     runFolder_.clear();
 }

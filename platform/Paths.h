@@ -1,11 +1,8 @@
 #pragma once
 
 #include <QString>
-#include <memory>
 
 #include "platform/SafeFile.h"
-
-class QTemporaryDir;
 
 namespace zolvik {
 
@@ -56,7 +53,6 @@ class Paths {
     static int removeStaleRunFolders(const QString& base);
 
   private:
-    std::unique_ptr<QTemporaryDir> dir_;
     FileHandle lock_;
     QString runFolder_;
     QString dataFolder_;

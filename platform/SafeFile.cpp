@@ -1,12 +1,16 @@
 #include "platform/SafeFile.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <QFile>
 #include <cerrno>
 #include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/FileNames.h"
 
 namespace zolvik {
 
@@ -75,7 +79,7 @@ FileHandle& FileHandle::operator=(FileHandle&& o) noexcept {
 
 FileHandle openRegularFile(const QString& path, FileProblem& problem, qint64* size) {
     problem = {};
-    const QByteArray name = QFile::encodeName(path);
+    const QByteArray name = pathToBytes(path);
     // O_NONBLOCK: opening a FIFO without a writer, or some devices, would
     // otherwise wait; the descriptor is checked before anything is read.
     FileHandle fd(::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
@@ -126,7 +130,7 @@ std::optional<QByteArray> readRegularFile(const QString& path, qint64 cap, FileP
 
 FileHandle createFreshFile(const QString& path, FileProblem& problem) {
     problem = {};
-    const QByteArray name = QFile::encodeName(path);
+    const QByteArray name = pathToBytes(path);
     struct stat st {};
     if (::lstat(name.constData(), &st) == 0) {
         if (!S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode)) {
@@ -142,9 +146,54 @@ FileHandle createFreshFile(const QString& path, FileProblem& problem) {
     return FileHandle(fd);
 }
 
+namespace {
+
+// Removes everything inside the open folder `dirFd`, folders depth first;
+// links are removed, never followed.
+bool removeInside(int dirFd) {
+    const int listFd = ::dup(dirFd);
+    DIR* d = listFd >= 0 ? ::fdopendir(listFd) : nullptr;
+    if (!d) {
+        if (listFd >= 0) ::close(listFd);
+        return false;
+    }
+    std::vector<std::string> names;
+    while (const dirent* e = ::readdir(d)) {
+        const std::string name = e->d_name;
+        if (name != "." && name != "..") names.push_back(name);
+    }
+    ::closedir(d);
+    bool ok = true;
+    for (const std::string& name : names) {
+        if (::unlinkat(dirFd, name.c_str(), 0) == 0 || errno == ENOENT) continue;
+        const int sub =
+            ::openat(dirFd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (sub >= 0) {
+            ok = removeInside(sub) && ok;
+            ::close(sub);
+        }
+        if (::unlinkat(dirFd, name.c_str(), AT_REMOVEDIR) != 0 && errno != ENOENT) ok = false;
+    }
+    return ok;
+}
+
+}  // namespace
+
+bool removeTree(const QString& path) {
+    const QByteArray name = pathToBytes(path);
+    struct stat st {};
+    if (::lstat(name.constData(), &st) != 0) return errno == ENOENT;
+    if (!S_ISDIR(st.st_mode)) return ::unlink(name.constData()) == 0 || errno == ENOENT;
+    const int fd = ::open(name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return false;
+    removeInside(fd);
+    ::close(fd);
+    return ::rmdir(name.constData()) == 0 || errno == ENOENT;
+}
+
 bool existsAsNonRegular(const QString& path) {
     struct stat st {};
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0) return false;
+    if (::stat(pathToBytes(path).constData(), &st) != 0) return false;
     return !S_ISREG(st.st_mode);
 }
 

@@ -62,6 +62,10 @@ std::optional<QByteArray> readRegularFile(const QString& path, qint64 cap, FileP
 // left as it is.
 FileHandle createFreshFile(const QString& path, FileProblem& problem);
 
+// Removes a file, or a folder with everything in it; links inside are
+// removed, never followed. True when nothing is left under the name.
+bool removeTree(const QString& path);
+
 // An existing path that is not a regular file (through links: a link to a
 // regular file is fine). False for a missing path.
 bool existsAsNonRegular(const QString& path);

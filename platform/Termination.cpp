@@ -5,13 +5,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <QDir>
-#include <QFile>
 #include <algorithm>
 #include <cerrno>
 #include <mutex>
 #include <thread>
 #include <vector>
+
+#include "platform/FileNames.h"
+#include "platform/SafeFile.h"
 
 namespace zolvik {
 
@@ -33,17 +34,12 @@ void onSignal(int sig) {
 }
 
 void removePath(const QByteArray& name) {
+    // The program may still be making files in a folder while it goes: try
+    // again until the name is gone.
+    const QString path = pathFromBytes(name);
     struct stat st {};
-    if (::lstat(name.constData(), &st) != 0) return;
-    if (!S_ISDIR(st.st_mode)) {
-        ::unlink(name.constData());
-        return;
-    }
-    // The program may still be making files in the folder while it goes:
-    // try again until the folder itself is gone.
-    const QString folder = QFile::decodeName(name);
     for (int attempt = 0; attempt < 50 && ::lstat(name.constData(), &st) == 0; ++attempt)
-        QDir(folder).removeRecursively();
+        removeTree(path);
 }
 
 [[noreturn]] void cleanUpAndEnd(int sig) {
@@ -87,11 +83,11 @@ void installTerminationCleanup() {
 
 void removeOnTermination(const QString& path) {
     std::lock_guard lock(registryMutex);
-    registry().push_back(QFile::encodeName(path));
+    registry().push_back(pathToBytes(path));
 }
 
 void forgetOnTermination(const QString& path) {
-    const QByteArray name = QFile::encodeName(path);
+    const QByteArray name = pathToBytes(path);
     std::lock_guard lock(registryMutex);
     auto& r = registry();
     r.erase(std::remove(r.begin(), r.end(), name), r.end());

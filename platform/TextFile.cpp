@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/AtomicFile.h"
+#include "platform/FileNames.h"
 #include "platform/SafeFile.h"
 
 namespace zolvik {
@@ -14,7 +15,7 @@ namespace zolvik {
 bool writeCrlfLines(const QString& path, const QStringList& lines, QString* error) {
     QByteArray bytes;
     for (const QString& line : lines) {
-        bytes += line.toUtf8();
+        bytes += pathToBytes(line);  // UTF-8, a path's odd bytes kept
         bytes += "\r\n";
     }
     // A link planted under the name is replaced itself; its target is never
@@ -37,7 +38,7 @@ std::optional<QStringList> readFields(const QString& path, int count) {
     FileProblem problem;
     const std::optional<QByteArray> bytes = readRegularFile(path, kTextFileCap, problem);
     if (!bytes) return std::nullopt;
-    const QString text = QString::fromUtf8(*bytes);
+    const QString text = pathFromBytes(*bytes);
     QStringList fields;
     qsizetype i = 0;
     const qsizetype n = text.size();

@@ -384,6 +384,9 @@ TEST(RunFrameFailure, BatchDumpCannotBeCreated) {
     const std::uint64_t random = p.rnd.state();
     test::runMenuEntry(p, 31);
     ASSERT_EQ(ui.messages.size(), 1u);
+    // zolvik-batch's messages are English, with the system's reason.
+    EXPECT_EQ(ui.messages[0].text,
+              QStringLiteral("cannot use the temporary file elab.ser: No such file or directory"));
     EXPECT_EQ(p.canvas.pixels(), (std::vector<Color>{1, 2, 3, 4, 5, 6}));
     EXPECT_EQ(p.m.EffectCount, 0);
     EXPECT_EQ(p.m.Modified, 0);

@@ -1,6 +1,6 @@
 // zolvik: the windowed program.
 #include <QApplication>
-#include <QFileInfo>
+#include <QDir>
 #include <QIcon>
 #include <QLocale>
 #include <QMessageBox>
@@ -13,6 +13,8 @@
 #include "app/ui/Windows.h"
 #include "picture/Open.h"
 #include "platform/Clock.h"
+#include "platform/FileNames.h"
+#include "platform/MemoryBudget.h"
 #include "platform/Paths.h"
 #include "platform/Termination.h"
 #include "platform/ui/Fonts.h"
@@ -60,7 +62,8 @@ CommandLine parseCommandLine(int argc, char** argv) {
             return c;
         } else if (!optionsEnded && arg[0] == '-' && arg[1] != '\0') {
             c.action = CommandLine::Action::Error;
-            c.error = QStringLiteral("opzione sconosciuta %1").arg(QString::fromLocal8Bit(arg));
+            c.error = QStringLiteral("opzione sconosciuta %1")
+                          .arg(zolvik::readablePath(zolvik::pathFromBytes(arg)));
             return c;
         } else if (c.file) {
             c.action = CommandLine::Action::Error;
@@ -71,7 +74,8 @@ CommandLine parseCommandLine(int argc, char** argv) {
             c.error = QStringLiteral("FILE vuoto");
             return c;
         } else {
-            c.file = QFile::decodeName(arg);
+            // The name's bytes as given: a file name need not be UTF-8.
+            c.file = zolvik::pathFromBytes(arg);
         }
     }
     return c;
@@ -126,8 +130,9 @@ int main(int argc, char** argv) {
     if (const auto status = answerWithoutWindows(commandLine)) return *status;
     // Relative to the folder the program was started in.
     const std::optional<QString> file =
-        commandLine.file ? std::optional<QString>(QFileInfo(*commandLine.file).absoluteFilePath())
-                         : std::nullopt;
+        commandLine.file
+            ? std::optional<QString>(QDir::cleanPath(zolvik::absolutePath(*commandLine.file)))
+            : std::nullopt;
     QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
     // Qt's own buttons and dialogs in Italian ("Sì", "No", "Annulla").
     zolvik::installQtItalianTranslations();
@@ -151,6 +156,14 @@ int main(int argc, char** argv) {
     program.onEnd = [] { QCoreApplication::exit(0); };
 
     zolvik::Form1_Load(program);
+    if (program.ended()) return 0;
+    // A limit that is no number is not used: the program starts with the
+    // default budget and says so.
+    if (const auto bad = zolvik::unusableMegapixelsVariable())
+        program.warn(QStringLiteral("La variabile ZOLVIK_MAX_MEGAPIXELS vale \"%1\", che non è "
+                                    "un numero positivo di megapixel: viene ignorata e il limite "
+                                    "delle immagini è la memoria disponibile.")
+                         .arg(*bad));
     if (program.ended()) return 0;
     // A FILE on the command line opens after the splash, as if chosen with
     // "&Apri" (a missing one gets the program's own message).

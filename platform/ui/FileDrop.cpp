@@ -6,6 +6,7 @@
 #include <QMimeData>
 #include <QUrl>
 
+#include "platform/FileNames.h"
 #include "platform/WindowSide.h"
 #include "platform/ui/FormWidget.h"
 
@@ -14,7 +15,7 @@ namespace zolvik {
 QString droppedFile(const QMimeData* data) {
     if (!data || !data->hasUrls()) return {};
     for (const QUrl& url : data->urls())
-        if (url.isLocalFile() && !url.toLocalFile().isEmpty()) return url.toLocalFile();
+        if (const QString path = pathFromUrl(url); !path.isEmpty()) return path;
     return {};
 }
 

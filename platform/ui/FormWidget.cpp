@@ -4,6 +4,7 @@
 #include <QMouseEvent>
 #include <algorithm>
 
+#include "platform/FileNames.h"
 #include "platform/ui/QtWindowSide.h"
 
 namespace zolvik {
@@ -21,7 +22,7 @@ WindowEvents* FormWidget::events() const {
 }
 
 void FormWidget::applyCaption(const QString& caption) {
-    setWindowTitle(caption);
+    setWindowTitle(readablePath(caption));
 }
 
 QSize FormWidget::clientSizeFor(const TwipsRect& r) const {

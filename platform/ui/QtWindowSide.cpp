@@ -9,6 +9,7 @@
 #include <QScreen>
 #include <QWindow>
 
+#include "platform/FileNames.h"
 #include "platform/ui/FileFilter.h"
 
 namespace zolvik {
@@ -264,7 +265,7 @@ MsgAnswer QtWindowSide::messageBox(const QString& text, MsgButtons buttons, MsgI
     QMessageBox box(dialogParent());
     box.setWindowModality(Qt::ApplicationModal);
     box.setWindowTitle(title);
-    box.setText(text);
+    box.setText(readablePath(text));
     box.setIcon(qtIcon(icon));
     if (buttons == MsgButtons::YesNo) {
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
@@ -298,17 +299,17 @@ std::optional<QString> QtWindowSide::fileDialog(bool save, const FileDialogReque
     if (!request.defaultExt.isEmpty()) dlg.setDefaultSuffix(request.defaultExt);
     if (!request.initialDir.isEmpty()) {
         // The initial folder may be given as the path of a file in it.
-        const QFileInfo info(request.initialDir);
+        const QFileInfo info(folderForQtDialog(request.initialDir));
         if (info.isDir())
             dlg.setDirectory(info.absoluteFilePath());
         else if (info.absoluteDir().exists())
             dlg.setDirectory(info.absolutePath());
     }
-    if (!request.fileName.isEmpty()) dlg.selectFile(request.fileName);
+    if (!request.fileName.isEmpty()) dlg.selectFile(pathForQtDialog(request.fileName));
 
     std::optional<QString> answer;
     if (dlg.exec() == QDialog::Accepted && !dlg.selectedFiles().isEmpty())
-        answer = dlg.selectedFiles().constFirst();
+        answer = pathFromQtDialog(dlg.selectedFiles().constFirst());
     dialogs.push_back({save, request, answer});
     return answer;
 }
