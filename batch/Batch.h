@@ -33,7 +33,7 @@ struct Options {
     std::optional<std::uint64_t> seed;      // --seed
     bool quiet = false;                     // -q
     std::optional<QString> outDir;          // --out-dir: several INPUTs
-    std::optional<QString> format;          // --format: "bmp", "png" or "jpeg"
+    std::optional<QString> format;          // --format: a written format's word ("png")
     std::optional<double> maxMegapixels;    // --max-megapixels
     std::optional<int> jobs;                // --jobs (with --out-dir)
     // More than one picture at a time (--jobs, by default the number of

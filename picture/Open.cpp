@@ -10,6 +10,7 @@
 #include "picture/ZoomView.h"
 #include "platform/Codec.h"
 #include "platform/FileNames.h"
+#include "platform/PictureFormats.h"
 #include "platform/TextFile.h"
 
 namespace zolvik {
@@ -74,7 +75,7 @@ void openWith(Program& p,
 
     p.roster.refer(FormId::Form3);
     dialog.InitDir = m.LastPath;
-    dialog.Filter = QString::fromLatin1(kOpenFilter);
+    dialog.Filter = openDialogFilter();
     const QString prev = dialog.FileName;
     m.LastPath = prev;
 

@@ -4,11 +4,12 @@
 #include <QString>
 #include <cstdint>
 
-#include "picture/FileFilters.h"
-
 namespace zolvik {
 
 class Program;
+
+// The open dialog's filter comes from the format table
+// (openDialogFilter(), platform/PictureFormats.h).
 
 // "&Apri": the save question, the open dialog, "percors.dat", loading.
 void Apri_Click(Program& p, std::int16_t index);

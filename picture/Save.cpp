@@ -4,6 +4,7 @@
 #include "picture/Open.h"
 #include "picture/ZoomView.h"
 #include "platform/FileNames.h"
+#include "platform/PictureFormats.h"
 #include "platform/PictureWriter.h"
 
 namespace zolvik {
@@ -57,7 +58,7 @@ bool SalvaFile(Program& p) {
     p.roster.refer(FormId::Form3);
     dialog.FileName.clear();
     dialog.DefaultExt = QStringLiteral("bmp");
-    dialog.Filter = QString::fromLatin1(kSaveFilter);
+    dialog.Filter = saveDialogFilter();
 
     // The first time the name field holds the picture's name with the
     // bitmap's ending; after a "No" to the replace question, the name chosen.

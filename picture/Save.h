@@ -3,11 +3,13 @@
 #include <QString>
 #include <cstdint>
 
-#include "picture/FileFilters.h"
-
 namespace zolvik {
 
 class Program;
+
+// The save dialog's filter comes from the format table
+// (saveDialogFilter(), platform/PictureFormats.h): the bitmap first, then
+// every encoded format.
 
 void Salva_Click(Program& p, std::int16_t index);
 // The save dialog, the ending rule (savePathFor), the replace question, the
@@ -25,8 +27,8 @@ bool writeSavedPicture(Program& p, const QString& path);
 QString saveChangesQuestion(const Program& p);
 
 // The path a save writes for the dialog's file name: a name ending in one
-// of the encoded formats' endings (.png, .jpg, .jpeg, .webp, .tif, .tiff,
-// in any case) stays as it is; any other name is a bitmap's, its last four
+// of the encoded formats' endings (the format table's: .png, .jpg, .webp,
+// .tif and their other spellings, in any case) stays as it is; any other name is a bitmap's, its last four
 // characters replaced by ".bmp" (bitmapPathFor).
 QString savePathFor(const QString& fileName);
 

@@ -8,6 +8,7 @@
 #include "picture/Open.h"
 #include "pipeline/RunFrame.h"
 #include "platform/Codec.h"
+#include "platform/PictureFormats.h"
 #include "support/PictureFiles.h"
 
 namespace zolvik {
@@ -41,7 +42,7 @@ TEST(Open, FirstOpenLoadsThePictureAndSizesTheWindows) {
     EXPECT_FALSE(ui.dialogs[0].save);
     EXPECT_EQ(ui.dialogs[0].request.initialDir, QString());
     EXPECT_EQ(ui.dialogs[0].request.fileName, QString());
-    EXPECT_EQ(ui.dialogs[0].request.filter, QString::fromLatin1(kOpenFilter));
+    EXPECT_EQ(ui.dialogs[0].request.filter, openDialogFilter());
     EXPECT_TRUE(ui.messages.empty());
 
     // "percors.dat" in the data folder holds the path in quotes; nothing is

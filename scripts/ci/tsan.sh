@@ -14,7 +14,7 @@ threaded='ParallelFor.*:DumpWriter.*:DumpReader.*:Cattura.*:CattuVett.*:RunFrame
 threaded="$threaded:Vetro.*:Deformazione.*:Multifoto.*:BatchTest.*:*EveryEffect*"
 threaded="$threaded:MirrorEffects.*:ColorRnd.*:DisUno.*:DisDue.*"
 threaded="$threaded:*ParallelBodies*:QuarterTurns.*"
-threaded="$threaded:ToneEffects.*:WorkerPool.*"
+threaded="$threaded:ToneEffects.*:WorkerPool.*:Codec.DecodesOnSeveralThreadsAtOnce"
 spawning='BatchTest.Binary*:BatchTest.Parallel*'
 QT_QPA_PLATFORM=offscreen TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
     "$build/tests/zolvik_tests" --gtest_brief=1 --gtest_filter="$threaded-$spawning"

@@ -19,7 +19,7 @@
 #include <stdexcept>
 #include <thread>
 
-#include "picture/FileFilters.h"
+#include "platform/PictureFormats.h"
 #include "platform/ui/FileFilter.h"
 #include "ui/UiTest.h"
 
@@ -308,7 +308,7 @@ TEST(QtWindowSide, BusyWorkKeepsTheWindowsDrawnAndDropsInput) {
 // The first filter of the open dialog lists every picture the program
 // reads, whatever the case of its name; the classic filters follow.
 TEST(FileFilter, OpenDialogsFirstFilterListsEveryPicture) {
-    const QStringList filters = qtNameFilters(QString::fromLatin1(kOpenFilter));
+    const QStringList filters = qtNameFilters(openDialogFilter());
     ASSERT_EQ(filters.size(), 3);
     EXPECT_TRUE(filters[0].startsWith(QStringLiteral("Tutte le immagini (")));
     EXPECT_TRUE(filters[1].startsWith(QStringLiteral("(*.Bmp) (*.Jpg) (*.Gif) (")));
@@ -363,12 +363,11 @@ TEST(FileDialog, SaveFiltersGiveTheNameTheirEnding) {
             if (c.typed) name->setText(QString::fromLatin1(c.typed));
             QTest::keyClick(name, Qt::Key_Return);
         });
-        const auto answer =
-            ui.saveFileDialog({dir.path(), QStringLiteral("mare.bmp"),
-                               QString::fromLatin1(kSaveFilter), QStringLiteral("bmp")});
+        const auto answer = ui.saveFileDialog(
+            {dir.path(), QStringLiteral("mare.bmp"), saveDialogFilter(), QStringLiteral("bmp")});
         EXPECT_EQ(shownName, QStringLiteral("mare.bmp"));
-        EXPECT_EQ(filters, (QStringList{"Bitmap (*.bmp)", "PNG (*.png)", "JPEG (*.jpg)",
-                                        "WebP (*.webp)", "TIFF (*.tif)"}));
+        EXPECT_EQ(filters, (QStringList{"Bitmap (*.bmp)", "JPEG (*.jpg)", "PNG (*.png)",
+                                        "TIFF (*.tif)", "WebP (*.webp)"}));
         ASSERT_TRUE(answer);
         EXPECT_EQ(QFileInfo(*answer).fileName(), QString::fromLatin1(c.saved));
     }
@@ -411,7 +410,7 @@ TEST(FileDialog, DetailViewInItalian) {
         }
         dlg->reject();
     });
-    ui.openFileDialog({dir.path(), QString(), QString::fromLatin1(kOpenFilter), QString()});
+    ui.openFileDialog({dir.path(), QString(), openDialogFilter(), QString()});
     QLocale::setDefault(before);
     ASSERT_TRUE(rows.contains(QStringLiteral("mare.jpg")));
     ASSERT_TRUE(rows.contains(QStringLiteral("cartella")));
