@@ -30,6 +30,7 @@
 #include "platform/Paths.h"
 #include "platform/PictureWriter.h"
 #include "platform/SafeFile.h"
+#include "platform/Version.h"
 
 namespace zolvik::batch {
 

@@ -30,6 +30,7 @@
 #include "platform/MemoryBudget.h"
 #include "platform/Paths.h"
 #include "platform/TextFile.h"
+#include "support/ChildProcesses.h"
 #include "support/TestProgram.h"
 
 namespace zolvik {
@@ -259,6 +260,7 @@ class HostilePlaces : public ::testing::Test {
 };
 
 TEST_F(HostilePlaces, FifosAndDevicesAreNeitherWaitedOnNorReplaced) {
+    TEST_STARTS_CHILD_PROCESSES();
     const QString good = QStringLiteral(ZOLVIK_TEST_DATA "/bmp24.bmp");
     // A device node of our own: /dev/null's numbers, in the temporary folder.
     const QString device = path("device");
@@ -303,6 +305,7 @@ TEST_F(HostilePlaces, FifosAndDevicesAreNeitherWaitedOnNorReplaced) {
 }
 
 TEST_F(HostilePlaces, StoredTextFilesAsFifosOrEndlessAreNotWaitedOn) {
+    TEST_STARTS_CHILD_PROCESSES();
     // "valori.tip" as a FIFO: the values read as 0, the run goes on.
     ASSERT_TRUE(QDir().mkpath(path("data/zolvik")));
     ASSERT_EQ(::mkfifo(QFile::encodeName(path("data/zolvik/valori.tip")).constData(), 0600), 0);
@@ -344,6 +347,7 @@ TEST_F(HostilePlaces, TextFilesReplaceAPlantedLinkNotItsTarget) {
 }
 
 TEST_F(HostilePlaces, BatchNeverMakesTheDataFolder) {
+    TEST_STARTS_CHILD_PROCESSES();
     const Run r =
         batch({"-e", "Vetro", QStringLiteral(ZOLVIK_TEST_DATA "/bmp24.bmp"), path("out.bmp")},
               path("nodata"));
@@ -405,6 +409,7 @@ TEST_F(HostilePlaces, StaleRunFoldersGoAndFoldersInUseStay) {
 }
 
 TEST_F(HostilePlaces, SignalsEndBatchRunsWithoutLeavingTheRunFolder) {
+    TEST_STARTS_CHILD_PROCESSES();
     // A picture big enough for the chain to take a while.
     TestProgram t;
     const int w = 1500, h = 1200;

@@ -5,6 +5,7 @@
 #include "picture/Open.h"
 #include "pipeline/RunFrame.h"
 #include "platform/Codec.h"
+#include "support/ParamNames.h"
 #include "support/PictureFiles.h"
 
 namespace zolvik {
@@ -317,6 +318,10 @@ struct BadFile {
     QByteArray (*contents)();
 };
 
+void PrintTo(const BadFile& x, std::ostream* os) {
+    *os << x.name;
+}
+
 QByteArray garbage() {
     return QByteArray("this is not a picture at all");
 }
@@ -366,7 +371,8 @@ TEST_P(OpenBadFile, IsReportedAndThePreviousPictureStays) {
 
 INSTANTIATE_TEST_SUITE_P(Files, OpenBadFile,
                          ::testing::Values(BadFile{"rotto.jpg", garbage},
-                                           BadFile{"largo.bmp", tooWide}));
+                                           BadFile{"largo.bmp", tooWide}),
+                         test::PrintedName());
 
 TEST(Open, UnwritableStartFolderDoesNotStopTheOpen) {
     PictureFiles f;

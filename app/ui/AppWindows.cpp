@@ -17,6 +17,7 @@
 #include "app/MenuTable.h"
 #include "app/ui/TitlePicture.h"
 #include "app/ui/Windows.h"
+#include "platform/Version.h"
 #include "platform/ui/FileDrop.h"
 #include "platform/ui/QtWindowSide.h"
 #include "platform/ui/Shortcuts.h"
@@ -144,7 +145,7 @@ class TitlePictureBox final : public QWidget {
 };
 
 QLabel* versionLabel(QWidget* parent, const QRect& geometry) {
-    auto* label = new QLabel(QStringLiteral("2.3"), parent);
+    auto* label = new QLabel(QString::fromLatin1(kVersion), parent);
     label->setObjectName(QStringLiteral("Label1"));
     QFont font(QStringLiteral("Arial"));
     font.setPointSize(48);
@@ -180,7 +181,7 @@ class Form5Widget final : public FormWidget {
 // --- Form6: splash -----------------------------------------------------------------
 
 // No caption and no control box: a frameless window with a thin border of
-// its own. Only a click on the picture closes it; the label "2.3" lies over
+// its own. Only a click on the picture closes it; the version label lies over
 // the picture and takes its own clicks.
 class Form6Widget final : public FormWidget {
   public:

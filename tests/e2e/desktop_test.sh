@@ -78,7 +78,7 @@ start() {
     (cd "$work/start" && exec "$zolvik" "$@") >"$work/log" 2>&1 &
     pid=$!
     pids="$pids $pid"
-    main=$(window '^Zolvik 2\.3$')
+    main=$(window '^Zolvik [0-9.]+$')
     [ -n "$main" ] || fail "the main window did not appear"
     splash=""
     for _ in $(seq 100); do
@@ -89,7 +89,7 @@ start() {
         sleep 0.1
     done
     [ -n "$splash" ] || fail "the splash did not appear"
-    # A click on the picture, away from the "2.3" label.
+    # A click on the picture, away from the version label.
     for _ in $(seq 50); do
         xdotool mousemove --window "$splash" 80 250 click 1 2>/dev/null
         xdotool getwindowname "$splash" >/dev/null 2>&1 || break
@@ -114,7 +114,7 @@ ends() {
 
 # Ctrl+Q in the main window (real key events to the focused window).
 quit() {
-    main=$(window '^Zolvik 2\.3$')
+    main=$(window '^Zolvik [0-9.]+$')
     [ -n "$main" ] || fail "the main window is gone"
     xdotool windowactivate --sync "$main" 2>/dev/null
     xdotool key ctrl+q

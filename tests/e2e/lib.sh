@@ -59,20 +59,22 @@ start_wm() {
 active_is() { [ "$(xdotool getactivewindow getwindowname 2>/dev/null)" = "$1" ]; }
 
 # start_program BINARY: starts zolvik with folders of its own under $E2E_WORK
-# and clicks its splash away; the main window then has the focus.
+# and clicks its splash away; the main window (E2E_MAIN, titled E2E_TITLE)
+# then has the focus.
 start_program() {
     export XDG_DATA_HOME="$E2E_WORK/data" XDG_RUNTIME_DIR="$E2E_WORK/run"
     mkdir -p "$XDG_DATA_HOME" "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
     E2E_LOG="$E2E_WORK/log"
     (cd "$E2E_WORK" && exec "$1") >"$E2E_LOG" 2>&1 &
     E2E_PID=$!
-    E2E_MAIN=$(wait_window '^Zolvik 2\.3$')
+    E2E_MAIN=$(wait_window '^Zolvik [0-9.]+$')
+    E2E_TITLE=$(xdotool getwindowname "$E2E_MAIN")  # "Zolvik" and the version
     # The splash has no caption: it is the program's other visible window.
     until_true 20 splash_shown || die "the splash did not appear"
     geometry "$(splash_window)"
     xdotool mousemove $((X + 80)) $((Y + 250)) click 1
     until_true 20 splash_gone || die "the splash did not close"
-    until_true 10 active_is "Zolvik 2.3" || die "the main window has no focus after the splash"
+    until_true 10 active_is "$E2E_TITLE" || die "the main window has no focus after the splash"
 }
 splash_window() {
     for w in $(xdotool search --onlyvisible --class '^zolvik$' 2>/dev/null); do

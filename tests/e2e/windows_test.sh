@@ -80,7 +80,7 @@ ZOOM_OUT_X=$(((600 + 187) / 15)) ZOOM_OUT_Y=$(((120 + 187) / 15))
 save_dialog_active() {
     kill -0 "$E2E_PID" 2>/dev/null || return 1
     case $(xdotool getactivewindow getwindowname 2>/dev/null) in
-        "" | "Zolvik 2.3" | "Avviso!" | Strumenti | *" x "*) return 1 ;;
+        "" | "$E2E_TITLE" | "Avviso!" | Strumenti | *" x "*) return 1 ;;
     esac
 }
 
@@ -130,7 +130,7 @@ saved-path)
     view=$(open_picture "$a")
     mirror "$view"
     # "&Salva File": the save dialog, the name typed.
-    until_true 10 active_is "Zolvik 2.3" || die "no focus on the main window after the effect"
+    until_true 10 active_is "$E2E_TITLE" || die "no focus on the main window after the effect"
     xdotool key alt+f
     until_true 5 file_menu_open || die "Alt+F did not open the File menu"
     xdotool key s
@@ -139,12 +139,12 @@ saved-path)
     xdotool type --delay 1 "$E2E_WORK/out.bmp"
     xdotool key Return
     until_true 10 test -s "$E2E_WORK/out.bmp" || die "out.bmp was not written"
-    until_true 10 active_is "Zolvik 2.3" || die "no focus on the main window after saving"
+    until_true 10 active_is "$E2E_TITLE" || die "no focus on the main window after saving"
     cp "$E2E_WORK/out.bmp" "$E2E_WORK/first.bmp"
 
     view=$(open_picture "$b")
     mirror "$view"
-    until_true 10 active_is "Zolvik 2.3" || die "no focus on the main window after the effect"
+    until_true 10 active_is "$E2E_TITLE" || die "no focus on the main window after the effect"
     # "&Esci...": the question names no file; Yes asks for a name.
     xdotool key alt+f
     until_true 5 file_menu_open || die "Alt+F did not open the File menu"
@@ -159,7 +159,7 @@ saved-path)
     cmp -s "$E2E_WORK/out.bmp" "$E2E_WORK/first.bmp" || die "out.bmp was replaced"
     # Cancel the save dialog: the quit is abandoned, the program stays.
     xdotool key Escape
-    until_true 10 active_is "Zolvik 2.3" || die "no way back to the main window"
+    until_true 10 active_is "$E2E_TITLE" || die "no way back to the main window"
     kill -0 "$E2E_PID" 2>/dev/null || die "the program ended without saving"
     cmp -s "$E2E_WORK/out.bmp" "$E2E_WORK/first.bmp" || die "out.bmp was replaced"
     # Quit for good: No.
