@@ -385,6 +385,15 @@ TEST_F(HostilePlaces, RunFolderOnlyUnderAFolderOthersCannotWrite) {
 // --- termination and stale run folders ------------------------------------------
 
 TEST_F(HostilePlaces, StaleRunFoldersGoAndFoldersInUseStay) {
+    // Under a runtime folder of its own: in the shared temporary folder, a
+    // test starting beside it could be removing the stale folder right then.
+    struct ScopedRuntime {
+        const QByteArray saved = qgetenv("XDG_RUNTIME_DIR");
+        explicit ScopedRuntime(const QString& folder) {
+            qputenv("XDG_RUNTIME_DIR", QFile::encodeName(folder));
+        }
+        ~ScopedRuntime() { qputenv("XDG_RUNTIME_DIR", saved); }
+    } scopedRuntime(runtime.path());
     Paths inUse = Paths::create(dir.path());
     ASSERT_TRUE(inUse.isValid());
     const QString base = QFileInfo(inUse.runFolder()).path();
