@@ -29,8 +29,8 @@ fail() {
 "$zolvik" >"$work/log" 2>&1 &
 pid=$!
 
-# The main window is "Zolvik" and the version; the splash, without a caption, is the
-# program's other visible window.
+# The main window is "Zolvik" and the version; the splash, without a
+# caption, is the program's other visible window.
 main=$(timeout 15 xdotool search --sync --onlyvisible --name '^Zolvik [0-9.]+$' | head -n 1)
 [ -n "$main" ] || fail "the main window did not appear"
 others() {
