@@ -55,13 +55,13 @@ std::vector<Statement> statements(const QString& text, const QRegularExpression&
     return found;
 }
 
-// "46 named special effects", "the 46 effects", "46 effect names",
-// "46 effetti".
+// "<N> named special effects", "the <N> effects", "<N> effect names",
+// "<N> effetti".
 const QRegularExpression kCount(
     QStringLiteral(R"(\b(\d+)\s+(?:named\s+)?(?:special\s+)?(?:effects?|effetti)\b)"),
     QRegularExpression::CaseInsensitiveOption);
-// "Zolvik 2.3" (the README's first line, the manual pages' headers) and the
-// .deb's name "zolvik_2.3_amd64.deb".
+// "Zolvik <version>" (the README's first line, the manual pages' headers)
+// and the .deb's name "zolvik_<version>_amd64.deb".
 const QRegularExpression kVersionText(QStringLiteral(R"(\bZolvik\s+(\d+(?:\.\d+)+))"));
 const QRegularExpression kPackageName(QStringLiteral(R"(\bzolvik_(\d+(?:\.\d+)+)_)"));
 // The metainfo lists its releases newest first.
