@@ -31,6 +31,7 @@
 #include "platform/PictureFormats.h"
 #include "platform/PictureWriter.h"
 #include "platform/SafeFile.h"
+#include "platform/Version.h"
 
 namespace zolvik::batch {
 

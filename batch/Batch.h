@@ -13,8 +13,6 @@ struct EffectDef;
 
 namespace batch {
 
-inline constexpr const char* kVersion = "2.3";
-
 // Exit codes of zolvik-batch.
 inline constexpr int kExitOk = 0;
 inline constexpr int kExitFailed = 1;  // a picture could not be read, processed or written

@@ -30,6 +30,7 @@
 #include "platform/MemoryBudget.h"
 #include "platform/Paths.h"
 #include "platform/TextFile.h"
+#include "support/ChildProcesses.h"
 #include "support/PictureMakers.h"
 #include "support/TestProgram.h"
 
@@ -329,6 +330,7 @@ class HostilePlaces : public ::testing::Test {
 };
 
 TEST_F(HostilePlaces, FifosAndDevicesAreNeitherWaitedOnNorReplaced) {
+    TEST_STARTS_CHILD_PROCESSES();
     const QString good = QStringLiteral(ZOLVIK_TEST_DATA "/bmp24.bmp");
     // A device node of our own: /dev/null's numbers, in the temporary folder.
     const QString device = path("device");
@@ -373,6 +375,7 @@ TEST_F(HostilePlaces, FifosAndDevicesAreNeitherWaitedOnNorReplaced) {
 }
 
 TEST_F(HostilePlaces, StoredTextFilesAsFifosOrEndlessAreNotWaitedOn) {
+    TEST_STARTS_CHILD_PROCESSES();
     // "valori.tip" as a FIFO: the values read as 0, the run goes on.
     ASSERT_TRUE(QDir().mkpath(path("data/zolvik")));
     ASSERT_EQ(::mkfifo(QFile::encodeName(path("data/zolvik/valori.tip")).constData(), 0600), 0);
@@ -414,6 +417,7 @@ TEST_F(HostilePlaces, TextFilesReplaceAPlantedLinkNotItsTarget) {
 }
 
 TEST_F(HostilePlaces, BatchNeverMakesTheDataFolder) {
+    TEST_STARTS_CHILD_PROCESSES();
     const Run r =
         batch({"-e", "Vetro", QStringLiteral(ZOLVIK_TEST_DATA "/bmp24.bmp"), path("out.bmp")},
               path("nodata"));
@@ -451,6 +455,15 @@ TEST_F(HostilePlaces, RunFolderOnlyUnderAFolderOthersCannotWrite) {
 // --- termination and stale run folders ------------------------------------------
 
 TEST_F(HostilePlaces, StaleRunFoldersGoAndFoldersInUseStay) {
+    // Under a runtime folder of its own: in the shared temporary folder, a
+    // test starting beside it could be removing the stale folder right then.
+    struct ScopedRuntime {
+        const QByteArray saved = qgetenv("XDG_RUNTIME_DIR");
+        explicit ScopedRuntime(const QString& folder) {
+            qputenv("XDG_RUNTIME_DIR", QFile::encodeName(folder));
+        }
+        ~ScopedRuntime() { qputenv("XDG_RUNTIME_DIR", saved); }
+    } scopedRuntime(runtime.path());
     Paths inUse = Paths::create(dir.path());
     ASSERT_TRUE(inUse.isValid());
     const QString base = QFileInfo(inUse.runFolder()).path();
@@ -475,6 +488,7 @@ TEST_F(HostilePlaces, StaleRunFoldersGoAndFoldersInUseStay) {
 }
 
 TEST_F(HostilePlaces, SignalsEndBatchRunsWithoutLeavingTheRunFolder) {
+    TEST_STARTS_CHILD_PROCESSES();
     // A picture big enough for the chain to take a while.
     TestProgram t;
     const int w = 1500, h = 1200;

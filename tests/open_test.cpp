@@ -9,6 +9,7 @@
 #include "pipeline/RunFrame.h"
 #include "platform/Codec.h"
 #include "platform/PictureFormats.h"
+#include "support/ParamNames.h"
 #include "support/PictureFiles.h"
 
 namespace zolvik {
@@ -351,6 +352,10 @@ struct BadFile {
     QByteArray (*contents)();
 };
 
+void PrintTo(const BadFile& x, std::ostream* os) {
+    *os << x.name;
+}
+
 QByteArray garbage() {
     return QByteArray("this is not a picture at all");
 }
@@ -400,7 +405,8 @@ TEST_P(OpenBadFile, IsReportedAndThePreviousPictureStays) {
 
 INSTANTIATE_TEST_SUITE_P(Files, OpenBadFile,
                          ::testing::Values(BadFile{"rotto.jpg", garbage},
-                                           BadFile{"largo.bmp", tooWide}));
+                                           BadFile{"largo.bmp", tooWide}),
+                         test::PrintedName());
 
 TEST(Open, UnusableDataFolderDoesNotStopTheOpen) {
     PictureFiles f;

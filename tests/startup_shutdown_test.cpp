@@ -6,6 +6,7 @@
 #include "app/Form1.h"
 #include "app/MenuTable.h"
 #include "platform/Codec.h"
+#include "platform/Version.h"
 #include "support/TestProgram.h"
 
 namespace zolvik {
@@ -122,7 +123,7 @@ TEST(StartUp, ShowsTheSplashModallyBehindNothingAndPreparesNothingElse) {
     EXPECT_TRUE(mainVisibleBehindSplash);
     EXPECT_EQ(t.ui.modalShows, std::vector<FormId>{FormId::Form6});
     EXPECT_FALSE(t.ui.isLoaded(FormId::Form6));
-    EXPECT_EQ(t.ui.caption(FormId::Form1), QStringLiteral("Zolvik 2.3"));
+    EXPECT_EQ(t.ui.caption(FormId::Form1), QStringLiteral("Zolvik ") + QLatin1String(kVersion));
     // The splash is centred on the screen.
     EXPECT_DOUBLE_EQ(splash.left + splash.width / 2, t.ui.screenW / 2);
     EXPECT_DOUBLE_EQ(splash.top + splash.height / 2, t.ui.screenH / 2);

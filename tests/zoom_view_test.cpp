@@ -9,6 +9,7 @@
 #include "app/MenuTable.h"
 #include "picture/ZoomView.h"
 #include "platform/Codec.h"
+#include "support/ParamNames.h"
 #include "support/PictureFiles.h"
 
 namespace zolvik {
@@ -24,6 +25,10 @@ struct ZoomCase {
     const char* steps;  // '+' zooms in by 0.3, '-' out
     std::vector<const char*> percentages;
 };
+
+void PrintTo(const ZoomCase& x, std::ostream* os) {
+    for (const char* c = x.steps; *c; ++c) *os << (*c == '+' ? "In" : "Out");
+}
 
 class ZoomSteps : public ::testing::TestWithParam<ZoomCase> {};
 
@@ -55,7 +60,8 @@ INSTANTIATE_TEST_SUITE_P(Steps, ZoomSteps,
                                            ZoomCase{"---+", {"70", "40", "40", "70"}},
                                            ZoomCase{"++++++++++",
                                                     {"130", "160", "190", "220", "250", "280",
-                                                     "310", "340", "370", "400"}}));
+                                                     "310", "340", "370", "400"}}),
+                         test::PrintedName());
 
 TEST(ZoomPercent, AtMostFifteenSignificantDigits) {
     EXPECT_EQ(zoomPercent(1), QStringLiteral("100"));
@@ -175,7 +181,10 @@ TEST_P(CloseWithYes, ThatSavesCloses) {
     EXPECT_EQ(f.t.ui.isLoaded(FormId::Form2), GetParam() == FormId::Form9);
 }
 
-INSTANTIATE_TEST_SUITE_P(Windows, CloseWithYes, ::testing::Values(FormId::Form2, FormId::Form9));
+INSTANTIATE_TEST_SUITE_P(Windows, CloseWithYes, ::testing::Values(FormId::Form2, FormId::Form9),
+                         [](const auto& test) {
+                             return test.param == FormId::Form2 ? "CanvasWindow" : "ZoomView";
+                         });
 
 TEST(ClosePicture, ReopeningAfterCloseCreatesTheWindowsAgain) {
     Opened f;

@@ -19,6 +19,7 @@
 #include "app/MenuTable.h"
 #include "app/ui/TitlePicture.h"
 #include "app/ui/Windows.h"
+#include "platform/Version.h"
 #include "platform/ui/FileDrop.h"
 #include "platform/ui/QtWindowSide.h"
 #include "platform/ui/Shortcuts.h"
@@ -173,7 +174,7 @@ class TitlePictureBox final : public QWidget {
 };
 
 QLabel* versionLabel(QWidget* parent, const QRect& geometry) {
-    auto* label = new QLabel(QStringLiteral("2.3"), parent);
+    auto* label = new QLabel(QString::fromLatin1(kVersion), parent);
     label->setObjectName(QStringLiteral("Label1"));
     QFont font(QStringLiteral("Arial"));
     font.setPointSize(48);
@@ -243,7 +244,7 @@ class Form6Widget final : public FormWidget {
         p.drawLine(outer.bottomLeft(), outer.bottomRight());
         p.drawLine(outer.topRight(), outer.bottomRight());
     }
-    // The label "2.3" lets its clicks through to here.
+    // The version label lets its clicks through to here.
     void mousePressEvent(QMouseEvent* e) override {
         e->accept();
         dismiss();

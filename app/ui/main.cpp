@@ -17,6 +17,7 @@
 #include "platform/MemoryBudget.h"
 #include "platform/Paths.h"
 #include "platform/Termination.h"
+#include "platform/Version.h"
 #include "platform/ui/Fonts.h"
 #include "platform/ui/QtWindowSide.h"
 #include "platform/ui/Translations.h"
@@ -88,7 +89,7 @@ std::optional<int> answerWithoutWindows(const CommandLine& c) {
             std::fputs(kUsage, stdout);
             return 0;
         case CommandLine::Action::Version:
-            std::fputs("zolvik 2.3\n", stdout);
+            std::printf("zolvik %s\n", zolvik::kVersion);
             return 0;
         case CommandLine::Action::Error:
             std::fprintf(stderr, "zolvik: %s\n%s", c.error.toLocal8Bit().constData(), kUsage);

@@ -80,7 +80,7 @@ launch() {
     (cd "$work/start" && exec "$zolvik" "$@") >"$work/log" 2>&1 &
     pid=$!
     pids="$pids $pid"
-    main=$(window '^Zolvik 2\.3$')
+    main=$(window '^Zolvik [0-9.]+$')
     [ -n "$main" ] || fail "the main window did not appear"
 }
 
@@ -133,7 +133,7 @@ ends() {
 
 # Ctrl+Q in the main window (real key events to the focused window).
 quit() {
-    main=$(window '^Zolvik 2\.3$')
+    main=$(window '^Zolvik [0-9.]+$')
     [ -n "$main" ] || fail "the main window is gone"
     xdotool windowactivate --sync "$main" 2>/dev/null
     xdotool key ctrl+q

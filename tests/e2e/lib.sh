@@ -62,14 +62,16 @@ active_is() { [ "$(xdotool getactivewindow getwindowname 2>/dev/null)" = "$1" ];
 
 # start_program BINARY: starts zolvik with folders of its own under $E2E_WORK
 # and clicks its splash away (it may also have gone by itself, after its
-# 3 seconds, on a busy machine); the main window then has the focus.
+# 3 seconds, on a busy machine); the main window (E2E_MAIN, titled
+# E2E_TITLE) then has the focus.
 start_program() {
     export XDG_DATA_HOME="$E2E_WORK/data" XDG_RUNTIME_DIR="$E2E_WORK/run"
     mkdir -p "$XDG_DATA_HOME" "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
     E2E_LOG="$E2E_WORK/log"
     (cd "$E2E_WORK" && exec "$1") >"$E2E_LOG" 2>&1 &
     E2E_PID=$!
-    E2E_MAIN=$(wait_window '^Zolvik 2\.3$')
+    E2E_MAIN=$(wait_window '^Zolvik [0-9.]+$')
+    E2E_TITLE=$(xdotool getwindowname "$E2E_MAIN")  # "Zolvik" and the version
     # The splash has no caption: it is the program's other visible window.
     until_true 20 splash_shown || die "the splash did not appear"
     splash=$(splash_window)
@@ -78,7 +80,7 @@ start_program() {
         xdotool mousemove $((X + 80)) $((Y + 250)) click 1
     fi
     until_true 20 splash_gone || die "the splash did not close"
-    until_true 10 active_is "Zolvik 2.3" || die "the main window has no focus after the splash"
+    until_true 10 active_is "$E2E_TITLE" || die "the main window has no focus after the splash"
 }
 
 # frame ID: sets FX FY FW FH, the window's frame on the screen (its client

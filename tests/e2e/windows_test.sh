@@ -96,7 +96,7 @@ ZOOM_OUT_X=$(((600 + 187) / 15)) ZOOM_OUT_Y=$(((120 + 187) / 15))
 save_dialog_active() {
     kill -0 "$E2E_PID" 2>/dev/null || return 1
     case $(xdotool getactivewindow getwindowname 2>/dev/null) in
-        "" | "Zolvik 2.3" | "Avviso!" | Strumenti | *" x "*) return 1 ;;
+        "" | "$E2E_TITLE" | "Avviso!" | Strumenti | *" x "*) return 1 ;;
     esac
 }
 
@@ -118,7 +118,7 @@ mirror() {
 
 # file_menu KEY: Alt+F, then the entry of that access key.
 file_menu() {
-    until_true 10 active_is "Zolvik 2.3" || die "no focus on the main window"
+    until_true 10 active_is "$E2E_TITLE" || die "no focus on the main window"
     xdotool key alt+f
     until_true 5 file_menu_open || die "Alt+F did not open the File menu"
     xdotool key "$1"
@@ -132,7 +132,7 @@ save_as() {
     xdotool type --delay 1 "$1"
     xdotool key Return
     until_true 30 test -s "$1" || die "$1 was not written"
-    until_true 10 active_is "Zolvik 2.3" || die "no focus on the main window after saving"
+    until_true 10 active_is "$E2E_TITLE" || die "no focus on the main window after saving"
 }
 
 # shows TITLE COLOUR: the window of that title shows that colour.
@@ -186,7 +186,7 @@ saved-path)
 
     view=$(open_picture "$b")
     mirror "$view"
-    until_true 10 active_is "Zolvik 2.3" || die "no focus on the main window after the effect"
+    until_true 10 active_is "$E2E_TITLE" || die "no focus on the main window after the effect"
     # "&Esci...": the question names no file; Yes asks for a name.
     xdotool key alt+f
     until_true 5 file_menu_open || die "Alt+F did not open the File menu"
@@ -201,7 +201,7 @@ saved-path)
     cmp -s "$E2E_WORK/out.bmp" "$E2E_WORK/first.bmp" || die "out.bmp was replaced"
     # Cancel the save dialog: the quit is abandoned, the program stays.
     xdotool key Escape
-    until_true 10 active_is "Zolvik 2.3" || die "no way back to the main window"
+    until_true 10 active_is "$E2E_TITLE" || die "no way back to the main window"
     kill -0 "$E2E_PID" 2>/dev/null || die "the program ended without saving"
     cmp -s "$E2E_WORK/out.bmp" "$E2E_WORK/first.bmp" || die "out.bmp was replaced"
     # Quit for good: No (its access key; Escape would cancel).
@@ -240,7 +240,7 @@ stacking)
     frame "$palette"
     xdotool mousemove $((FX + FW - 9)) $((FY + FTOP / 2)) click 1
     wait_gone '^Strumenti$' 10
-    until_true 10 active_is "Zolvik 2.3" || die "no focus on the main window after the close"
+    until_true 10 active_is "$E2E_TITLE" || die "no focus on the main window after the close"
     xdotool key F6
     wait_window '^Strumenti$' 10 >/dev/null
     palette_clear "$view" "the palette brought back with F6"
@@ -285,7 +285,7 @@ questions)
 fit-save)
     big=$(picture grande.png 4000 3000)
     view=$(open_picture "$big")
-    until_true 10 active_is "Zolvik 2.3" || die "no focus on the main window"
+    until_true 10 active_is "$E2E_TITLE" || die "no focus on the main window"
     xdotool key ctrl+0
     until_true 20 fitted "$view" || die "Ctrl+0 left the zoom at 100 %"
     percent=$(xdotool getwindowname "$view" | sed 's/.* - \([0-9]*\)%$/\1/')

@@ -12,6 +12,7 @@
 #include "app/Form1.h"
 #include "app/MenuTable.h"
 #include "app/ui/AppWindows.h"
+#include "platform/Version.h"
 #include "ui/UiTest.h"
 
 namespace zolvik {
@@ -47,7 +48,7 @@ TEST(Splash, LabelSitsOnThePicture) {
         ASSERT_NE(l, nullptr);
         label = l->geometry();
         labelFont = l->font();
-        EXPECT_EQ(l->text(), QStringLiteral("2.3"));
+        EXPECT_EQ(l->text(), QLatin1String(kVersion));
         EXPECT_EQ(l->palette().color(QPalette::WindowText), QColor(255, 255, 128));
     });
     EXPECT_FALSE(t.ui.isLoaded(FormId::Form6));
@@ -56,11 +57,11 @@ TEST(Splash, LabelSitsOnThePicture) {
     EXPECT_EQ(label, QRect(352 + 3, 64 + 3, 97, 65));
     EXPECT_TRUE(labelFont.bold());
     EXPECT_EQ(labelFont.pointSize(), 48);
-    // Arial's metric match stands in for it, and "2.3" fits its label.
+    // Arial's metric match stands in for it, and the version fits its label.
     EXPECT_EQ(QFontInfo(labelFont).family(), QStringLiteral("Liberation Sans"));
-    EXPECT_LE(QFontMetrics(labelFont).tightBoundingRect(QStringLiteral("2.3")).width(),
+    EXPECT_LE(QFontMetrics(labelFont).tightBoundingRect(QLatin1String(kVersion)).width(),
               label.width());
-    EXPECT_LE(QFontMetrics(labelFont).tightBoundingRect(QStringLiteral("2.3")).height(),
+    EXPECT_LE(QFontMetrics(labelFont).tightBoundingRect(QLatin1String(kVersion)).height(),
               label.height());
 }
 
@@ -116,7 +117,7 @@ TEST(MainWindow, MenuBarIsBuiltFromTheTableAndFollowsTheModel) {
     startUp(t);
     FormWidget* form1 = t.ui.widget(FormId::Form1);
     ASSERT_NE(form1, nullptr);
-    EXPECT_EQ(form1->windowTitle(), QStringLiteral("Zolvik 2.3"));
+    EXPECT_EQ(form1->windowTitle(), QStringLiteral("Zolvik ") + QLatin1String(kVersion));
     EXPECT_FALSE(form1->windowFlags() & Qt::WindowMinimizeButtonHint);
     EXPECT_FALSE(form1->windowFlags() & Qt::WindowMaximizeButtonHint);
     auto* bar = form1->findChild<QMenuBar*>();
