@@ -42,8 +42,13 @@ QString suggestedSaveName(const QString& pictureName) {
 }
 
 bool writeSavedPicture(Program& p, const QString& path) {
+    // Encoding a big picture takes seconds (PNG, TIFF): the windows stay
+    // drawn meanwhile, with the busy pointer, and input is dropped.
     WriteFailure failure;
-    if (writePicture(p.canvas, path, outputFormatForPath(path), &failure)) return true;
+    bool written = false;
+    p.ui.runBusy(
+        [&] { written = writePicture(p.canvas, path, outputFormatForPath(path), &failure); });
+    if (written) return true;
     p.warn(QStringLiteral("Impossibile scrivere il file %1: %2.")
                .arg(pictureNameOf(path), failure.italian()));
     return false;

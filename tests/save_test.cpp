@@ -115,7 +115,10 @@ TEST(Save, WritesATwentyFourBitBitmapThatReopensWithTheSamePixels) {
     Program& p = f.p();
     const QString typed = f.path(QStringLiteral("mare.gif"));
     const QString target = f.path(QStringLiteral("mare.bmp"));
+    const int busyBefore = f.t.ui.busyRuns;
     ASSERT_TRUE(f.save({typed}));
+    // The file is written while the windows stay drawn (off their thread).
+    EXPECT_EQ(f.t.ui.busyRuns, busyBefore + 1);
 
     ASSERT_EQ(f.t.ui.dialogs.size(), 2u);
     const FileDialogRequest& req = f.t.ui.dialogs[1].request;
