@@ -5,13 +5,13 @@
 #include <QString>
 #include <QTemporaryDir>
 
-#include "app/Form1.h"
+#include "app/MainWindow.h"
 #include "picture/Open.h"
 #include "support/TestProgram.h"
 
 namespace zolvik::test {
 
-// A started program (Form1 loaded, StartDir a folder of its own) with a
+// A started program (main window loaded, StartDir a folder of its own) with a
 // folder for picture files, for the open, save and zoom-view tests.
 struct PictureFiles {
     TestProgram t;
@@ -22,7 +22,7 @@ struct PictureFiles {
         startDir = files.path() + QStringLiteral("/start");
         QDir().mkpath(startDir);
         t.p().workingDir = startDir;
-        Form1_Load(t.p());
+        MainWindow_Load(t.p());
     }
     Program& p() { return t.p(); }
 
@@ -42,7 +42,7 @@ struct PictureFiles {
     void open(std::optional<QString> choice, std::initializer_list<MsgAnswer> answers = {}) {
         for (MsgAnswer a : answers) t.ui.messageAnswers.push_back(a);
         t.ui.dialogAnswers.push_back(std::move(choice));
-        Apri_Click(t.p(), 2);
+        Apri_Click(t.p(), kMenuApri);
     }
 };
 
