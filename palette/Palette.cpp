@@ -77,7 +77,7 @@ void showPalette(Program& p) {
 }
 
 void registerPaletteForms(Program& p) {
-    // Form_Load: the palette sits at the top right of the screen.
+    // Its load handler: the palette sits at the top right of the screen.
     Roster::Handlers palette;
     palette.load = [&p] {
         const TwipsRect r = p.ui.geometry(FormId::Palette);

@@ -101,12 +101,7 @@ TEST(History, TheTableOfSteps) {
             }
             EXPECT_EQ(p.m.EffectCount, r.effectCount);
             EXPECT_EQ(p.m.SavedEffectCount, r.savedEffectCount);
-            EXPECT_EQ(h.t.ui.menuEnabled(kMenuUndo), r.undo);
-            EXPECT_EQ(h.t.ui.menuEnabled(kMenuOrig), r.orig);
-            EXPECT_EQ(h.t.ui.menuEnabled(kMenuRedo), r.redo);
-            EXPECT_EQ(h.t.ui.paletteEnabled(kPaletteUndo), r.undo);
-            EXPECT_EQ(h.t.ui.paletteEnabled(kPaletteOrig), r.orig);
-            EXPECT_EQ(h.t.ui.paletteEnabled(kPaletteRedo), r.redo);
+            h.expectHistorySteps(r.undo, r.orig, r.redo);
             EXPECT_EQ(p.m.Modified, r.modified);
             EXPECT_EQ(h.t.ui.menuEnabled(kMenuSalva), r.step != S::Originale);
             EXPECT_TRUE(h.t.ui.messages.empty());

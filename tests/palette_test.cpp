@@ -186,13 +186,8 @@ TEST(Palette, FunzioniButtonsAreTheHistorySteps) {
             SCOPED_TRACE(testing::Message() << "sequence " << n << " step " << step++);
             p.paletteClicked(press.button);
             EXPECT_EQ(h.t.pixels(), historyPicture(press.canvas));
-            EXPECT_EQ(h.t.ui.paletteEnabled(kPaletteUndo), press.undo);
-            EXPECT_EQ(h.t.ui.paletteEnabled(kPaletteOrig), press.orig);
-            EXPECT_EQ(h.t.ui.paletteEnabled(kPaletteRedo), press.redo);
             // The menu entries follow, as they do from the menu.
-            EXPECT_EQ(h.t.ui.menuEnabled(kMenuUndo), press.undo);
-            EXPECT_EQ(h.t.ui.menuEnabled(kMenuOrig), press.orig);
-            EXPECT_EQ(h.t.ui.menuEnabled(kMenuRedo), press.redo);
+            h.expectHistorySteps(press.undo, press.orig, press.redo);
             EXPECT_TRUE(h.t.ui.messages.empty());
         }
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <QDir>
 #include <QFile>
 #include <QString>
@@ -43,6 +45,17 @@ struct PictureFiles {
         for (MsgAnswer a : answers) t.ui.messageAnswers.push_back(a);
         t.ui.dialogAnswers.push_back(std::move(choice));
         Apri_Click(t.p(), kMenuApri);
+    }
+
+    // The history steps' menu entries and palette buttons are enabled as
+    // given, the two alike.
+    void expectHistorySteps(bool undo, bool orig, bool redo) const {
+        EXPECT_EQ(t.ui.menuEnabled(kMenuUndo), undo) << "menu Annulla";
+        EXPECT_EQ(t.ui.menuEnabled(kMenuOrig), orig) << "menu Originale";
+        EXPECT_EQ(t.ui.menuEnabled(kMenuRedo), redo) << "menu Ripristina";
+        EXPECT_EQ(t.ui.paletteEnabled(kPaletteUndo), undo) << "button Annulla";
+        EXPECT_EQ(t.ui.paletteEnabled(kPaletteOrig), orig) << "button Originale";
+        EXPECT_EQ(t.ui.paletteEnabled(kPaletteRedo), redo) << "button Ripristina";
     }
 };
 
