@@ -415,7 +415,7 @@ TEST_P(MixTest, WorkedExample) {
     const MixCase& c = GetParam();
     TestProgram t;
     t.loadPixels(c.w, c.h, coordinatePicture(c.w, c.h));
-    test::runMenuEntry(t.p(), menuIndex("Capov"));  // Capovolgi holds the check mark
+    test::runMenuEntry(t.p(), menuIndex("Capov"));  // to hold the check mark
     t.loadPixels(c.w, c.h, coordinatePicture(c.w, c.h));
     runProcedure(t.p(), c.procedure);
     std::vector<Color> want;
