@@ -28,8 +28,9 @@ QString saveChangesQuestion(const Program& p);
 
 // The path a save writes for the dialog's file name: a name ending in one
 // of the encoded formats' endings (the format table's: .png, .jpg, .webp,
-// .tif and their other spellings, in any case) stays as it is; any other name is a bitmap's, its last four
-// characters replaced by ".bmp" (bitmapPathFor).
+// .tif and their other spellings, in any case) stays as it is; any other
+// name is a bitmap's, its last four characters replaced by ".bmp"
+// (bitmapPathFor).
 QString savePathFor(const QString& fileName);
 
 // The bitmap's rule: the last four characters replaced by ".bmp"
