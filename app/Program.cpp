@@ -1,6 +1,6 @@
 #include "app/Program.h"
 
-#include "app/Form1.h"
+#include "app/MainWindow.h"
 #include "app/MenuTable.h"
 #include "effects/tone/ParamWindow.h"
 #include "palette/Palette.h"
@@ -43,24 +43,23 @@ void Program::endProgram() {
 
 void Program::menuClicked(int index) {
     if (ended_ || index < 1 || index > kMenuCount || !ui.menuEnabled(index)) return;
-    const MenuEntry& entry = menuEntry(index);
-    if (entry.handler)
-        entry.handler(*this, static_cast<std::int16_t>(index));
+    if (const MenuHandler handler = menuHandler(index))
+        handler(*this, static_cast<std::int16_t>(index));
     else if (const EffectDef* effect = menuEffect(index))
         runEffect(*this, *effect);
 }
 
 void Program::paletteClicked(int button) {
-    if (ended_ || button < 1 || button > kPaletteButtonCount || !ui.paletteEnabled(button)) return;
+    if (ended_ || button < 1 || button > paletteButtonCount() || !ui.paletteEnabled(button)) return;
     Palette_Click(*this, button);
 }
 
 void Program::zoomClicked(bool zoomIn) {
     if (ended_ || !ui.zoomButtonEnabled(zoomIn)) return;
     if (zoomIn)
-        Command1_Click(*this);
+        ZoomIn_Click(*this);
     else
-        Command2_Click(*this);
+        ZoomOut_Click(*this);
 }
 
 void Program::closeRequested(FormId id) {
@@ -74,25 +73,25 @@ void Program::backgroundClicked(FormId id) {
 }
 
 void Program::splashDismissed() {
-    roster.unload(FormId::Form6);
+    roster.unload(FormId::Splash);
 }
 
 void Program::okClicked(FormId id) {
-    if (id == FormId::Form11)
-        Form11_OK(*this);
+    if (id == FormId::ParamWindow)
+        ParamWindow_OK(*this);
     else
         roster.unload(id);
 }
 
 void Program::cancelClicked(FormId id) {
-    if (id == FormId::Form11)
-        Form11_Annulla(*this);
+    if (id == FormId::ParamWindow)
+        ParamWindow_Annulla(*this);
     else
         roster.unload(id);
 }
 
 void Program::sliderChanged(int value) {
-    Form11_SliderChange(*this, value);
+    ParamWindow_SliderChange(*this, value);
 }
 
 // A drop opens only when "&Apri" could be chosen.

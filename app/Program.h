@@ -3,8 +3,8 @@
 #include <QString>
 #include <functional>
 
-#include "app/Modulo1.h"
 #include "app/Roster.h"
+#include "app/WorkingState.h"
 #include "picture/CommonDialog.h"
 #include "platform/Canvas.h"
 #include "platform/Clock.h"
@@ -33,11 +33,11 @@ class Program final : public WindowEvents {
     Clock& clock;
     Paths paths;
     const bool interactive;
-    Modulo1 m;
-    Canvas canvas;  // Picture1 of Form2
+    WorkingState m;
+    Canvas canvas;  // Picture1 of the canvas window
     RandomSource rnd;
     Roster roster;
-    CommonDialog dialog;  // CommonDialog1 of Form3 (open and save dialogs)
+    CommonDialog dialog;  // CommonDialog1 of the dialog host (open and save dialogs)
 
     // The working directory as the logic uses it: relative file names
     // ("elab.ser", "elabor.tmp") are taken from here. It starts as the

@@ -6,26 +6,26 @@ namespace zolvik {
 
 QString designCaption(FormId id) {
     switch (id) {
-        case FormId::Form1:
+        case FormId::MainWindow:
             return QStringLiteral("Zolvik ") + QLatin1String(kVersion);
-        case FormId::Form2:
+        case FormId::CanvasWindow:
             return QStringLiteral("Form2");
-        case FormId::Form3:
+        case FormId::DialogHost:
             return QStringLiteral("Form3");
-        case FormId::Form4:
+        case FormId::ProgressWindow:
             return QStringLiteral("Form4");
-        case FormId::Form5:
+        case FormId::InformationWindow:
             return QStringLiteral("Informazioni");
-        case FormId::Form7:
+        case FormId::AboutWindow:
             return QStringLiteral("?");
-        case FormId::Form8:
+        case FormId::ColourSubtractionWindow:
             return QStringLiteral("Parametri");
-        case FormId::Form9:
+        case FormId::ZoomView:
             return QStringLiteral("Form9");
-        case FormId::Form10:
+        case FormId::Palette:
             return QStringLiteral("Strumenti");
-        case FormId::Form6:
-        case FormId::Form11:
+        case FormId::Splash:
+        case FormId::ParamWindow:
             break;
     }
     return QString();
@@ -33,24 +33,24 @@ QString designCaption(FormId id) {
 
 TwipsRect designGeometry(FormId id) {
     // Outer sizes: the client areas of the design plus the borders and the
-    // caption (and Form1's menu bar), in twips.
+    // caption (and the main window's menu bar), in twips.
     constexpr double kBorders = kFrameBordersTwips;
     constexpr double kCaption = kCaptionBarTwips;
     constexpr double kMenuBar = kMenuBarTwips;
     switch (id) {
-        case FormId::Form1:
+        case FormId::MainWindow:
             return {0, 0, 4950 + kBorders, 30 + kCaption + kMenuBar + kBorders};
-        case FormId::Form4:
+        case FormId::ProgressWindow:
             return {0, 0, 3840 + kBorders, 570 + kCaption + kBorders};
-        case FormId::Form5:
+        case FormId::InformationWindow:
             return {0, 0, 7560 + kBorders, 5820 + kCaption + kBorders};
-        case FormId::Form6:
+        case FormId::Splash:
             return {0, 0, 7455 + kBorders, 5220 + kBorders};
-        case FormId::Form7:
+        case FormId::AboutWindow:
             return {0, 0, 5955 + kBorders, 5250 + kCaption + kBorders};
-        case FormId::Form10:
+        case FormId::Palette:
             return {0, 0, 3015 + kBorders, 6360 + kCaption + kBorders};
-        case FormId::Form11:
+        case FormId::ParamWindow:
             return {0, 0, 2685 + kBorders, 1455 + kCaption + kBorders};
         default:
             return {0, 0, 3000, 3000};

@@ -213,7 +213,7 @@ bool processPicture(const Options& o, const QString& input, const QString& outpu
 
     // The picture as opening leaves it: background picture and current
     // image of the canvas, its size in the working state.
-    Modulo1& m = p.m;
+    WorkingState& m = p.m;
     // The canvas takes the decoded picture over: nothing here needs it again.
     if (!takePicture(p, std::move(picture.image))) {
         complain(io, QStringLiteral("%1: not enough memory").arg(input));

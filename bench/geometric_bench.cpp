@@ -68,7 +68,7 @@ void BM_Body(benchmark::State& state, const char* procedure, bool withCopy) {
             seconds += std::chrono::duration<double>(Clock::now() - t0).count();
         }
         state.PauseTiming();
-        b.p().roster.unload(FormId::Form4);
+        b.p().roster.unload(FormId::ProgressWindow);
         b.reset();
         state.ResumeTiming();
     }

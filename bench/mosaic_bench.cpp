@@ -65,7 +65,7 @@ void benchEffect(benchmark::State& state, const EffectDef* def, bool bodyOnly) {
                 runProcedure(b.p(), def->procedure);
         });
         state.PauseTiming();
-        b.p().roster.unload(FormId::Form4);
+        b.p().roster.unload(FormId::ProgressWindow);
         b.reset();  // the double photos lower the size of odd pictures
         floorTotal += secondsOf([&] { (def->readsDump ? dumpRoundTrip : mirrorFloor)(b.p()); });
         b.reset();

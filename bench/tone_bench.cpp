@@ -36,7 +36,7 @@ void bodyOnly(Program& p, const EffectDef& def, bool reseedAtStart = true) {
     takeCopy(run);
     runBody(run);
     QFile::remove(p.dumpFile());
-    p.roster.unload(FormId::Form4);
+    p.roster.unload(FormId::ProgressWindow);
 }
 
 double secondsOf(const std::function<void()>& f) {
@@ -117,7 +117,7 @@ BENCHMARK_CAPTURE(BM_ToneDisDueSmallestBlocks, system_clock, true)->Apply(pictur
 void BM_ToneAvanzaRows(benchmark::State& state) {
     BenchProgram b(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), false);
     Program& p = b.p();
-    p.roster.show(FormId::Form4);
+    p.roster.show(FormId::ProgressWindow);
     for (auto _ : state) {
         for (int y = 0; y < p.m.ImgHeight; ++y) Avanza(p, y);
         p.m.ProgressCaptured = 0;

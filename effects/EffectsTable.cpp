@@ -6,6 +6,9 @@
 #include "effects/geometric/Geometric.h"
 #include "effects/mosaic/Mosaic.h"
 #include "effects/tone/Tone.h"
+#include "picture/StoredValues.h"
+#include "platform/MenuTree.h"
+#include "platform/WindowSide.h"
 
 namespace zolvik {
 
@@ -26,7 +29,7 @@ constexpr PaletteFace ChevronsUpFirst = PaletteFace::ChevronsUpFirst;
 constexpr PaletteFace ChevronsDownFirst = PaletteFace::ChevronsDownFirst;
 
 // clang-format off
-const std::array<EffectDef, 46> kEffects{{
+constexpr auto kEffects = std::to_array<EffectDef>({
     // Mirror, flip and half turn
     {"Specchio_Click",   "Specchio",               "Specchio",   0, Copy::Cattura,    Y, N, Y, Specchio_Click,    {13, Riflessi, 1420, 240, 495, 375, ":] [:", Glyph, " Specchio"}},
     {"Capov_Click",      "Capovolgi",              "Capov",      0, Copy::Cattura,    Y, N, Y, Capov_Click,       {14, Riflessi, 1840, 1200, 855, 375, "+180°", Glyph, " Capovolgi "}},
@@ -88,8 +91,54 @@ const std::array<EffectDef, 46> kEffects{{
     {"EmpDue_Click",     "Empireo 2",              "EmpDue",     0, Copy::None,       N, N, Y, EmpDue_Click,      {}},
     {"FantUno_Click",    "Fantastic 1",            "FantUno",    0, Copy::None,       N, N, Y, FantUno_Click,     {}},
     {"FantDue_Click",    "Fantastic 2",            "FantDue",    0, Copy::None,       N, N, Y, FantDue_Click,     {}},
-}};
+});
 // clang-format on
+
+// Every menu column names an entry of the menu tree, and no two rows name
+// the same entry.
+constexpr bool menuEntriesExist() {
+    for (std::size_t i = 0; i < kEffects.size(); ++i) {
+        if (!kEffects[i].menu) continue;
+        if (menu_tree::find(kEffects[i].menu) == 0) return false;
+        for (std::size_t j = 0; j < i; ++j)
+            if (kEffects[j].menu && std::string_view(kEffects[j].menu) == kEffects[i].menu)
+                return false;
+    }
+    return true;
+}
+static_assert(menuEntriesExist(),
+              "an effect's menu column must name its own entry of the menu tree");
+
+// The parameterised rows hold the stored values' slots 1..kValueSlots, each
+// once: a new parameterised effect raises kValueSlots (the stored values'
+// file then holds one more line).
+constexpr bool slotsTaken() {
+    for (int slot = 1; slot <= kValueSlots; ++slot) {
+        int rows = 0;
+        for (const EffectDef& e : kEffects) rows += e.paramSlot == slot ? 1 : 0;
+        if (rows != 1) return false;
+    }
+    for (const EffectDef& e : kEffects)
+        if (e.paramSlot < 0 || e.paramSlot > kValueSlots) return false;
+    return true;
+}
+static_assert(slotsTaken(),
+              "the parameterised effects must take the slots 1..kValueSlots, each once");
+
+// The palette's buttons, the history steps' and the effects', are numbered
+// 1..their count, each once, so the palette is as big as its rows.
+constexpr bool buttonsNumberedInTurn() {
+    int count = 3;  // kPaletteUndo, kPaletteOrig, kPaletteRedo
+    for (const EffectDef& e : kEffects) count += e.palette.n != 0 ? 1 : 0;
+    for (int n = 1; n <= count; ++n) {
+        int rows = (n == kPaletteUndo || n == kPaletteOrig || n == kPaletteRedo) ? 1 : 0;
+        for (const EffectDef& e : kEffects) rows += e.palette.n == n ? 1 : 0;
+        if (rows != 1) return false;
+    }
+    return true;
+}
+static_assert(buttonsNumberedInTurn(),
+              "palette buttons must be numbered 1..their count, each once");
 
 }  // namespace
 

@@ -41,7 +41,7 @@ struct EffectDef {
     PaletteButton palette;  // palette.n == 0: not on the palette
 };
 
-// The 46 effects, in table order.
+// Every effect, in table order.
 std::span<const EffectDef> effectsTable();
 
 // Look-ups; nullptr when there is no such effect.

@@ -16,7 +16,7 @@ namespace {
 struct HistoryButton {
     PaletteButton button;
     void (*step)(Program&, std::int16_t index);
-    int menuIndex;
+    int menu;  // the Index its step receives
 };
 
 constexpr PaletteFrame Funzioni = PaletteFrame::Funzioni;
@@ -36,12 +36,17 @@ std::vector<PaletteButton> paletteButtons() {
     return buttons;
 }
 
+int paletteButtonCount() {
+    static const int count = static_cast<int>(paletteButtons().size());
+    return count;
+}
+
 // A history button runs its step; every other button is the effect whose
 // row in the effects table holds it. A parameterised effect goes through
 // the parameter window first.
 void Palette_Click(Program& p, int button) {
     for (const HistoryButton& h : kHistoryButtons)
-        if (h.button.n == button) return h.step(p, static_cast<std::int16_t>(h.menuIndex));
+        if (h.button.n == button) return h.step(p, static_cast<std::int16_t>(h.menu));
     const EffectDef* e = effectByPaletteButton(button);
     if (!e) return;
     if (e->paramSlot != 0)
@@ -52,13 +57,13 @@ void Palette_Click(Program& p, int button) {
 
 // No bound of their own: Mostra raises a factor below 0.4 to 0.4, also
 // when the step started from a fit to the screen below it.
-void Command1_Click(Program& p) {
+void ZoomIn_Click(Program& p) {
     p.fittedZoom = -1;
     p.m.ZoomFactor = p.m.ZoomFactor + 0.3;
     Mostra(p);
 }
 
-void Command2_Click(Program& p) {
+void ZoomOut_Click(Program& p) {
     p.fittedZoom = -1;
     p.m.ZoomFactor = p.m.ZoomFactor - 0.3;
     Mostra(p);
@@ -66,21 +71,21 @@ void Command2_Click(Program& p) {
 
 void showPalette(Program& p) {
     if (!pictureShown(p)) return;
-    p.roster.show(FormId::Form10);
+    p.roster.show(FormId::Palette);
     placePaletteBesideView(p);
-    p.roster.raise(FormId::Form10);
+    p.roster.raise(FormId::Palette);
 }
 
 void registerPaletteForms(Program& p) {
-    // Form_Load: the palette sits at the top right of the screen.
-    Roster::Handlers form10;
-    form10.load = [&p] {
-        const TwipsRect r = p.ui.geometry(FormId::Form10);
-        p.ui.setGeometry(FormId::Form10,
+    // Its load handler: the palette sits at the top right of the screen.
+    Roster::Handlers palette;
+    palette.load = [&p] {
+        const TwipsRect r = p.ui.geometry(FormId::Palette);
+        p.ui.setGeometry(FormId::Palette,
                          {static_cast<double>(static_cast<float>(p.ui.screenWidth()) - 3250.0f), 0,
                           r.width, r.height});
     };
-    p.roster.setHandlers(FormId::Form10, std::move(form10));
+    p.roster.setHandlers(FormId::Palette, std::move(palette));
 }
 
 }  // namespace zolvik

@@ -15,7 +15,7 @@ enum class PaletteFace { Text, Glyph, ChevronsUpFirst, ChevronsDownFirst };
 // builds its buttons from these, so a button, its face and what it runs
 // are written in one row.
 struct PaletteButton {
-    int n = 0;  // SSCommand<n>, 1..26; 0 = not on the palette
+    int n = 0;  // SSCommand<n>, numbered from 1; 0 = not on the palette
     PaletteFrame frame = PaletteFrame::Effetti;
     int left = 0, top = 0, width = 0, height = 0;  // twips, relative to the frame
     const char* caption = "";                      // UTF-8; empty for a picture

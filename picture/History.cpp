@@ -12,7 +12,7 @@ namespace {
 // keeps its frame: the same stretch and size, the new picture scaled to it.
 void showHistoryPicture(Program& p, const QImage& picture) {
     p.canvas.loadPicture(picture);
-    p.roster.refer(FormId::Form9);
+    p.roster.refer(FormId::ZoomView);
     p.ui.setZoomImage(picture, p.ui.zoomImageStretched(), p.ui.zoomImageWidth(),
                       p.ui.zoomImageHeight());
 }
@@ -26,9 +26,9 @@ void loadHistoryFile(Program& p, const QString& path) {
 }
 
 void setCanvasCaption(Program& p, const QString& name) {
-    p.roster.setCaption(FormId::Form2, name + QStringLiteral("   ") +
-                                           QString::number(p.m.ImgWidth) + QStringLiteral("x") +
-                                           QString::number(p.m.ImgHeight));
+    p.roster.setCaption(FormId::CanvasWindow,
+                        name + QStringLiteral("   ") + QString::number(p.m.ImgWidth) +
+                            QStringLiteral("x") + QString::number(p.m.ImgHeight));
 }
 
 }  // namespace
@@ -71,7 +71,7 @@ void showHistorySteps(Program& p, HistoryStep step, HistoryTargets targets) {
 }
 
 void Undo_Click(Program& p, std::int16_t) {
-    Modulo1& m = p.m;
+    WorkingState& m = p.m;
     m.EffectCount = m.SavedEffectCount;
     m.Modified = true;
     p.ui.setMenuEnabled(kMenuSalva, true);
@@ -86,7 +86,7 @@ void Undo_Click(Program& p, std::int16_t) {
 }
 
 void Redo_Click(Program& p, std::int16_t) {
-    Modulo1& m = p.m;
+    WorkingState& m = p.m;
     // The redo picture is read first: when it cannot be, Ripristina says so
     // and changes nothing, so the picture, the menus and the state still
     // agree (and Ripristina can be tried again).
@@ -108,7 +108,7 @@ void Redo_Click(Program& p, std::int16_t) {
 }
 
 void Orig_Click(Program& p, std::int16_t) {
-    Modulo1& m = p.m;
+    WorkingState& m = p.m;
     m.SavedPath.clear();
     p.ui.setMenuEnabled(kMenuSalva, false);
     showHistorySteps(p, HistoryStep::Original, HistoryTargets::Both);

@@ -45,7 +45,7 @@ namespace {
 // dropped on a window. Everything around the choice is the same.
 void openWith(Program& p,
               const std::function<std::optional<QString>(const FileDialogRequest&)>& choose) {
-    Modulo1& m = p.m;
+    WorkingState& m = p.m;
     CommonDialog& dialog = p.dialog;
 
     const QString lastPathBefore = m.LastPath;
@@ -73,7 +73,7 @@ void openWith(Program& p,
             m.LastPath = fields->front();
     }
 
-    p.roster.refer(FormId::Form3);
+    p.roster.refer(FormId::DialogHost);
     dialog.InitDir = m.LastPath;
     dialog.Filter = openDialogFilter();
     const QString prev = dialog.FileName;
@@ -108,7 +108,7 @@ void openWith(Program& p,
     }
 
     p.workingDir = p.paths.runFolder();
-    p.roster.refer(FormId::Form2);
+    p.roster.refer(FormId::CanvasWindow);
 
     if (m.LastPath != prev || opens) {
         const QString originalPath = m.OriginalPath;
@@ -150,7 +150,7 @@ void openPath(Program& p, const QString& path) {
 }
 
 bool Estrai(Program& p, const QString& path) {
-    Modulo1& m = p.m;
+    WorkingState& m = p.m;
     const QString previousName = m.PictureName;
     m.PictureName = pictureNameOf(path);
     if (m.PictureName.isEmpty()) return true;
@@ -174,7 +174,7 @@ bool takePicture(Program& p, QImage picture) {
 }
 
 bool Carica(Program& p, const QString& path) {
-    Modulo1& m = p.m;
+    WorkingState& m = p.m;
     // A big or slow picture decodes while the windows stay drawn; the
     // previous picture stays until the new one is ready.
     DecodeResult decoded;
@@ -190,28 +190,28 @@ bool Carica(Program& p, const QString& path) {
     }
 
     // Sizing the canvas window shows the palette (its resize handler).
-    p.roster.setGeometry(FormId::Form2, {0, 0, m.ImgWidth * 15.8, m.ImgHeight * 16.8});
+    p.roster.setGeometry(FormId::CanvasWindow, {0, 0, m.ImgWidth * 15.8, m.ImgHeight * 16.8});
 
-    p.roster.refer(FormId::Form9);
+    p.roster.refer(FormId::ZoomView);
     p.ui.setZoomImage(decoded.image, false, pixelsToTwips(decoded.image.width()),
                       pixelsToTwips(decoded.image.height()));
-    p.roster.resize(FormId::Form9, m.ImgWidth * 15.0, m.ImgHeight * 15.2);
+    p.roster.resize(FormId::ZoomView, m.ImgWidth * 15.0, m.ImgHeight * 15.2);
     showZoomView(p);
     // The palette keeps clear of the view's title-bar buttons and of the
     // main window.
     placePaletteBesideView(p);
     showZoomSteps(p);
 
-    p.roster.raise(FormId::Form10);
-    p.roster.raise(FormId::Form1);
+    p.roster.raise(FormId::Palette);
+    p.roster.raise(FormId::MainWindow);
 
     const QString size =
         QString::number(m.ImgWidth) + QStringLiteral("x") + QString::number(m.ImgHeight);
-    p.roster.setCaption(FormId::Form2, m.PictureName + QStringLiteral("   ") + size);
-    p.roster.setCaption(FormId::Form9, m.PictureName + QStringLiteral("  (") +
-                                           QString::number(m.ImgWidth) + QStringLiteral(" x ") +
-                                           QString::number(m.ImgHeight) +
-                                           QStringLiteral(") - 100%"));
+    p.roster.setCaption(FormId::CanvasWindow, m.PictureName + QStringLiteral("   ") + size);
+    p.roster.setCaption(FormId::ZoomView, m.PictureName + QStringLiteral("  (") +
+                                              QString::number(m.ImgWidth) + QStringLiteral(" x ") +
+                                              QString::number(m.ImgHeight) +
+                                              QStringLiteral(") - 100%"));
     return true;
 }
 

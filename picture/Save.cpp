@@ -60,7 +60,7 @@ void Salva_Click(Program& p, std::int16_t) {
 
 bool SalvaFile(Program& p) {
     CommonDialog& dialog = p.dialog;
-    p.roster.refer(FormId::Form3);
+    p.roster.refer(FormId::DialogHost);
     dialog.FileName.clear();
     dialog.DefaultExt = QStringLiteral("bmp");
     dialog.Filter = saveDialogFilter();
@@ -93,9 +93,9 @@ bool SalvaFile(Program& p) {
     p.m.PictureName = pictureNameOf(path);
     p.ui.setMenuEnabled(kMenuSalva, false);
     p.m.SavedPath = path;
-    p.roster.setCaption(FormId::Form2, p.m.PictureName);
+    p.roster.setCaption(FormId::CanvasWindow, p.m.PictureName);
     // The zoom view names the file just saved too.
-    if (p.ui.isLoaded(FormId::Form9)) setZoomCaption(p);
+    if (p.ui.isLoaded(FormId::ZoomView)) setZoomCaption(p);
     p.m.Modified = false;
     return true;
 }

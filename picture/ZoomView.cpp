@@ -15,12 +15,13 @@ namespace zolvik {
 
 namespace {
 
-// Closing the picture: the unload handlers of Form2 and Form9, identical up
+// Closing the picture: the unload handlers of the canvas window and the zoom
+// view, identical up
 // to the window each unloads last. Returns false when the close is
 // abandoned: the save question was cancelled, or answered Yes and the save
 // did not happen, so the picture stays open and modified.
 bool closePicture(Program& p, FormId next) {
-    Modulo1& m = p.m;
+    WorkingState& m = p.m;
     if (m.Modified) {
         const MsgAnswer answer = p.ui.messageBox(saveChangesQuestion(p), MsgButtons::YesNoCancel,
                                                  MsgIcon::None, QString());
@@ -59,24 +60,25 @@ QString zoomPercent(double zoomFactor) {
 }
 
 bool pictureShown(const Program& p) {
-    return p.ui.isVisible(FormId::Form9);
+    return p.ui.isVisible(FormId::ZoomView);
 }
 
 void showZoomView(Program& p) {
-    if (!p.ui.isVisible(FormId::Form9)) {
-        const TwipsRect r = p.roster.geometry(FormId::Form9);
-        p.roster.move(FormId::Form9, p.ui.screenWidth() / 2 - r.width / 2,
+    if (!p.ui.isVisible(FormId::ZoomView)) {
+        const TwipsRect r = p.roster.geometry(FormId::ZoomView);
+        p.roster.move(FormId::ZoomView, p.ui.screenWidth() / 2 - r.width / 2,
                       p.ui.screenHeight() / 2 - r.height / 2);
     }
-    p.roster.show(FormId::Form9);
+    p.roster.show(FormId::ZoomView);
 }
 
 void setZoomCaption(Program& p) {
-    const Modulo1& m = p.m;
-    p.roster.setCaption(FormId::Form9, m.PictureName + QStringLiteral("  (") +
-                                           QString::number(m.ImgWidth) + QStringLiteral(" x ") +
-                                           QString::number(m.ImgHeight) + QStringLiteral(") - ") +
-                                           zoomPercent(m.ZoomFactor) + QStringLiteral("%"));
+    const WorkingState& m = p.m;
+    p.roster.setCaption(FormId::ZoomView, m.PictureName + QStringLiteral("  (") +
+                                              QString::number(m.ImgWidth) + QStringLiteral(" x ") +
+                                              QString::number(m.ImgHeight) +
+                                              QStringLiteral(") - ") + zoomPercent(m.ZoomFactor) +
+                                              QStringLiteral("%"));
 }
 
 void showZoomSteps(Program& p) {
@@ -86,7 +88,7 @@ void showZoomSteps(Program& p) {
 }
 
 void Mostra(Program& p) {
-    Modulo1& m = p.m;
+    WorkingState& m = p.m;
     QString error;
     if (!saveWorkingBitmap(p.canvas, p.zoomFile(), &error)) {
         p.warn(error);
@@ -112,21 +114,21 @@ void Mostra(Program& p) {
         pixelsToTwips(static_cast<int>(std::lround(m.ZoomFactor * m.ImgWidth)));
     const double imageHeight =
         pixelsToTwips(static_cast<int>(std::lround(m.ZoomFactor * m.ImgHeight)));
-    p.roster.refer(FormId::Form9);
+    p.roster.refer(FormId::ZoomView);
     p.ui.setZoomImage(zoomCopy.image, true, imageWidth, imageHeight);
-    p.roster.resize(FormId::Form9, width, height);
+    p.roster.resize(FormId::ZoomView, width, height);
     showZoomView(p);
     placePaletteBesideView(p);
-    p.roster.raise(FormId::Form10);
+    p.roster.raise(FormId::Palette);
     setZoomCaption(p);
     showZoomSteps(p);
 }
 
 void zoomToFit(Program& p) {
-    Modulo1& m = p.m;
+    WorkingState& m = p.m;
     if (!pictureShown(p) || m.ImgWidth <= 0 || m.ImgHeight <= 0) return;
     const TwipsRect area = p.ui.availableArea();
-    const FramePlace view = p.ui.framePlace(FormId::Form9);
+    const FramePlace view = p.ui.framePlace(FormId::ZoomView);
     const int roomWidth = twipsToPixels(area.width - view.left - view.right);
     const int roomHeight = twipsToPixels(area.height - view.top - view.bottom);
     const double fit = std::min(double(roomWidth) / m.ImgWidth, double(roomHeight) / m.ImgHeight);
@@ -143,24 +145,25 @@ void zoomToActualSize(Program& p) {
 }
 
 void placePaletteBesideView(Program& p) {
-    if (!p.ui.isVisible(FormId::Form10)) return;
-    const TwipsRect palette = p.ui.geometry(FormId::Form10);
+    if (!p.ui.isVisible(FormId::Palette)) return;
+    const TwipsRect palette = p.ui.geometry(FormId::Palette);
     // A palette the user has moved stays where the user put it.
-    const TwipsRect actual = p.ui.framePlace(FormId::Form10).frame;
+    const TwipsRect actual = p.ui.framePlace(FormId::Palette).frame;
     if (std::abs(twipsToPixels(actual.left) - twipsToPixels(palette.left)) > 1 ||
         std::abs(twipsToPixels(actual.top) - twipsToPixels(palette.top)) > 1)
         return;
     const TwipsRect area = p.ui.availableArea();
     std::vector<TwipsRect> covered;
     double belowCaption = area.top;
-    if (p.ui.isVisible(FormId::Form9)) {
-        const FramePlace view = p.ui.framePlace(FormId::Form9);
+    if (p.ui.isVisible(FormId::ZoomView)) {
+        const FramePlace view = p.ui.framePlace(FormId::ZoomView);
         const double right = view.frame.left + view.frame.width;
         covered.push_back({right - kTitleButtonsTwips, view.frame.top, kTitleButtonsTwips,
                            std::max(view.top, 1.0)});
         belowCaption = std::max(belowCaption, view.frame.top + view.top);
     }
-    if (p.ui.isVisible(FormId::Form1)) covered.push_back(p.ui.framePlace(FormId::Form1).frame);
+    if (p.ui.isVisible(FormId::MainWindow))
+        covered.push_back(p.ui.framePlace(FormId::MainWindow).frame);
 
     // The design's column: 3250 twips left of the screen's right edge.
     const double designLeft = static_cast<float>(p.ui.screenWidth()) - 3250.0f;
@@ -179,21 +182,21 @@ void placePaletteBesideView(Program& p) {
                             [&r](const TwipsRect& c) { return overlaps(r, c); }))
                 continue;
             if (r.left != palette.left || r.top != palette.top)
-                p.roster.setGeometry(FormId::Form10, r);
+                p.roster.setGeometry(FormId::Palette, r);
             return;
         }
     }
 }
 
 void registerPictureForms(Program& p) {
-    Roster::Handlers form2;
-    form2.resize = [&p] { p.roster.show(FormId::Form10); };
-    form2.unload = [&p] { return closePicture(p, FormId::Form9); };
-    p.roster.setHandlers(FormId::Form2, std::move(form2));
+    Roster::Handlers canvasWindow;
+    canvasWindow.resize = [&p] { p.roster.show(FormId::Palette); };
+    canvasWindow.unload = [&p] { return closePicture(p, FormId::ZoomView); };
+    p.roster.setHandlers(FormId::CanvasWindow, std::move(canvasWindow));
 
-    Roster::Handlers form9;
-    form9.unload = [&p] { return closePicture(p, FormId::Form10); };
-    p.roster.setHandlers(FormId::Form9, std::move(form9));
+    Roster::Handlers zoomView;
+    zoomView.unload = [&p] { return closePicture(p, FormId::Palette); };
+    p.roster.setHandlers(FormId::ZoomView, std::move(zoomView));
 }
 
 }  // namespace zolvik

@@ -9,7 +9,7 @@ class Program;
 // Refreshes the zoom view from the canvas through "elabor.tmp".
 void Mostra(Program& p);
 
-// Shows the zoom view Form9 (modeless), centred on the screen the first
+// Shows the zoom view (modeless), centred on the screen the first
 // time it is shown after being loaded.
 void showZoomView(Program& p);
 
@@ -42,8 +42,7 @@ void zoomToActualSize(Program& p);
 // A palette that the user has moved is left where it is.
 void placePaletteBesideView(Program& p);
 
-// The handlers of the canvas window Form2, the dialog host Form3 and the
-// zoom view Form9.
+// The handlers of the canvas window, the dialog host and the zoom view.
 void registerPictureForms(Program& p);
 
 }  // namespace zolvik

@@ -14,8 +14,8 @@ void EffectRun::avanza(double row) {
 void EffectRun::showProgress() {
     if (progressShown_) return;
     progressShown_ = true;
-    program.roster.show(FormId::Form4);
-    program.roster.setCaption(FormId::Form4, QStringLiteral("Elab. ") + m.EffectName);
+    program.roster.show(FormId::ProgressWindow);
+    program.roster.setCaption(FormId::ProgressWindow, QStringLiteral("Elab. ") + m.EffectName);
     if (def.readsDump) reader_.emplace(program.dumpFile());
 }
 

@@ -22,7 +22,7 @@ class EffectRun {
 
     Program& program;
     Canvas& canvas;
-    Modulo1& m;
+    WorkingState& m;
     const EffectDef& def;
 
     // W and H: ImgWidth and ImgHeight as they are now (the even-size step of

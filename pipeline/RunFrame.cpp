@@ -26,7 +26,7 @@ struct Snapshot {
     static constexpr int kMenus[4] = {kMenuSalva, kMenuUndo, kMenuOrig, kMenuRedo};
     static constexpr int kButtons[3] = {kPaletteUndo, kPaletteOrig, kPaletteRedo};
 
-    WorkingState state;
+    WorkingVariables state;
     std::uint64_t random;
     bool menuEnabled[4];
     bool checked[kMenuCount + 1];
@@ -38,18 +38,19 @@ struct Snapshot {
         for (int i = 0; i < 4; ++i) menuEnabled[i] = p.ui.menuEnabled(kMenus[i]);
         for (int i = 1; i <= kMenuCount; ++i) checked[i] = p.ui.menuChecked(i);
         for (int i = 0; i < 3; ++i) paletteEnabled[i] = p.ui.paletteEnabled(kButtons[i]);
-        if (p.ui.isLoaded(FormId::Form10)) palettePointer = p.ui.mousePointer(FormId::Form10);
-        if (p.ui.isLoaded(FormId::Form2)) canvasCaption = p.ui.caption(FormId::Form2);
+        if (p.ui.isLoaded(FormId::Palette)) palettePointer = p.ui.mousePointer(FormId::Palette);
+        if (p.ui.isLoaded(FormId::CanvasWindow)) canvasCaption = p.ui.caption(FormId::CanvasWindow);
     }
 
     void restore(Program& p) const {
-        static_cast<WorkingState&>(p.m) = state;
+        static_cast<WorkingVariables&>(p.m) = state;
         p.rnd.setState(random);
         for (int i = 0; i < 4; ++i) p.ui.setMenuEnabled(kMenus[i], menuEnabled[i]);
         for (int i = 1; i <= kMenuCount; ++i) p.ui.setMenuChecked(i, checked[i]);
         for (int i = 0; i < 3; ++i) p.ui.setPaletteEnabled(kButtons[i], paletteEnabled[i]);
-        if (p.ui.isLoaded(FormId::Form10)) p.ui.setMousePointer(FormId::Form10, palettePointer);
-        if (p.ui.isLoaded(FormId::Form2)) p.ui.setCaption(FormId::Form2, canvasCaption);
+        if (p.ui.isLoaded(FormId::Palette)) p.ui.setMousePointer(FormId::Palette, palettePointer);
+        if (p.ui.isLoaded(FormId::CanvasWindow))
+            p.ui.setCaption(FormId::CanvasWindow, canvasCaption);
     }
 };
 
@@ -132,24 +133,24 @@ class EffectSpan {
 }  // namespace
 
 void Abil(Program& p) {
-    Modulo1& m = p.m;
+    WorkingState& m = p.m;
     if (m.EffectCount < 32767) ++m.EffectCount;
     m.SavedEffectCount = m.EffectCount;
     p.ui.setMenuEnabled(kMenuSalva, true);
     showHistorySteps(p, HistoryStep::Effect, HistoryTargets::Menu);
-    p.roster.setMousePointer(FormId::Form10, MousePointer::Hourglass);
+    p.roster.setMousePointer(FormId::Palette, MousePointer::Hourglass);
     m.AfterOriginal = false;
     m.AfterUndo = false;
 }
 
 void Avanza(Program& p, double row) {
-    Modulo1& m = p.m;
+    WorkingState& m = p.m;
     int position = 400;
     if (m.ImgHeight > 0) {
         const double v = std::floor(row * 400.0 / m.ImgHeight);
         position = v > 400.0 ? 400 : v < 0.0 ? 0 : static_cast<int>(v);
     }
-    p.roster.refer(FormId::Form4);
+    p.roster.refer(FormId::ProgressWindow);
     const bool moved = p.ui.progressValue() != position;
     // Same position as the last call of this run: the bar, the percentage
     // and the caption would all be set to what they already are.
@@ -157,17 +158,18 @@ void Avanza(Program& p, double row) {
     p.ui.setProgressValue(position);
     const int percentage = p.ui.progressValue() / 4;
     if (!m.ProgressCaptured) {
-        p.ProgressBase = p.ui.caption(FormId::Form4);
+        p.ProgressBase = p.ui.caption(FormId::ProgressWindow);
         m.ProgressCaptured = true;
     }
     const QString caption =
         p.ProgressBase + QStringLiteral("  (") + QString::number(percentage) + QStringLiteral("%)");
-    if (p.ui.caption(FormId::Form4) != caption) p.ui.setCaption(FormId::Form4, caption);
+    if (p.ui.caption(FormId::ProgressWindow) != caption)
+        p.ui.setCaption(FormId::ProgressWindow, caption);
     if (moved) p.ui.repaintNow();
 }
 
 void runEffect(Program& p, const EffectDef& effect) {
-    Modulo1& m = p.m;
+    WorkingState& m = p.m;
     EffectSpan span(p.ui);
     const Snapshot before(p);
     // The backup is written beside temp.bml and takes its place only when
@@ -196,9 +198,9 @@ void runEffect(Program& p, const EffectDef& effect) {
         removeFile(p.dumpFile());
         if (p.interactive && !renameFile(pendingBackup, p.paths.backupFile()))
             throw EffectFailure(backupFailureMessage().toStdString());
-        p.roster.unload(FormId::Form4);
+        p.roster.unload(FormId::ProgressWindow);
         if (effect.captionAtEnd)
-            p.roster.setCaption(FormId::Form2,
+            p.roster.setCaption(FormId::CanvasWindow,
                                 m.EffectName + QStringLiteral("   ") + QString::number(m.ImgWidth) +
                                     QStringLiteral("x") + QString::number(m.ImgHeight));
         m.Modified = true;
@@ -210,7 +212,7 @@ void runEffect(Program& p, const EffectDef& effect) {
         // The progress window goes without its unload handler: the zoom view
         // still shows the picture as it was, and the palette and the state
         // the handler would set are put back below.
-        if (p.ui.isLoaded(FormId::Form4)) p.ui.destroy(FormId::Form4);
+        if (p.ui.isLoaded(FormId::ProgressWindow)) p.ui.destroy(FormId::ProgressWindow);
         before.restore(p);
         span.end();  // the user answers the message
         // The program's messages are Italian, zolvik-batch's English.
@@ -244,15 +246,15 @@ void runProcedure(Program& p, std::string_view procedure) {
 }
 
 void registerPipelineForms(Program& p) {
-    Roster::Handlers form4;
-    form4.unload = [&p] {
+    Roster::Handlers progressWindow;
+    progressWindow.unload = [&p] {
         p.m.ProgressCaptured = false;
         if (p.interactive) Mostra(p);
         showHistorySteps(p, HistoryStep::Effect, HistoryTargets::Palette);
-        p.roster.setMousePointer(FormId::Form10, MousePointer::Default);
+        p.roster.setMousePointer(FormId::Palette, MousePointer::Default);
         return true;
     };
-    p.roster.setHandlers(FormId::Form4, std::move(form4));
+    p.roster.setHandlers(FormId::ProgressWindow, std::move(progressWindow));
 }
 
 }  // namespace zolvik

@@ -11,7 +11,7 @@
 
 namespace zolvik {
 
-// The canvas (Picture1 of Form2): a plain pixel buffer holding the current
+// The canvas (Picture1 of the canvas window): a plain pixel buffer holding the current
 // image over a background picture. Read and Set are inline and
 // bounds-checked; every effect calls them once per pixel.
 //

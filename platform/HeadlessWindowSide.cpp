@@ -1,9 +1,27 @@
 #include "platform/HeadlessWindowSide.h"
 
+#include <stdexcept>
+
 namespace zolvik {
 
-HeadlessWindowSide::HeadlessWindowSide() {
-    palette_.fill(true);
+namespace {
+
+std::size_t buttonNumber(int button) {
+    if (button < 1) throw std::out_of_range("palette buttons are numbered from 1");
+    return static_cast<std::size_t>(button);
+}
+
+}  // namespace
+
+void HeadlessWindowSide::setPaletteEnabled(int button, bool on) {
+    const std::size_t n = buttonNumber(button);
+    if (n >= palette_.size()) palette_.resize(n + 1, true);
+    palette_[n] = on;
+}
+
+bool HeadlessWindowSide::paletteEnabled(int button) const {
+    const std::size_t n = buttonNumber(button);
+    return n >= palette_.size() || palette_[n];
 }
 
 void HeadlessWindowSide::create(FormId id) {
@@ -46,7 +64,7 @@ void HeadlessWindowSide::setMousePointer(FormId id, MousePointer p) {
 
 FramePlace HeadlessWindowSide::framePlace(FormId id) const {
     const double border = kFrameBordersTwips / 2;
-    const double caption = id == FormId::Form6 ? 0 : kCaptionBarTwips;
+    const double caption = id == FormId::Splash ? 0 : kCaptionBarTwips;
     return {form(id).geometry, border, border + caption, border, border};
 }
 

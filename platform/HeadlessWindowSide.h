@@ -40,7 +40,7 @@ class HeadlessWindowSide : public WindowSide {
         std::optional<QString> answer;
     };
 
-    HeadlessWindowSide();
+    HeadlessWindowSide() = default;
 
     void setEvents(WindowEvents* events) { events_ = events; }
     WindowEvents* events() const { return events_; }
@@ -103,8 +103,9 @@ class HeadlessWindowSide : public WindowSide {
     void setMenuVisible(int index, bool on) override { menus_.at(index).visible = on; }
     bool menuVisible(int index) const override { return menus_.at(index).visible; }
 
-    void setPaletteEnabled(int button, bool on) override { palette_.at(button) = on; }
-    bool paletteEnabled(int button) const override { return palette_.at(button); }
+    // A button that was never set is enabled, as every button is designed.
+    void setPaletteEnabled(int button, bool on) override;
+    bool paletteEnabled(int button) const override;
     void setZoomButtonEnabled(bool zoomIn, bool on) override { zoomButtons_[zoomIn] = on; }
     bool zoomButtonEnabled(bool zoomIn) const override { return zoomButtons_[zoomIn]; }
 
@@ -140,7 +141,7 @@ class HeadlessWindowSide : public WindowSide {
     WindowEvents* events_ = nullptr;
     std::array<FormState, kFormCount + 1> forms_{};
     std::array<MenuState, kMenuCount + 1> menus_{};
-    std::array<bool, kPaletteButtonCount + 1> palette_{};
+    std::vector<bool> palette_;  // by button number; the palette's count is its own
     std::array<bool, 2> zoomButtons_{true, true};
     int progress_ = 0;
     int slider_ = 0;

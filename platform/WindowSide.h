@@ -5,6 +5,7 @@
 #include <functional>
 #include <optional>
 
+#include "platform/MenuTree.h"
 #include "platform/Twips.h"
 
 namespace zolvik {
@@ -12,35 +13,58 @@ namespace zolvik {
 // The program's windows. Each is a single instance, created the first time
 // code refers to it and destroyed by an unload.
 enum class FormId : int {
-    Form1 = 1,  // main window: menu bar only
-    Form2,      // canvas window (exists, never shown)
-    Form3,      // host of the common file dialog
-    Form4,      // progress window
-    Form5,      // information
-    Form6,      // splash
-    Form7,      // about
-    Form8,      // "Parametri" (nothing opens it)
-    Form9,      // zoom view
-    Form10,     // tool palette "Strumenti"
-    Form11,     // effect-parameter window
+    MainWindow = 1,           // the menu bar only
+    CanvasWindow,             // holds the canvas (exists, never shown)
+    DialogHost,               // host of the common file dialog
+    ProgressWindow,           // an effect's progress bar
+    InformationWindow,        // "Informazioni"
+    Splash,                   // the title picture at start-up
+    AboutWindow,              // "?"
+    ColourSubtractionWindow,  // "Parametri" (nothing opens it)
+    ZoomView,                 // the picture as the user sees it
+    Palette,                  // tool palette "Strumenti"
+    ParamWindow,              // an effect's parameter, chosen with a slider
 };
-inline constexpr int kFormCount = 11;
 inline constexpr int formIndex(FormId id) {
     return static_cast<int>(id);
 }
+inline constexpr int kFormCount = formIndex(FormId::ParamWindow);  // the last one
 
-inline constexpr int kMenuCount = 62;           // menu entries, Index 1..62
-inline constexpr int kPaletteButtonCount = 26;  // SSCommand1..SSCommand26
+// The window's role as an identifier ("ZoomView"): its widget's object
+// name, and a readable name in tests.
+constexpr const char* formName(FormId id) {
+    switch (id) {
+        case FormId::MainWindow:
+            return "MainWindow";
+        case FormId::CanvasWindow:
+            return "CanvasWindow";
+        case FormId::DialogHost:
+            return "DialogHost";
+        case FormId::ProgressWindow:
+            return "ProgressWindow";
+        case FormId::InformationWindow:
+            return "InformationWindow";
+        case FormId::Splash:
+            return "Splash";
+        case FormId::AboutWindow:
+            return "AboutWindow";
+        case FormId::ColourSubtractionWindow:
+            return "ColourSubtractionWindow";
+        case FormId::ZoomView:
+            return "ZoomView";
+        case FormId::Palette:
+            return "Palette";
+        case FormId::ParamWindow:
+            return "ParamWindow";
+    }
+    return "";
+}
 
-// The menu entries and palette buttons that the logic sets by name.
-inline constexpr int kMenuApri = 2;      // "&Apri"
-inline constexpr int kMenuSalva = 3;     // "&Salva File"
-inline constexpr int kMenuUndo = 58;     // "&Annulla"
-inline constexpr int kMenuOrig = 59;     // "&Originale"
-inline constexpr int kMenuRedo = 60;     // "&Ripristina"
-inline constexpr int kPaletteUndo = 15;  // SSCommand15 "Annulla"
-inline constexpr int kPaletteOrig = 16;  // SSCommand16 "Originale"
-inline constexpr int kPaletteRedo = 17;  // SSCommand17 "Ripristina"
+// The history buttons of the palette (SSCommand<n>), which the logic sets
+// by name; the effect buttons are rows of the effects table.
+inline constexpr int kPaletteUndo = 15;  // "Annulla"
+inline constexpr int kPaletteOrig = 16;  // "Originale"
+inline constexpr int kPaletteRedo = 17;  // "Ripristina"
 
 // YesNoCancel: the unsaved-changes questions; their third button reads
 // "Annulla", and Escape and the box's close button choose it.
@@ -69,8 +93,9 @@ struct FileDialogRequest {
 // and the window side. The Qt Widgets side implements it for the program; a
 // headless implementation serves zolvik-batch and the tests.
 //
-// Menu entries are addressed by their Index (1..62), palette buttons by
-// their number n of SSCommand<n> (1..26). Positions and sizes are in twips.
+// Menu entries are addressed by their Index (1..kMenuCount, MenuTree.h),
+// palette buttons by their number n of SSCommand<n> (1 up to the palette's
+// count, palette/Palette.h). Positions and sizes are in twips.
 class WindowSide {
   public:
     virtual ~WindowSide() = default;
@@ -101,7 +126,7 @@ class WindowSide {
     // Where a window lies on the screen, frame included (see FramePlace).
     virtual FramePlace framePlace(FormId id) const = 0;
 
-    // --- menus (Form1) -----------------------------------------------------
+    // --- menus (main window) -----------------------------------------------
     virtual void setMenuEnabled(int index, bool on) = 0;
     virtual bool menuEnabled(int index) const = 0;
     virtual void setMenuChecked(int index, bool on) = 0;
@@ -109,18 +134,18 @@ class WindowSide {
     virtual void setMenuVisible(int index, bool on) = 0;
     virtual bool menuVisible(int index) const = 0;
 
-    // --- palette buttons (Form10) -------------------------------------------
+    // --- palette buttons -----------------------------------------------------
     virtual void setPaletteEnabled(int button, bool on) = 0;
     virtual bool paletteEnabled(int button) const = 0;
     // The zoom buttons Command1 (+, zoomIn) and Command2 (-).
     virtual void setZoomButtonEnabled(bool zoomIn, bool on) = 0;
     virtual bool zoomButtonEnabled(bool zoomIn) const = 0;
 
-    // --- progress window (Form4): ProgressBar1, range 0..400 ----------------
+    // --- progress window: ProgressBar1, range 0..400 -------------------------
     virtual void setProgressValue(int value) = 0;
     virtual int progressValue() const = 0;
 
-    // --- zoom view (Form9): Image1 ------------------------------------------
+    // --- zoom view: Image1 ---------------------------------------------------
     // Shows `picture`; with `stretch` off at its natural size, with it on
     // scaled to widthTwips x heightTwips.
     virtual void setZoomImage(const QImage& picture, bool stretch, double widthTwips,
@@ -131,7 +156,7 @@ class WindowSide {
     virtual double zoomImageWidth() const = 0;
     virtual double zoomImageHeight() const = 0;
 
-    // --- parameter window (Form11) ------------------------------------------
+    // --- parameter window -----------------------------------------------------
     virtual void setParamSlider(int value) = 0;
     virtual int paramSlider() const = 0;
     virtual void setParamLabel(const QString& text) = 0;
@@ -182,15 +207,17 @@ class WindowEvents {
     virtual void zoomClicked(bool zoomIn) = 0;  // palette Command1 (+) / Command2 (-)
     // The user closes a window (title-bar close, Alt+F4): runs its unload.
     virtual void closeRequested(FormId id) = 0;
-    // A click on a window's own area (Form1, Picture1 of Form2, Form10).
+    // A click on a window's own area (the main window, the canvas Picture1,
+    // the palette).
     virtual void backgroundClicked(FormId id) = 0;
-    // The splash Form6 is dismissed: a click on it, a key, or its time is up.
+    // The splash is dismissed: a click on it, a key, or its time is up.
     virtual void splashDismissed() = 0;
-    // Command1 of Form5 ("OK"), Form7 ("Ok"), Form11 ("OK"); Command2 of
-    // Form11 ("Annulla").
+    // Command1 of the information window ("OK"), the about window ("Ok") and
+    // the parameter window ("OK"); Command2 of the parameter window
+    // ("Annulla").
     virtual void okClicked(FormId id) = 0;
     virtual void cancelClicked(FormId id) = 0;
-    // Slider1 of Form11 changed its value.
+    // Slider1 of the parameter window changed its value.
     virtual void sliderChanged(int value) = 0;
     // A picture file dropped on the main window or the zoom view (a full
     // path): opened as "&Apri" would open it.

@@ -4,6 +4,7 @@
 #include <QFile>
 
 #include "app/MenuTable.h"
+#include "palette/Palette.h"
 #include "support/PictureFiles.h"
 
 namespace zolvik {
@@ -47,7 +48,7 @@ Seen seen(PictureFiles& f) {
         s.captions << f.t.ui.caption(id);
     }
     for (int i = 1; i <= kMenuCount; ++i) s.menus += f.t.ui.menuEnabled(i) ? 'E' : '-';
-    for (int n = 1; n <= kPaletteButtonCount; ++n)
+    for (int n = 1; n <= paletteButtonCount(); ++n)
         s.palette += f.t.ui.paletteEnabled(n) ? 'E' : '-';
     return s;
 }
@@ -58,11 +59,12 @@ struct Action {
 };
 
 const Action kActions[] = {
-    {"Esci...", [](Program& p) { p.menuClicked(35); }},
-    {"the main window's close button", [](Program& p) { p.closeRequested(FormId::Form1); }},
+    {"Esci...", [](Program& p) { p.menuClicked(menuIndex("Esci")); }},
+    {"the main window's close button", [](Program& p) { p.closeRequested(FormId::MainWindow); }},
     {"Apri", [](Program& p) { p.menuClicked(kMenuApri); }},
-    {"the zoom view's close button", [](Program& p) { p.closeRequested(FormId::Form9); }},
-    {"the canvas window's close button", [](Program& p) { p.closeRequested(FormId::Form2); }},
+    {"the zoom view's close button", [](Program& p) { p.closeRequested(FormId::ZoomView); }},
+    {"the canvas window's close button",
+     [](Program& p) { p.closeRequested(FormId::CanvasWindow); }},
 };
 
 TEST(CancelQuestion, AnnullaLeavesEverythingAsItWas) {
@@ -72,7 +74,7 @@ TEST(CancelQuestion, AnnullaLeavesEverythingAsItWas) {
         f.open(f.picture(QStringLiteral("open_300x200.jpg"), QStringLiteral("mare.jpg")));
         Program& p = f.p();
         p.m.ZoomFactor = 1.3;
-        test::runMenuEntry(p, 31);  // Specchio
+        test::runMenuEntry(p, menuIndex("Specchio"));
         ASSERT_EQ(p.m.Modified, 1);
         const Seen before = seen(f);
         const std::size_t dialogs = f.t.ui.dialogs.size();
@@ -88,7 +90,7 @@ TEST(CancelQuestion, AnnullaLeavesEverythingAsItWas) {
         EXPECT_TRUE(seen(f) == before);
         // Quitting still works afterwards, and still asks.
         f.t.ui.messageAnswers = {MsgAnswer::No};
-        p.menuClicked(35);
+        p.menuClicked(menuIndex("Esci"));
         EXPECT_TRUE(p.ended());
         EXPECT_EQ(f.t.ui.messages.size(), 2u);
     }

@@ -33,14 +33,14 @@ TEST(EffectsTable, MenuAndPaletteLeadBackToTheirRows) {
             ASSERT_NE(index, 0) << "no menu entry named " << def.menu;
             const MenuEntry& entry = menuEntry(index);
             EXPECT_FALSE(entry.title);
-            EXPECT_EQ(entry.handler, nullptr);
+            EXPECT_EQ(menuHandler(index), nullptr);
             EXPECT_EQ(menuEffect(index), &def);
         }
         if (def.palette.n != 0) {
             EXPECT_EQ(effectByPaletteButton(def.palette.n), &def);
         }
     }
-    for (const MenuEntry& entry : menuTable()) {
+    for (const MenuEntry& entry : kMenuTree) {
         SCOPED_TRACE(entry.name);
         const bool separator = std::string_view(entry.caption) == "-";
         const bool hidden =
@@ -49,16 +49,16 @@ TEST(EffectsTable, MenuAndPaletteLeadBackToTheirRows) {
             EXPECT_EQ(menuEffect(entry.index), nullptr);
             continue;
         }
-        EXPECT_TRUE(entry.handler || menuEffect(entry.index)) << "entry does nothing";
+        EXPECT_TRUE(menuHandler(entry.index) || menuEffect(entry.index)) << "entry does nothing";
     }
 
-    // The palette holds SSCommand1..26, each once.
+    // The palette holds SSCommand1..SSCommand<count>, each once.
     std::set<int> numbers;
     for (const PaletteButton& b : paletteButtons()) numbers.insert(b.n);
     EXPECT_EQ(numbers.size(), paletteButtons().size());
-    EXPECT_EQ(static_cast<int>(numbers.size()), kPaletteButtonCount);
+    EXPECT_EQ(static_cast<int>(numbers.size()), paletteButtonCount());
     EXPECT_EQ(*numbers.begin(), 1);
-    EXPECT_EQ(*numbers.rbegin(), kPaletteButtonCount);
+    EXPECT_EQ(*numbers.rbegin(), paletteButtonCount());
 }
 
 // What a run leaves: the pixels and what the frame reports.
@@ -86,8 +86,8 @@ void PrintTo(const Outcome& o, std::ostream* os) {
 
 constexpr int kW = 15, kH = 11;
 constexpr std::uint64_t kSeed = 77;
-constexpr int kValue = 1234;   // the parameter, where there is one
-constexpr int kSpecchio = 31;  // the menu entry that carries the check mark before
+constexpr int kValue = 1234;                      // the parameter, where there is one
+constexpr int kSpecchio = menuIndex("Specchio");  // the entry that carries the check mark before
 
 // A fresh program with an opened picture, as the user sees it after "Apri"
 // and a first effect from the menu.
@@ -118,9 +118,9 @@ Outcome outcomeOf(TestProgram& t) {
         }
     o.lastMenuId = t.p().m.LastMenuId;
     o.messages = t.ui.messages.size();
-    o.canvasCaption = t.ui.caption(FormId::Form2);
+    o.canvasCaption = t.ui.caption(FormId::CanvasWindow);
     o.dumpLeft = QFile::exists(t.p().dumpFile());
-    o.progressLoaded = t.ui.isLoaded(FormId::Form4);
+    o.progressLoaded = t.ui.isLoaded(FormId::ProgressWindow);
     return o;
 }
 
@@ -176,10 +176,10 @@ TEST_P(EveryEffect, MenuAndPaletteRunTheirEffect) {
         bool asked = false;
         t->ui.onShowModal = [&](FormId id) {
             asked = true;
-            ASSERT_EQ(id, FormId::Form11);
+            ASSERT_EQ(id, FormId::ParamWindow);
             EXPECT_EQ(t->ui.caption(id), QString::fromUtf8(def().displayName));
             t->p().sliderChanged(kValue);
-            t->p().okClicked(FormId::Form11);
+            t->p().okClicked(FormId::ParamWindow);
         };
         t->p().paletteClicked(def().palette.n);
         EXPECT_EQ(asked, def().paramSlot != 0);

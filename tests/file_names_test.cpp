@@ -459,14 +459,15 @@ TEST(ProgramFileNames, OpensAndSavesNamesThatAreNotUtf8) {
     f.open(path);
     ASSERT_TRUE(f.t.ui.messages.empty()) << f.t.ui.messages[0].text.toStdString();
     EXPECT_EQ(f.p().m.PictureName, pathFromBytes("lat\xe9.bmp"));
-    EXPECT_EQ(readablePath(f.t.ui.caption(FormId::Form2)), QStringLiteral("lat\\xE9.bmp   8x4"));
+    EXPECT_EQ(readablePath(f.t.ui.caption(FormId::CanvasWindow)),
+              QStringLiteral("lat\\xE9.bmp   8x4"));
     // "percors.dat" keeps the bytes, and the next dialog starts from them.
     EXPECT_EQ(readBytes(pathToBytes(f.pathFile())), '"' + real + "\"\r\n");
     f.open(std::nullopt);
     ASSERT_EQ(f.t.ui.dialogs.size(), 2u);
     EXPECT_EQ(f.t.ui.dialogs[1].request.initialDir, path);
 
-    test::runMenuEntry(f.p(), 31);
+    test::runMenuEntry(f.p(), menuIndex("Specchio"));
     const QByteArray saved = folder + "/salv\xe9.bmp";
     f.t.ui.dialogAnswers.push_back(pathFromBytes(saved.chopped(4)));
     ASSERT_TRUE(SalvaFile(f.p()));
@@ -578,7 +579,7 @@ TEST(Messages, RunFolderUnderANameThatIsNotUtf8) {
         ASSERT_TRUE(pathToBytes(folder).startsWith(base + "/zolvik-"));
         // An effect and its history files work in it.
         t.loadPixels(3, 2, {1, 2, 3, 4, 5, 6});
-        test::runMenuEntry(t.p(), 31);
+        test::runMenuEntry(t.p(), menuIndex("Specchio"));
         EXPECT_TRUE(t.ui.messages.empty()) << t.ui.messages[0].text.toStdString();
         EXPECT_EQ(t.pixels(), (std::vector<Color>{3, 2, 1, 6, 5, 4}));
         EXPECT_TRUE(pathExists(t.p().paths.backupFile()));

@@ -505,7 +505,7 @@ TEST_P(Progress, RunsThroughTheOuterLoopValues) {
     std::vector<bool> visible;
     t.ui.onProgress = [&](int v) {
         seen.push_back(v);
-        visible.push_back(t.ui.isVisible(FormId::Form4));
+        visible.push_back(t.ui.isVisible(FormId::ProgressWindow));
     };
     runProcedure(t.p(), x.procedure);
     std::vector<int> want;

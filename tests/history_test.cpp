@@ -44,10 +44,10 @@ void apply(History& h, Step s) {
     Program& p = h.p();
     switch (s) {
         case Step::E1:
-            test::runMenuEntry(p, 31);
+            test::runMenuEntry(p, menuIndex("Specchio"));
             break;
         case Step::E2:
-            test::runMenuEntry(p, 32);
+            test::runMenuEntry(p, menuIndex("Capov"));
             break;
         case Step::Annulla:
             Undo_Click(p, kMenuUndo);
@@ -101,16 +101,11 @@ TEST(History, TheTableOfSteps) {
             }
             EXPECT_EQ(p.m.EffectCount, r.effectCount);
             EXPECT_EQ(p.m.SavedEffectCount, r.savedEffectCount);
-            EXPECT_EQ(h.t.ui.menuEnabled(kMenuUndo), r.undo);
-            EXPECT_EQ(h.t.ui.menuEnabled(kMenuOrig), r.orig);
-            EXPECT_EQ(h.t.ui.menuEnabled(kMenuRedo), r.redo);
-            EXPECT_EQ(h.t.ui.paletteEnabled(kPaletteUndo), r.undo);
-            EXPECT_EQ(h.t.ui.paletteEnabled(kPaletteOrig), r.orig);
-            EXPECT_EQ(h.t.ui.paletteEnabled(kPaletteRedo), r.redo);
+            h.expectHistorySteps(r.undo, r.orig, r.redo);
             EXPECT_EQ(p.m.Modified, r.modified);
             EXPECT_EQ(h.t.ui.menuEnabled(kMenuSalva), r.step != S::Originale);
             EXPECT_TRUE(h.t.ui.messages.empty());
-            const QString caption = h.t.ui.caption(FormId::Form2);
+            const QString caption = h.t.ui.caption(FormId::CanvasWindow);
             if (r.step == S::Originale) {
                 EXPECT_EQ(caption, QStringLiteral("p0.bmp   5x3"));
             } else if (history) {
@@ -131,8 +126,8 @@ TEST(History, TheTableOfSteps) {
 TEST(History, AnnullaClearsTheSavedPath) {
     History h;
     Program& p = h.p();
-    test::runMenuEntry(p, 31);
-    test::runMenuEntry(p, 32);
+    test::runMenuEntry(p, menuIndex("Specchio"));
+    test::runMenuEntry(p, menuIndex("Capov"));
     p.m.SavedPath = h.path(QStringLiteral("saved.bmp"));
     Undo_Click(p, kMenuUndo);
     EXPECT_TRUE(p.m.SavedPath.isEmpty());
@@ -143,8 +138,8 @@ TEST(History, AnnullaClearsTheSavedPath) {
 TEST(History, AnnullaAndOriginaleSkipAFailingLoad) {
     History h;
     Program& p = h.p();
-    test::runMenuEntry(p, 31);
-    test::runMenuEntry(p, 32);
+    test::runMenuEntry(p, menuIndex("Specchio"));
+    test::runMenuEntry(p, menuIndex("Capov"));
     QFile garbage(p.paths.backupFile());
     ASSERT_TRUE(garbage.open(QIODevice::WriteOnly | QIODevice::Truncate));
     garbage.write("not a bitmap");
@@ -154,7 +149,7 @@ TEST(History, AnnullaAndOriginaleSkipAFailingLoad) {
     EXPECT_EQ(test::pixelsOfFile(p.paths.redoFile()), historyPicture(2));
     EXPECT_FALSE(h.t.ui.menuEnabled(kMenuUndo));
     EXPECT_TRUE(h.t.ui.menuEnabled(kMenuRedo));
-    EXPECT_EQ(h.t.ui.caption(FormId::Form2), QStringLiteral("Capovolgi   5x3"));
+    EXPECT_EQ(h.t.ui.caption(FormId::CanvasWindow), QStringLiteral("Capovolgi   5x3"));
 
     QFile::remove(h.file);  // the opened file is gone
     Orig_Click(p, kMenuOrig);
@@ -162,14 +157,14 @@ TEST(History, AnnullaAndOriginaleSkipAFailingLoad) {
     EXPECT_EQ(p.m.EffectCount, 0);
     EXPECT_EQ(p.m.Modified, 0);
     EXPECT_FALSE(h.t.ui.menuEnabled(kMenuOrig));
-    EXPECT_EQ(h.t.ui.caption(FormId::Form2), QStringLiteral("p0.bmp   5x3"));
+    EXPECT_EQ(h.t.ui.caption(FormId::CanvasWindow), QStringLiteral("p0.bmp   5x3"));
 }
 
 TEST(History, AnnullaSkipsAFailingSaveOfTheRedoPicture) {
     History h;
     Program& p = h.p();
-    test::runMenuEntry(p, 31);
-    test::runMenuEntry(p, 32);
+    test::runMenuEntry(p, menuIndex("Specchio"));
+    test::runMenuEntry(p, menuIndex("Capov"));
     QDir().mkpath(p.paths.redoFile());  // a folder in its way
     Undo_Click(p, kMenuUndo);
     EXPECT_EQ(h.canvas(), historyPicture(1));
@@ -179,15 +174,15 @@ TEST(History, AnnullaSkipsAFailingSaveOfTheRedoPicture) {
 TEST(History, RipristinaWithAnUnreadableRedoPictureChangesNothing) {
     History h;
     Program& p = h.p();
-    test::runMenuEntry(p, 31);
-    test::runMenuEntry(p, 32);
+    test::runMenuEntry(p, menuIndex("Specchio"));
+    test::runMenuEntry(p, menuIndex("Capov"));
     Undo_Click(p, kMenuUndo);
     QFile garbage(p.paths.redoFile());
     ASSERT_TRUE(garbage.open(QIODevice::WriteOnly | QIODevice::Truncate));
     garbage.write("BM broken");
     garbage.close();
-    const WorkingState before = p.m;
-    const QString caption = h.t.ui.caption(FormId::Form2);
+    const WorkingVariables before = p.m;
+    const QString caption = h.t.ui.caption(FormId::CanvasWindow);
     Redo_Click(p, kMenuRedo);
     ASSERT_EQ(h.t.ui.messages.size(), 1u);
     EXPECT_TRUE(h.t.ui.messages[0].text.contains(QStringLiteral("temp2.bml")));
@@ -198,13 +193,13 @@ TEST(History, RipristinaWithAnUnreadableRedoPictureChangesNothing) {
     EXPECT_TRUE(h.t.ui.menuEnabled(kMenuRedo));
     EXPECT_TRUE(h.t.ui.paletteEnabled(kPaletteRedo));
     EXPECT_FALSE(h.t.ui.menuEnabled(kMenuUndo));
-    EXPECT_EQ(h.t.ui.caption(FormId::Form2), caption);
+    EXPECT_EQ(h.t.ui.caption(FormId::CanvasWindow), caption);
 }
 
 TEST(History, OriginaleAfterSavingReloadsTheFile) {
     History h;
     Program& p = h.p();
-    test::runMenuEntry(p, 31);
+    test::runMenuEntry(p, menuIndex("Specchio"));
     h.t.ui.dialogAnswers.push_back(h.path(QStringLiteral("saved.bmp")));
     ASSERT_TRUE(SalvaFile(p));
     ASSERT_EQ(p.m.Modified, 0);
@@ -213,8 +208,8 @@ TEST(History, OriginaleAfterSavingReloadsTheFile) {
     for (int i : {kMenuUndo, kMenuOrig, kMenuRedo}) EXPECT_FALSE(h.t.ui.menuEnabled(i)) << i;
     for (int b : {kPaletteUndo, kPaletteOrig, kPaletteRedo})
         EXPECT_FALSE(h.t.ui.paletteEnabled(b)) << b;
-    EXPECT_TRUE(h.t.ui.caption(FormId::Form9).endsWith(QStringLiteral("- 100%")));
-    EXPECT_EQ(h.t.ui.caption(FormId::Form2), QStringLiteral("p0.bmp   5x3"));
+    EXPECT_TRUE(h.t.ui.caption(FormId::ZoomView).endsWith(QStringLiteral("- 100%")));
+    EXPECT_EQ(h.t.ui.caption(FormId::CanvasWindow), QStringLiteral("p0.bmp   5x3"));
 }
 
 }  // namespace

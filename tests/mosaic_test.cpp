@@ -25,7 +25,7 @@ Color at(const std::vector<Color>& px, int w, int x, int y) {
 }
 
 QString canvasCaption(TestProgram& t) {
-    return t.ui.caption(FormId::Form2);
+    return t.ui.caption(FormId::CanvasWindow);
 }
 
 // Index sequences written as runs: {first, last, step}.
@@ -43,7 +43,7 @@ std::vector<int> runs(std::initializer_list<Run> list) {
 
 struct DoublePhotoCase {
     const char* name;
-    std::int16_t index;
+    int index;  // its menu entry
     int w, h;
     std::vector<Color> picture;
     int newW, newH;
@@ -62,7 +62,7 @@ std::vector<DoublePhotoCase> doublePhotoCases() {
             exp.insert(exp.end(), y == 0 ? row.begin() : after.begin(),
                        y == 0 ? row.end() : after.end());
         }
-        cases.push_back({"Vertdop10x3", 25, 10, 3, pic, 10, 2, exp});
+        cases.push_back({"Vertdop10x3", menuIndex("Vertdop"), 10, 3, pic, 10, 2, exp});
     }
     {
         // Rows r0..r9 in every column of a 3 x 10 picture.
@@ -73,7 +73,7 @@ std::vector<DoublePhotoCase> doublePhotoCases() {
                 pic.push_back(100 + y);
                 exp.push_back(x == 0 ? 100 + y : 100 + after[static_cast<std::size_t>(y)]);
             }
-        cases.push_back({"Orizdop3x10", 26, 3, 10, pic, 2, 10, exp});
+        cases.push_back({"Orizdop3x10", menuIndex("Orizdop"), 3, 10, pic, 2, 10, exp});
     }
     {
         // a b c / d e f: the width drops from 3 to 2, and column 2 (still a
@@ -81,7 +81,14 @@ std::vector<DoublePhotoCase> doublePhotoCases() {
         const Color a = 1, b = 2, c = 3, d = 4, e = 5, f = 6;
         (void)d;
         (void)f;
-        cases.push_back({"Vertdop3x2", 25, 3, 2, {a, b, c, d, e, f}, 2, 2, {a, b, c, e, e, e}});
+        cases.push_back({"Vertdop3x2",
+                         menuIndex("Vertdop"),
+                         3,
+                         2,
+                         {a, b, c, d, e, f},
+                         2,
+                         2,
+                         {a, b, c, e, e, e}});
     }
     return cases;
 }
@@ -118,7 +125,7 @@ TEST(DoublePhoto, LayoutOnRandomSizes) {
         {
             TestProgram t;
             t.loadPixels(w, h, pic);
-            test::runMenuEntry(t.p(), 25);
+            test::runMenuEntry(t.p(), menuIndex("Vertdop"));
             const int W = w & ~1, H = h & ~1;
             ASSERT_EQ(t.p().m.ImgWidth, W);
             const auto px = t.pixels();
@@ -140,7 +147,7 @@ TEST(DoublePhoto, LayoutOnRandomSizes) {
         {
             TestProgram t;
             t.loadPixels(w, h, pic);
-            test::runMenuEntry(t.p(), 26);
+            test::runMenuEntry(t.p(), menuIndex("Orizdop"));
             const int W = w & ~1, H = h & ~1;
             ASSERT_EQ(t.p().m.ImgHeight, H);
             const auto px = t.pixels();
@@ -165,7 +172,7 @@ TEST(DoublePhoto, OnePixelWidePaintsNothing) {
     TestProgram t;
     const auto pic = coordinatePicture(1, 5);
     t.loadPixels(1, 5, pic);
-    test::runMenuEntry(t.p(), 25);
+    test::runMenuEntry(t.p(), menuIndex("Vertdop"));
     EXPECT_EQ(t.pixels(), pic);
     EXPECT_EQ(t.p().m.ImgWidth, 0);
     EXPECT_EQ(canvasCaption(t), QStringLiteral("Doppia Foto Verticale   0x4"));
@@ -177,9 +184,9 @@ TEST(DoublePhoto, OnePixelWidePaintsNothing) {
 TEST(DoublePhoto, ReducedSizeStaysForLaterEffects) {
     TestProgram t;
     t.loadPixels(9, 7, coordinatePicture(9, 7));
-    test::runMenuEntry(t.p(), 25);
+    test::runMenuEntry(t.p(), menuIndex("Vertdop"));
     const auto before = t.pixels();
-    test::runMenuEntry(t.p(), 31);  // Specchio
+    test::runMenuEntry(t.p(), menuIndex("Specchio"));
     EXPECT_EQ(t.p().m.ImgWidth, 8);
     EXPECT_EQ(t.p().m.ImgHeight, 6);
     EXPECT_EQ(canvasCaption(t), QStringLiteral("Specchio   8x6"));
@@ -194,8 +201,8 @@ TEST(DoublePhoto, TwiceKeepsTheFirstTwoColumns) {
     TestProgram t;
     const auto pic = coordinatePicture(16, 5);
     t.loadPixels(16, 5, pic);
-    test::runMenuEntry(t.p(), 25);
-    test::runMenuEntry(t.p(), 25);
+    test::runMenuEntry(t.p(), menuIndex("Vertdop"));
+    test::runMenuEntry(t.p(), menuIndex("Vertdop"));
     const auto px = t.pixels();
     for (int y = 0; y < 5; ++y)
         for (int x = 0; x < 2; ++x) EXPECT_EQ(at(px, 16, x, y), at(pic, 16, x, y));
@@ -222,7 +229,7 @@ TEST(Multifoto, WorkedExamples) {
         TestProgram t;
         const auto pic = coordinatePicture(w, h);
         t.loadPixels(w, h, pic);
-        test::runMenuEntry(t.p(), 33);
+        test::runMenuEntry(t.p(), menuIndex("Multifoto"));
         EXPECT_EQ(t.pixels(), multifoto8x6(pic, w)) << w << "x" << h;
         EXPECT_EQ(t.p().m.ImgWidth, 8);
         EXPECT_EQ(t.p().m.ImgHeight, 6);
@@ -239,7 +246,7 @@ TEST(Multifoto, FourfoldSymmetryOnRandomSizes) {
         TestProgram t;
         const auto pic = coordinatePicture(w, h);
         t.loadPixels(w, h, pic);
-        test::runMenuEntry(t.p(), 33);
+        test::runMenuEntry(t.p(), menuIndex("Multifoto"));
         const int W = w & ~1, H = h & ~1;
         const auto px = t.pixels();
         for (int y = 0; y < h; ++y)
@@ -256,7 +263,7 @@ TEST(Multifoto, OnePixelHighPaintsNothing) {
     TestProgram t;
     const auto pic = coordinatePicture(7, 1);
     t.loadPixels(7, 1, pic);
-    test::runMenuEntry(t.p(), 33);
+    test::runMenuEntry(t.p(), menuIndex("Multifoto"));
     EXPECT_EQ(t.pixels(), pic);
     EXPECT_EQ(canvasCaption(t), QStringLiteral("Multifoto   6x0"));
 }
@@ -308,30 +315,30 @@ TEST(MultiStep, ThroughTheFrame) {
     {
         TestProgram t;
         t.loadPixels(7, 20, coordinatePicture(7, 20));
-        test::runMenuEntry(t.p(), 40);
+        test::runMenuEntry(t.p(), menuIndex("Orizstep"));
         EXPECT_EQ(t.pixels(), makePixels(7, 20, [&](int x, int y) { return xy(x, s(y)); }));
         EXPECT_EQ(canvasCaption(t), QStringLiteral("Multi Step Orizzontale   7x20"));
     }
     {
         TestProgram t;
         t.loadPixels(20, 3, coordinatePicture(20, 3));
-        test::runMenuEntry(t.p(), 39);
+        test::runMenuEntry(t.p(), menuIndex("Vertstep"));
         EXPECT_EQ(t.pixels(), makePixels(20, 3, [&](int x, int y) { return xy(s(x), y); }));
     }
     {
         TestProgram t;
         t.loadPixels(20, 20, coordinatePicture(20, 20));
-        test::runMenuEntry(t.p(), 31);  // Specchio, to hold the check mark
+        test::runMenuEntry(t.p(), menuIndex("Specchio"));  // to hold the check mark
         t.loadPixels(20, 20, coordinatePicture(20, 20));
         runProcedure(t.p(), "MultiFotoStep");
         EXPECT_EQ(t.pixels(), makePixels(20, 20, [&](int x, int y) { return xy(s(x), s(y)); }));
-        EXPECT_TRUE(t.ui.menuChecked(31));
-        EXPECT_EQ(t.p().m.LastMenuId, 30);
+        EXPECT_TRUE(t.ui.menuChecked(menuIndex("Specchio")));
+        EXPECT_EQ(t.p().m.LastMenuId, menuIndex("Specchio") - 1);
     }
     {
         TestProgram t;
         t.loadPixels(3, 6, coordinatePicture(3, 6));
-        test::runMenuEntry(t.p(), 40);
+        test::runMenuEntry(t.p(), menuIndex("Orizstep"));
         const std::vector<int> rows{0, 2, 5, 0, 3, 5};
         EXPECT_EQ(t.pixels(), makePixels(3, 6, [&](int x, int y) {
                       return xy(x, rows[static_cast<std::size_t>(y)]);
@@ -344,7 +351,7 @@ TEST(MultiStep, BeyondFifteenHundred) {
     {
         TestProgram t;
         t.loadPixels(1700, 2, coordinatePicture(1700, 2));
-        test::runMenuEntry(t.p(), 39);
+        test::runMenuEntry(t.p(), menuIndex("Vertstep"));
         const auto s = multiStepSources(1700, kColumnDivisor);
         EXPECT_EQ(t.pixels(), makePixels(1700, 2, [&](int x, int y) {
                       return xy(s[static_cast<std::size_t>(x)], y);
@@ -354,7 +361,7 @@ TEST(MultiStep, BeyondFifteenHundred) {
     {
         TestProgram t;
         t.loadPixels(3, 1600, coordinatePicture(3, 1600));
-        test::runMenuEntry(t.p(), 40);
+        test::runMenuEntry(t.p(), menuIndex("Orizstep"));
         const auto s = multiStepSources(1600, kRowDivisor);
         EXPECT_EQ(t.pixels(), makePixels(3, 1600, [&](int x, int y) {
                       return xy(x, s[static_cast<std::size_t>(y)]);
@@ -380,7 +387,7 @@ TEST(MultiStep, TooSmallLeavesThePicture) {
         EXPECT_EQ(t.p().m.EffectCount, 1);
         EXPECT_EQ(t.p().m.Modified, 1);
         EXPECT_TRUE(canvasCaption(t).endsWith(QStringLiteral("   %1x%2").arg(c.w).arg(c.h)));
-        EXPECT_FALSE(t.ui.isLoaded(FormId::Form4));
+        EXPECT_FALSE(t.ui.isLoaded(FormId::ProgressWindow));
     }
     // Wide enough but too low is fine for the column pass.
     TestProgram t;
@@ -408,15 +415,15 @@ TEST_P(MixTest, WorkedExample) {
     const MixCase& c = GetParam();
     TestProgram t;
     t.loadPixels(c.w, c.h, coordinatePicture(c.w, c.h));
-    test::runMenuEntry(t.p(), 32);  // Capovolgi, to hold the check mark
+    test::runMenuEntry(t.p(), menuIndex("Capov"));  // to hold the check mark
     t.loadPixels(c.w, c.h, coordinatePicture(c.w, c.h));
     runProcedure(t.p(), c.procedure);
     std::vector<Color> want;
     for (const char* row : c.rows)
         for (int x = 0; x < c.w; ++x) want.push_back(xy(row[3 * x] - 'a', row[3 * x + 1] - '0'));
     EXPECT_EQ(t.pixels(), want);
-    EXPECT_TRUE(t.ui.menuChecked(32));
-    EXPECT_EQ(t.p().m.LastMenuId, 31);
+    EXPECT_TRUE(t.ui.menuChecked(menuIndex("Capov")));
+    EXPECT_EQ(t.p().m.LastMenuId, menuIndex("Capov") - 1);
     EXPECT_TRUE(canvasCaption(t).endsWith(QStringLiteral("   %1x%2").arg(c.w).arg(c.h)));
 }
 

@@ -16,7 +16,7 @@ using test::PictureFiles;
 // could see, with the picture folder written as "<dir>".
 QStringList snapshot(PictureFiles& f) {
     Program& p = f.p();
-    const Modulo1& m = p.m;
+    const WorkingState& m = p.m;
     const QString dir = f.files.path();
     QStringList s;
     auto add = [&](const QString& line) {
@@ -31,9 +31,9 @@ QStringList snapshot(PictureFiles& f) {
             .arg(m.ImgWidth)
             .arg(m.ImgHeight));
     add(QStringLiteral("dialog=%1").arg(p.dialog.FileName));
-    for (FormId id : {FormId::Form2, FormId::Form9, FormId::Form10})
+    for (FormId id : {FormId::CanvasWindow, FormId::ZoomView, FormId::Palette})
         add(QStringLiteral("form %1 visible=%2 caption=%3")
-                .arg(formIndex(id))
+                .arg(QLatin1String(formName(id)))
                 .arg(f.t.ui.isVisible(id))
                 .arg(f.t.ui.caption(id)));
     QString menus;
@@ -92,7 +92,7 @@ QStringList run(const Case& c, bool byPath) {
     Program& p = f.p();
     if (c.modifiedBefore) {
         f.open(f.picture(QStringLiteral("open_4x3.gif"), QStringLiteral("first.gif")));
-        test::runMenuEntry(p, 31);  // Specchio
+        test::runMenuEntry(p, menuIndex("Specchio"));
         EXPECT_EQ(p.m.Modified, 1);
     }
     const QString chosen =
@@ -111,7 +111,7 @@ QStringList run(const Case& c, bool byPath) {
     } else {
         // The save dialog (when asked) comes before the open dialog.
         f.t.ui.dialogAnswers.push_back(chosen);
-        Apri_Click(p, 2);
+        Apri_Click(p, kMenuApri);
     }
     return snapshot(f);
 }
@@ -123,8 +123,8 @@ TEST(OpenPath, LeavesWhatTheOpenDialogLeaves) {
 TEST(OpenPath, TheCasesDoWhatTheySay) {
     // The comparison above holds only if the cases reach their paths.
     const QStringList loaded = run(kCases[0], true);
-    EXPECT_TRUE(
-        loaded.contains(QStringLiteral("form 9 visible=1 caption=chosen.gif  (4 x 3) - 100%")))
+    EXPECT_TRUE(loaded.contains(
+        QStringLiteral("form ZoomView visible=1 caption=chosen.gif  (4 x 3) - 100%")))
         << loaded.join('\n').toStdString();
     const QStringList missing = run(kCases[1], true);
     EXPECT_TRUE(missing.contains(QStringLiteral("message: File <dir>/missing.png non trovato!")))
@@ -143,12 +143,12 @@ TEST(OpenPath, ADropOpensOnlyWhenApriCanBeChosen) {
     const QString picture = f.picture(QStringLiteral("open_4x3.gif"), QStringLiteral("d.gif"));
     f.t.ui.setMenuEnabled(kMenuApri, false);
     p.fileDropped(picture);
-    EXPECT_FALSE(f.t.ui.isVisible(FormId::Form9));
+    EXPECT_FALSE(f.t.ui.isVisible(FormId::ZoomView));
     EXPECT_TRUE(p.m.PictureName.isEmpty());
     f.t.ui.setMenuEnabled(kMenuApri, true);
     p.fileDropped(picture);
     EXPECT_EQ(p.m.PictureName, QStringLiteral("d.gif"));
-    EXPECT_TRUE(f.t.ui.isVisible(FormId::Form9));
+    EXPECT_TRUE(f.t.ui.isVisible(FormId::ZoomView));
     EXPECT_TRUE(f.t.ui.dialogs.empty());
 }
 

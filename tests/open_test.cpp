@@ -17,8 +17,6 @@ namespace {
 
 using test::PictureFiles;
 
-constexpr int kSalva = 3, kUndo = 58, kOrig = 59, kRedo = 60;
-
 QByteArray fileBytes(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
@@ -62,21 +60,21 @@ TEST(Open, FirstOpenLoadsThePictureAndSizesTheWindows) {
     EXPECT_NEAR(greenOf(c), 100, 3);
     EXPECT_NEAR(blueOf(c), 50, 3);
 
-    EXPECT_EQ(ui.form(FormId::Form2).geometry, (TwipsRect{0, 0, 4740, 3360}));
-    EXPECT_TRUE(ui.form(FormId::Form2).loaded);
-    EXPECT_FALSE(ui.form(FormId::Form2).visible);
-    EXPECT_EQ(ui.form(FormId::Form2).caption, QStringLiteral("mare.jpg   300x200"));
+    EXPECT_EQ(ui.form(FormId::CanvasWindow).geometry, (TwipsRect{0, 0, 4740, 3360}));
+    EXPECT_TRUE(ui.form(FormId::CanvasWindow).loaded);
+    EXPECT_FALSE(ui.form(FormId::CanvasWindow).visible);
+    EXPECT_EQ(ui.form(FormId::CanvasWindow).caption, QStringLiteral("mare.jpg   300x200"));
     // The zoom view: centred the first time, the picture at its natural size.
-    EXPECT_EQ(ui.form(FormId::Form9).geometry,
+    EXPECT_EQ(ui.form(FormId::ZoomView).geometry,
               (TwipsRect{(ui.screenW - 4500) / 2, (ui.screenH - 3040) / 2, 4500, 3040}));
-    EXPECT_TRUE(ui.form(FormId::Form9).visible);
-    EXPECT_EQ(ui.form(FormId::Form9).caption, QStringLiteral("mare.jpg  (300 x 200) - 100%"));
+    EXPECT_TRUE(ui.form(FormId::ZoomView).visible);
+    EXPECT_EQ(ui.form(FormId::ZoomView).caption, QStringLiteral("mare.jpg  (300 x 200) - 100%"));
     EXPECT_FALSE(ui.zoomStretch);
     EXPECT_EQ(ui.zoomImage.size(), QSize(300, 200));
     EXPECT_EQ(ui.zoomWidth, 4500);
     EXPECT_EQ(ui.zoomHeight, 3000);
     // Sizing the canvas window showed the palette.
-    EXPECT_TRUE(ui.form(FormId::Form10).visible);
+    EXPECT_TRUE(ui.form(FormId::Palette).visible);
 
     EXPECT_EQ(p.m.Modified, 0);
     EXPECT_EQ(p.m.EffectCount, 0);
@@ -87,7 +85,8 @@ TEST(Open, FirstOpenLoadsThePictureAndSizesTheWindows) {
 
     // Every file and effect command except "&Salva File"; no history step.
     for (int i = 1; i <= kMenuCount; ++i) {
-        const bool expected = !(i == kSalva || i == kUndo || i == kOrig || i == kRedo);
+        const bool expected =
+            !(i == kMenuSalva || i == kMenuUndo || i == kMenuOrig || i == kMenuRedo);
         EXPECT_EQ(ui.menuEnabled(i), expected) << "menu " << i;
     }
     for (int b : {15, 16, 17}) EXPECT_FALSE(ui.paletteEnabled(b)) << "button " << b;
@@ -108,7 +107,7 @@ TEST(Open, NextOpenStartsFromTheRememberedPath) {
     // the run folder from the first open command on.
     EXPECT_TRUE(f.t.ui.messages.empty());
     EXPECT_TRUE(f.p().canvas.isEmpty());
-    EXPECT_FALSE(f.t.ui.form(FormId::Form9).loaded);
+    EXPECT_FALSE(f.t.ui.form(FormId::ZoomView).loaded);
     EXPECT_EQ(f.p().workingDir, f.p().paths.runFolder());
     EXPECT_EQ(f.p().m.PictureName, QString());
 }
@@ -122,7 +121,7 @@ TEST(Open, DecodesGifPixelsExactly) {
     EXPECT_EQ(f.p().canvas.readPixel(2, 0), packColor(0, 0, 255));
     EXPECT_EQ(f.p().canvas.readPixel(1, 2), packColor(64, 32, 16));
     EXPECT_EQ(f.p().canvas.readPixel(3, 2), packColor(200, 100, 50));
-    EXPECT_EQ(f.t.ui.form(FormId::Form2).caption, QStringLiteral("FOTO.GIF   4x3"));
+    EXPECT_EQ(f.t.ui.form(FormId::CanvasWindow).caption, QStringLiteral("FOTO.GIF   4x3"));
 }
 
 // An accepted dialog opens the chosen file fresh from disk, also when it is
@@ -155,15 +154,15 @@ TEST(Open, NoThenTheSameFileShowsTheFileAndKeepsItsName) {
     EXPECT_EQ(p.m.LastPath, f.mare);
     EXPECT_EQ(p.m.OriginalPath, f.mare);
     EXPECT_EQ(p.m.PictureName, QStringLiteral("mare.jpg"));
-    EXPECT_EQ(f.t.ui.caption(FormId::Form9), QStringLiteral("mare.jpg  (300 x 200) - 100%"));
+    EXPECT_EQ(f.t.ui.caption(FormId::ZoomView), QStringLiteral("mare.jpg  (300 x 200) - 100%"));
 
     p.canvas.setPixel(0, 0, 0x123456);  // the picture is one colour: a mark that Capovolgi moves
     runProcedure(p, "Capov_Click");
     EXPECT_NE(p.canvas.pixels(), photo);
-    EXPECT_TRUE(f.t.ui.caption(FormId::Form9).startsWith(QStringLiteral("mare.jpg  (")));
-    Orig_Click(p, kOrig);
+    EXPECT_TRUE(f.t.ui.caption(FormId::ZoomView).startsWith(QStringLiteral("mare.jpg  (")));
+    Orig_Click(p, kMenuOrig);
     EXPECT_EQ(p.canvas.pixels(), photo);
-    EXPECT_EQ(f.t.ui.caption(FormId::Form2), QStringLiteral("mare.jpg   300x200"));
+    EXPECT_EQ(f.t.ui.caption(FormId::CanvasWindow), QStringLiteral("mare.jpg   300x200"));
 }
 
 TEST(Open, SaveQuestionNamesTheSavedPath) {
@@ -198,7 +197,7 @@ TEST(Open, NoThenCancelKeepsTheModifiedPictureButForgetsItsPath) {
     EXPECT_EQ(p.m.ZoomFactor, 1);
     EXPECT_EQ(p.m.EffectCount, 0);
     EXPECT_EQ(p.canvas.readPixel(1, 1), 0x00FF00);
-    EXPECT_EQ(f.t.ui.form(FormId::Form2).caption, QStringLiteral("mare.jpg   300x200"));
+    EXPECT_EQ(f.t.ui.form(FormId::CanvasWindow).caption, QStringLiteral("mare.jpg   300x200"));
 }
 
 TEST(Open, YesWhoseSaveIsCancelledAbandonsTheOpen) {
@@ -211,7 +210,7 @@ TEST(Open, YesWhoseSaveIsCancelledAbandonsTheOpen) {
     f.t.ui.dialogAnswers.push_back(std::nullopt);  // the save dialog
     f.t.ui.dialogAnswers.push_back(
         f.picture(QStringLiteral("open_4x3.gif"), QStringLiteral("b.gif")));
-    Apri_Click(p, 2);
+    Apri_Click(p, kMenuApri);
     // Only the save dialog was shown; the picture stays, still modified.
     ASSERT_EQ(f.t.ui.dialogs.size(), 2u);
     EXPECT_TRUE(f.t.ui.dialogs[1].save);
@@ -232,7 +231,7 @@ TEST(Open, YesSavesThenOpensTheNewPicture) {
     f.t.ui.messageAnswers.push_back(MsgAnswer::Yes);
     f.t.ui.dialogAnswers.push_back(saved);
     f.t.ui.dialogAnswers.push_back(next);
-    Apri_Click(p, 2);
+    Apri_Click(p, kMenuApri);
     // The open dialog starts with the name the save dialog left.
     ASSERT_EQ(f.t.ui.dialogs.size(), 3u);
     EXPECT_EQ(f.t.ui.dialogs[2].request.fileName, saved);
@@ -258,7 +257,7 @@ TEST(Open, ANewPictureNeverSavesOverThePreviousPicturesFile) {
     runProcedure(p, "Specchio_Click");
     const QString out = f.path(QStringLiteral("out.bmp"));
     f.t.ui.dialogAnswers.push_back(out);
-    p.menuClicked(3);  // "&Salva File"
+    p.menuClicked(kMenuSalva);
     ASSERT_EQ(p.m.SavedPath, out);
     const QByteArray first = fileBytes(out);
     ASSERT_FALSE(first.isEmpty());
@@ -270,7 +269,7 @@ TEST(Open, ANewPictureNeverSavesOverThePreviousPicturesFile) {
     const std::size_t before = f.t.ui.dialogs.size();
     f.t.ui.messageAnswers.push_back(MsgAnswer::Yes);
     f.t.ui.dialogAnswers.push_back(std::nullopt);  // the save dialog is cancelled
-    p.menuClicked(35);                             // "&Esci..."
+    p.menuClicked(menuIndex("Esci"));
     ASSERT_FALSE(f.t.ui.messages.empty());
     EXPECT_EQ(f.t.ui.messages.front().text,
               QStringLiteral("Salvare i cambiamenti del file elaborato?"));
@@ -307,10 +306,10 @@ TEST(Open, PathEndingInSlashNamesNoPicture) {
     Opened f;
     Program& p = f.p();
     p.m.Modified = 1;
-    f.t.ui.setMenuEnabled(kSalva, true);
+    f.t.ui.setMenuEnabled(kMenuSalva, true);
     EXPECT_TRUE(Estrai(p, f.files.path() + QLatin1Char('/')));
     EXPECT_EQ(p.m.PictureName, QString());
-    EXPECT_TRUE(f.t.ui.menuEnabled(kSalva));  // returned before touching the menus
+    EXPECT_TRUE(f.t.ui.menuEnabled(kMenuSalva));  // returned before touching the menus
 
     // Chosen in the dialog, an existing folder ending in "/" loads nothing.
     p.m.Modified = 0;
@@ -337,11 +336,11 @@ TEST(Open, EstraiOfAModifiedPictureOnlyRenames) {
     Program& p = f.p();
     p.canvas.setPixel(0, 0, 0x0000FF);
     p.m.Modified = 1;
-    f.t.ui.setMenuEnabled(kSalva, true);
+    f.t.ui.setMenuEnabled(kMenuSalva, true);
     const QString other = f.picture(QStringLiteral("open_4x3.gif"), QStringLiteral("b.gif"));
     EXPECT_TRUE(Estrai(p, other));
     EXPECT_EQ(p.m.PictureName, QStringLiteral("b.gif"));
-    EXPECT_FALSE(f.t.ui.menuEnabled(kSalva));
+    EXPECT_FALSE(f.t.ui.menuEnabled(kMenuSalva));
     EXPECT_EQ(p.m.ImgWidth, 300);
     EXPECT_EQ(p.canvas.readPixel(0, 0), 0x0000FF);
 }
@@ -398,7 +397,7 @@ TEST_P(OpenBadFile, IsReportedAndThePreviousPictureStays) {
     EXPECT_EQ(p.m.PictureName, QStringLiteral("mare.jpg"));
     EXPECT_EQ(p.m.LastPath, f.mare);
     EXPECT_EQ(p.m.OriginalPath, f.mare);
-    EXPECT_EQ(f.t.ui.form(FormId::Form2).caption, QStringLiteral("mare.jpg   300x200"));
+    EXPECT_EQ(f.t.ui.form(FormId::CanvasWindow).caption, QStringLiteral("mare.jpg   300x200"));
     // Choosing the file again tries it again.
     EXPECT_EQ(p.dialog.FileName, f.mare);
 }
@@ -425,7 +424,8 @@ TEST(Open, EffectAfterOpeningRefreshesTheZoomViewAtItsZoom) {
     Program& p = f.p();
     p.canvas.setPixel(0, 0, 0x0000FF);
     runProcedure(p, "Specchio_Click");
-    EXPECT_EQ(f.t.ui.form(FormId::Form9).caption, QStringLiteral("mare.jpg  (300 x 200) - 100%"));
+    EXPECT_EQ(f.t.ui.form(FormId::ZoomView).caption,
+              QStringLiteral("mare.jpg  (300 x 200) - 100%"));
     EXPECT_TRUE(f.t.ui.zoomStretch);
     EXPECT_EQ(f.t.ui.zoomImage.pixel(299, 0), qRgb(255, 0, 0));
 }

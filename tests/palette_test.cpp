@@ -7,6 +7,7 @@
 #include "effects/EffectsTable.h"
 #include "palette/Palette.h"
 #include "pipeline/RunFrame.h"
+#include "support/PaletteButtons.h"
 #include "support/PictureFiles.h"
 
 namespace zolvik {
@@ -22,8 +23,8 @@ TEST(Palette, OpensAtTheTopRightOfTheScreen) {
     for (double screenWidth : {1920 * 15.0, 1024 * 15.0}) {
         test::TestProgram t;
         t.ui.screenW = screenWidth;
-        t.p().roster.refer(FormId::Form10);
-        const TwipsRect r = t.ui.geometry(FormId::Form10);
+        t.p().roster.refer(FormId::Palette);
+        const TwipsRect r = t.ui.geometry(FormId::Palette);
         EXPECT_EQ(r.left, screenWidth - 3250);
         EXPECT_EQ(r.top, 0);
         EXPECT_GT(r.width, 0);
@@ -36,7 +37,7 @@ int checkedEntries(const HeadlessWindowSide& ui) {
     return n;
 }
 
-constexpr int kArtistico1 = 52;  // a menu effect that is not on the palette
+constexpr int kArtistico1 = menuIndex("ArtUno");  // a menu effect that is not on the palette
 
 // Each effect button runs its effect once, through the parameter window
 // (confirmed) for the five parameterised ones. A button with a menu Index
@@ -54,10 +55,10 @@ TEST(Palette, EachEffectButtonRunsItsEffect) {
         QString caption;
         int slot = -1;
         t.ui.onShowModal = [&](FormId id) {
-            ASSERT_EQ(id, FormId::Form11);
+            ASSERT_EQ(id, FormId::ParamWindow);
             caption = t.ui.caption(id);
             slot = t.p().m.ParamIndex;
-            t.p().okClicked(FormId::Form11);
+            t.p().okClicked(FormId::ParamWindow);
         };
         t.p().paletteClicked(e.palette.n);
 
@@ -69,14 +70,14 @@ TEST(Palette, EachEffectButtonRunsItsEffect) {
         EXPECT_EQ(checkedEntries(t.ui), 1);
         EXPECT_EQ(t.p().m.LastMenuId, checked - 1);
         if (e.paramSlot != 0) {
-            EXPECT_EQ(t.ui.modalShows, std::vector<FormId>{FormId::Form11});
+            EXPECT_EQ(t.ui.modalShows, std::vector<FormId>{FormId::ParamWindow});
             EXPECT_EQ(caption, QString::fromUtf8(e.displayName));
             EXPECT_EQ(slot, e.paramSlot);
         } else {
             EXPECT_TRUE(t.ui.modalShows.empty());
         }
         EXPECT_EQ(t.p().m.ParamOk, 0);
-        EXPECT_FALSE(t.ui.isLoaded(FormId::Form11));
+        EXPECT_FALSE(t.ui.isLoaded(FormId::ParamWindow));
         EXPECT_TRUE(t.ui.messages.empty());
     }
 }
@@ -85,24 +86,24 @@ TEST(Palette, EachEffectButtonRunsItsEffect) {
 // button runs on the empty canvas as its menu entry would.
 TEST(Palette, EffectButtonWithoutPictureRunsOnTheEmptyCanvas) {
     TestProgram t;
-    t.p().paletteClicked(13);
+    t.p().paletteClicked(test::paletteButtonOf("Specchio_Click"));
     EXPECT_EQ(t.p().m.EffectCount, 1);
     EXPECT_EQ(t.p().m.EffectName, "Specchio");
 }
 
-// SSCommand13 puts the check mark on "Specchio" as the menu entry does;
-// SSCommand18 has no menu entry and leaves the mark on "Specchio".
+// The Specchio button puts the check mark on "Specchio" as the menu entry
+// does; MultiFoto Step's button has no menu entry and leaves the mark there.
 TEST(Palette, CheckMarkAfterSpecchioThenMultiFotoStep) {
     TestProgram t;
     t.loadPixels(8, 8, makePixels(8, 8, [](int x, int y) { return 1000 * x + y; }));
-    t.p().paletteClicked(13);
-    EXPECT_TRUE(t.ui.menuChecked(31));
-    EXPECT_EQ(t.p().m.LastMenuId, 30);
-    t.p().paletteClicked(18);
+    t.p().paletteClicked(test::paletteButtonOf("Specchio_Click"));
+    EXPECT_TRUE(t.ui.menuChecked(menuIndex("Specchio")));
+    EXPECT_EQ(t.p().m.LastMenuId, menuIndex("Specchio") - 1);
+    t.p().paletteClicked(test::paletteButtonOf("MultiFotoStep"));
     EXPECT_EQ(t.p().m.EffectName, "MultiFoto Step");
-    EXPECT_TRUE(t.ui.menuChecked(31));
+    EXPECT_TRUE(t.ui.menuChecked(menuIndex("Specchio")));
     EXPECT_EQ(checkedEntries(t.ui), 1);
-    EXPECT_EQ(t.p().m.LastMenuId, 30);
+    EXPECT_EQ(t.p().m.LastMenuId, menuIndex("Specchio") - 1);
 }
 
 struct Colorazione : ::testing::Test {
@@ -119,8 +120,8 @@ struct Colorazione : ::testing::Test {
 // OK runs Colorazione with slot 2's value: V = 5 turns mid grey into
 // red 248, green 108, blue 128.
 TEST_F(Colorazione, OkRunsItWithSlotTwo) {
-    t.ui.onShowModal = [this](FormId) { t.p().okClicked(FormId::Form11); };
-    t.p().paletteClicked(5);
+    t.ui.onShowModal = [this](FormId) { t.p().okClicked(FormId::ParamWindow); };
+    t.p().paletteClicked(test::paletteButtonOf("Colorazione"));
     EXPECT_EQ(t.p().m.EffectName, "Colorazione");
     EXPECT_EQ(t.pixels(), std::vector<Color>(4, packColor(248, 108, 128)));
     EXPECT_EQ(t.p().m.ParamOk, 0);
@@ -129,15 +130,15 @@ TEST_F(Colorazione, OkRunsItWithSlotTwo) {
 
 TEST_F(Colorazione, CancelRunsNothing) {
     const std::function<void(Program&)> ways[] = {
-        [](Program& p) { p.cancelClicked(FormId::Form11); },
-        [](Program& p) { p.closeRequested(FormId::Form11); },
+        [](Program& p) { p.cancelClicked(FormId::ParamWindow); },
+        [](Program& p) { p.closeRequested(FormId::ParamWindow); },
     };
     for (const auto& way : ways) {
         t.ui.onShowModal = [&](FormId) {
             t.p().sliderChanged(9000);
             way(t.p());
         };
-        t.p().paletteClicked(5);
+        t.p().paletteClicked(test::paletteButtonOf("Colorazione"));
         EXPECT_EQ(t.p().m.EffectCount, 0);
         EXPECT_EQ(t.pixels(), std::vector<Color>(4, kGrey));
         EXPECT_EQ(t.p().m.ParamOk, 0);
@@ -185,13 +186,8 @@ TEST(Palette, FunzioniButtonsAreTheHistorySteps) {
             SCOPED_TRACE(testing::Message() << "sequence " << n << " step " << step++);
             p.paletteClicked(press.button);
             EXPECT_EQ(h.t.pixels(), historyPicture(press.canvas));
-            EXPECT_EQ(h.t.ui.paletteEnabled(15), press.undo);
-            EXPECT_EQ(h.t.ui.paletteEnabled(16), press.orig);
-            EXPECT_EQ(h.t.ui.paletteEnabled(17), press.redo);
             // The menu entries follow, as they do from the menu.
-            EXPECT_EQ(h.t.ui.menuEnabled(58), press.undo);
-            EXPECT_EQ(h.t.ui.menuEnabled(59), press.orig);
-            EXPECT_EQ(h.t.ui.menuEnabled(60), press.redo);
+            h.expectHistorySteps(press.undo, press.orig, press.redo);
             EXPECT_TRUE(h.t.ui.messages.empty());
         }
     }
@@ -208,7 +204,7 @@ TEST(Palette, DisabledButtonsDoNothing) {
         p.paletteClicked(button);
     }
     EXPECT_EQ(p.m.Modified, 0);
-    EXPECT_FALSE(h.t.ui.menuEnabled(3));
+    EXPECT_FALSE(h.t.ui.menuEnabled(kMenuSalva));
     EXPECT_EQ(h.t.pixels(), historyPicture(0));
     EXPECT_TRUE(h.t.ui.messages.empty());
     // Numbers that name no button are ignored as well.
@@ -241,11 +237,11 @@ TEST(Palette, ZoomButtons) {
             SCOPED_TRACE(testing::Message() << "press " << step++);
             p.zoomClicked(z.zoomIn);
             EXPECT_EQ(p.m.ZoomFactor, z.factor);
-            EXPECT_EQ(f.t.ui.caption(FormId::Form9), QStringLiteral("mare.jpg  (300 x 200) - ") +
-                                                         QString::fromUtf8(z.percent) +
-                                                         QStringLiteral("%"));
-            EXPECT_DOUBLE_EQ(f.t.ui.geometry(FormId::Form9).width, z.factor * 300 * 15.2);
-            EXPECT_TRUE(f.t.ui.isVisible(FormId::Form9));
+            EXPECT_EQ(f.t.ui.caption(FormId::ZoomView), QStringLiteral("mare.jpg  (300 x 200) - ") +
+                                                            QString::fromUtf8(z.percent) +
+                                                            QStringLiteral("%"));
+            EXPECT_DOUBLE_EQ(f.t.ui.geometry(FormId::ZoomView).width, z.factor * 300 * 15.2);
+            EXPECT_TRUE(f.t.ui.isVisible(FormId::ZoomView));
         }
         // The refresh shows the canvas as it is now.
         p.canvas.setPixel(3, 4, 0x0000FF);

@@ -28,7 +28,7 @@ Seen openWindow(TestProgram& t, const QString& caption, int slot, const char* pr
                 const std::function<void(Program&)>& user) {
     Seen seen;
     t.ui.onShowModal = [&](FormId id) {
-        ASSERT_EQ(id, FormId::Form11);
+        ASSERT_EQ(id, FormId::ParamWindow);
         seen = {t.ui.caption(id), t.ui.paramLabel(), t.ui.paramSlider(), t.ui.geometry(id)};
         if (user) user(t.p());
     };
@@ -37,7 +37,7 @@ Seen openWindow(TestProgram& t, const QString& caption, int slot, const char* pr
     EXPECT_EQ(effect->paramSlot, slot);
     runWithParameter(t.p(), *effect);
     t.ui.onShowModal = nullptr;
-    EXPECT_FALSE(t.ui.isLoaded(FormId::Form11));
+    EXPECT_FALSE(t.ui.isLoaded(FormId::ParamWindow));
     EXPECT_EQ(t.p().m.ParamOk, 0);
     return seen;
 }
@@ -57,7 +57,7 @@ struct ParamWindow : ::testing::Test {
 
 TEST_F(ParamWindow, ShowsTheStoredValueOfItsSlot) {
     const Seen seen = openWindow(t, "Foto Color Rnd", 4, "ColorRnd",
-                                 [](Program& p) { p.cancelClicked(FormId::Form11); });
+                                 [](Program& p) { p.cancelClicked(FormId::ParamWindow); });
     EXPECT_EQ(seen.caption, "Foto Color Rnd");
     EXPECT_EQ(seen.label, "40");
     EXPECT_EQ(seen.slider, 40);
@@ -65,7 +65,7 @@ TEST_F(ParamWindow, ShowsTheStoredValueOfItsSlot) {
 }
 
 TEST_F(ParamWindow, IsPlacedRelativeToThePalette) {
-    t.p().roster.setGeometry(FormId::Form10, {12345, 210, 3105, 6795});
+    t.p().roster.setGeometry(FormId::Palette, {12345, 210, 3105, 6795});
     const Seen seen = openWindow(t, "Vetro", 3, "Vetro", nullptr);
     EXPECT_EQ(seen.geometry.left, 12345 + 140);
     EXPECT_EQ(seen.geometry.top, 210 + 600);
@@ -76,7 +76,7 @@ TEST_F(ParamWindow, OkStoresAllFiveAndRunsTheEffectWithTheNewValue) {
         p.sliderChanged(7300);
         EXPECT_EQ(p.ui.paramLabel(), "7300");
         EXPECT_EQ(p.ui.paramSlider(), 7300);
-        p.okClicked(FormId::Form11);
+        p.okClicked(FormId::ParamWindow);
     });
     EXPECT_EQ(test::readFile(file()), "10\r\n20\r\n7300\r\n40\r\n50\r\n");
     EXPECT_EQ(t.p().m.EffectName, "Vetro");
@@ -89,11 +89,11 @@ TEST_F(ParamWindow, AnnullaAndClosingStoreNothingAndRunNothing) {
     const std::function<void(Program&)> ways[] = {
         [](Program& p) {
             p.sliderChanged(7300);
-            p.cancelClicked(FormId::Form11);
+            p.cancelClicked(FormId::ParamWindow);
         },
         [](Program& p) {
             p.sliderChanged(7300);
-            p.closeRequested(FormId::Form11);
+            p.closeRequested(FormId::ParamWindow);
         },
         [](Program& p) { p.sliderChanged(7300); },  // the window is closed by its close button
     };
@@ -111,7 +111,7 @@ TEST_F(ParamWindow, AnnullaAndClosingStoreNothingAndRunNothing) {
 TEST_F(ParamWindow, FractionRoundTrips) {
     ASSERT_TRUE(test::writeFile(file(), "12.5\r\n20\r\n30\r\n40\r\n50\r\n"));
     const Seen seen = openWindow(t, "Negativo Artistico", 1, "Negativo",
-                                 [](Program& p) { p.okClicked(FormId::Form11); });
+                                 [](Program& p) { p.okClicked(FormId::ParamWindow); });
     EXPECT_EQ(seen.label, "12.5");
     EXPECT_EQ(seen.slider, 12);  // halves to even
     EXPECT_EQ(test::readFile(file()), "12.5\r\n20\r\n30\r\n40\r\n50\r\n");
@@ -121,20 +121,20 @@ TEST_F(ParamWindow, FractionRoundTrips) {
 TEST_F(ParamWindow, MissingOrShortFileReadsZeroAndIsCreatedAtConfirm) {
     QFile::remove(file());
     Seen seen = openWindow(t, "Colorazione", 2, "Colorazione",
-                           [](Program& p) { p.cancelClicked(FormId::Form11); });
+                           [](Program& p) { p.cancelClicked(FormId::ParamWindow); });
     EXPECT_EQ(seen.label, "0");
     EXPECT_EQ(seen.slider, 0);
     EXPECT_FALSE(QFile::exists(file()));
     openWindow(t, "Colorazione", 2, "Colorazione", [](Program& p) {
         p.sliderChanged(4);
-        p.okClicked(FormId::Form11);
+        p.okClicked(FormId::ParamWindow);
     });
     EXPECT_EQ(test::readFile(file()), "0\r\n4\r\n0\r\n0\r\n0\r\n");
 
     ASSERT_TRUE(test::writeFile(file(), "10\r\n20"));
     seen = openWindow(t, "Forbici", 5, "Forbici", [](Program& p) {
         EXPECT_EQ(p.m.Valori, (std::vector<double>{0, 10, 20, 0, 0, 0}));
-        p.okClicked(FormId::Form11);
+        p.okClicked(FormId::ParamWindow);
     });
     EXPECT_EQ(seen.label, "0");
     EXPECT_EQ(test::readFile(file()), "10\r\n20\r\n0\r\n0\r\n0\r\n");
@@ -154,7 +154,7 @@ TEST(StoredValues, FailedWriteIsReportedAndTheEffectStillRuns) {
     p.m.ImgHeight = 1;
     ui.onShowModal = [&](FormId) {
         p.sliderChanged(1);
-        p.okClicked(FormId::Form11);
+        p.okClicked(FormId::ParamWindow);
     };
     runWithParameter(p, *effectByProcedure("Colorazione"));
     ASSERT_EQ(ui.messages.size(), 1u);

@@ -324,7 +324,9 @@ Outcome runOnce(TestProgram& t, const EffectDef& def, int w, int h, int smaller,
     t.p().rnd.setState(seed * 0x9E3779B9ULL + 1);
     Outcome out;
     t.ui.setProgressValue(-1);
-    t.ui.onProgress = [&](int v) { out.progress.emplace_back(v, t.ui.isVisible(FormId::Form4)); };
+    t.ui.onProgress = [&](int v) {
+        out.progress.emplace_back(v, t.ui.isVisible(FormId::ProgressWindow));
+    };
     runEffect(t.p(), def);
     t.ui.onProgress = nullptr;
     EXPECT_TRUE(t.ui.messages.empty()) << def.procedure;

@@ -60,7 +60,7 @@ TEST(MiniRnd, Reductions) {
         t.p().rnd.setState(s);
         const auto pic = makePixels(10, 10, xy);
         t.loadPixels(10, 10, pic);
-        test::runMenuEntry(t.p(), 37);
+        test::runMenuEntry(t.p(), menuIndex("MiniRnd"));
         const PixelGrid& grid = t.p().m.PixelArray;
         for (std::size_t j = 0; j < c.rows.size(); ++j)
             for (std::size_t i = 0; i < c.columns.size(); ++i)
@@ -100,7 +100,7 @@ TEST(MiniRnd, FollowsItsDraws) {
         const auto pic = makePixels(c.w, c.h, xy);
         t.loadPixels(c.w, c.h, pic);
         t.p().rnd.setState(c.state);
-        test::runMenuEntry(t.p(), 37);
+        test::runMenuEntry(t.p(), menuIndex("MiniRnd"));
 
         RandomSource ref = atBodyStart(c.state);
         const int sx = draw(ref, 4) + 2, sy = draw(ref, 4) + 2;
@@ -125,12 +125,12 @@ TEST(MiniRnd, FollowsItsDraws) {
 TEST(MiniRnd, KeepsThePreviousCaption) {
     TestProgram t;
     t.loadPixels(20, 20, makePixels(20, 20, xy));
-    test::runMenuEntry(t.p(), 31);  // Specchio
-    test::runMenuEntry(t.p(), 37);
-    EXPECT_EQ(t.ui.caption(FormId::Form2), QStringLiteral("Specchio   20x20"));
+    test::runMenuEntry(t.p(), menuIndex("Specchio"));
+    test::runMenuEntry(t.p(), menuIndex("MiniRnd"));
+    EXPECT_EQ(t.ui.caption(FormId::CanvasWindow), QStringLiteral("Specchio   20x20"));
     EXPECT_EQ(t.p().m.EffectName, QStringLiteral("Mini Foto Rnd"));
-    EXPECT_TRUE(t.ui.menuChecked(37));
-    EXPECT_FALSE(t.ui.menuChecked(31));
+    EXPECT_TRUE(t.ui.menuChecked(menuIndex("MiniRnd")));
+    EXPECT_FALSE(t.ui.menuChecked(menuIndex("Specchio")));
     EXPECT_EQ(t.p().m.Modified, 1);
 }
 
@@ -138,7 +138,7 @@ TEST(MiniRnd, OnePixelWidePaintsNothing) {
     TestProgram t;
     const auto pic = makePixels(1, 12, xy);
     t.loadPixels(1, 12, pic);
-    test::runMenuEntry(t.p(), 37);
+    test::runMenuEntry(t.p(), menuIndex("MiniRnd"));
     EXPECT_EQ(t.pixels(), pic);
     EXPECT_EQ(t.p().m.EffectCount, 1);
 }
@@ -214,7 +214,7 @@ TEST(Deformazione, RowThroughTheFrame) {
         TestProgram t;
         t.loadPixels(100, 40, makePixels(100, 40, xy));
         t.p().rnd.setState(s);
-        test::runMenuEntry(t.p(), 41);
+        test::runMenuEntry(t.p(), menuIndex("MulStepRnd"));
         const auto& columns = qx == 2 ? columnsQX2() : columnsQX3();
         const auto px = t.pixels();
         for (int x = 0; x < 100; ++x) {
@@ -223,8 +223,9 @@ TEST(Deformazione, RowThroughTheFrame) {
                       xy(columns[static_cast<std::size_t>(sample)], 0))
                 << "QX " << qx << " X " << x;
         }
-        EXPECT_EQ(t.ui.caption(FormId::Form2), QStringLiteral("Deformazione Casuale   100x40"));
-        EXPECT_TRUE(t.ui.menuChecked(41));
+        EXPECT_EQ(t.ui.caption(FormId::CanvasWindow),
+                  QStringLiteral("Deformazione Casuale   100x40"));
+        EXPECT_TRUE(t.ui.menuChecked(menuIndex("MulStepRnd")));
     }
 }
 
@@ -235,21 +236,21 @@ TEST(Deformazione, TooSmallLeavesThePicture) {
     const auto pic = makePixels(12, 50, xy);
     t.loadPixels(12, 50, pic);
     t.p().rnd.setState(42);
-    test::runMenuEntry(t.p(), 41);
+    test::runMenuEntry(t.p(), menuIndex("MulStepRnd"));
     EXPECT_EQ(t.pixels(), pic);
     RandomSource ref = atBodyStart(42);
     for (int i = 0; i < 4; ++i) ref.next();
     EXPECT_EQ(t.p().rnd.state(), ref.state());
-    EXPECT_EQ(t.ui.caption(FormId::Form2), QStringLiteral("Deformazione Casuale   12x50"));
+    EXPECT_EQ(t.ui.caption(FormId::CanvasWindow), QStringLiteral("Deformazione Casuale   12x50"));
     EXPECT_EQ(t.p().m.Modified, 1);
-    EXPECT_FALSE(t.ui.isLoaded(FormId::Form4));
+    EXPECT_FALSE(t.ui.isLoaded(FormId::ProgressWindow));
     EXPECT_TRUE(t.ui.messages.empty());
 }
 
 // --- Both -----------------------------------------------------------------------
 
 TEST(RandomLayouts, FixedStateReproduces) {
-    for (const std::int16_t index : {std::int16_t{37}, std::int16_t{41}}) {
+    for (const int index : {menuIndex("MiniRnd"), menuIndex("MulStepRnd")}) {
         std::vector<Color> results[2];
         for (auto& result : results) {
             TestProgram t;

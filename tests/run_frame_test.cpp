@@ -36,7 +36,7 @@ TEST(RunFrame, FirstAndSecondEffectSetMenusPaletteAndState) {
     p.m.AfterOriginal = 1;
     p.m.AfterUndo = 1;
 
-    test::runMenuEntry(p, 31);  // Specchio
+    test::runMenuEntry(p, menuIndex("Specchio"));
     EXPECT_EQ(p.m.EffectCount, 1);
     EXPECT_EQ(p.m.SavedEffectCount, 1);
     EXPECT_EQ(p.m.AfterOriginal, 0);
@@ -51,20 +51,20 @@ TEST(RunFrame, FirstAndSecondEffectSetMenusPaletteAndState) {
     EXPECT_FALSE(t.ui.paletteEnabled(kPaletteUndo));
     EXPECT_TRUE(t.ui.paletteEnabled(kPaletteOrig));
     EXPECT_FALSE(t.ui.paletteEnabled(kPaletteRedo));
-    EXPECT_EQ(t.ui.form(FormId::Form10).pointer, MousePointer::Default);
-    EXPECT_FALSE(t.ui.isLoaded(FormId::Form4));
-    EXPECT_EQ(t.ui.caption(FormId::Form2), QStringLiteral("Specchio   3x2"));
+    EXPECT_EQ(t.ui.form(FormId::Palette).pointer, MousePointer::Default);
+    EXPECT_FALSE(t.ui.isLoaded(FormId::ProgressWindow));
+    EXPECT_EQ(t.ui.caption(FormId::CanvasWindow), QStringLiteral("Specchio   3x2"));
 
     t.ui.setMenuEnabled(kMenuRedo, true);  // as after an Annulla
     t.ui.setPaletteEnabled(kPaletteRedo, true);
-    test::runMenuEntry(p, 32);  // Capovolgi
+    test::runMenuEntry(p, menuIndex("Capov"));  // Capovolgi
     EXPECT_EQ(p.m.EffectCount, 2);
     EXPECT_EQ(p.m.SavedEffectCount, 2);
     EXPECT_TRUE(t.ui.menuEnabled(kMenuUndo));
     EXPECT_TRUE(t.ui.paletteEnabled(kPaletteUndo));
     EXPECT_FALSE(t.ui.menuEnabled(kMenuRedo));
     EXPECT_FALSE(t.ui.paletteEnabled(kPaletteRedo));
-    EXPECT_EQ(t.ui.caption(FormId::Form2), QStringLiteral("Capovolgi   3x2"));
+    EXPECT_EQ(t.ui.caption(FormId::CanvasWindow), QStringLiteral("Capovolgi   3x2"));
     EXPECT_TRUE(t.ui.messages.empty());
 }
 
@@ -74,27 +74,27 @@ TEST(RunFrame, CheckMarkFollowsMenuEffectsOnly) {
     Program& p = t.p();
     // LastMenuId 0 at start: the first effect unchecks nothing, not even
     // the entry at position 0.
-    t.ui.setMenuChecked(1, true);
-    test::runMenuEntry(p, 31);
-    EXPECT_TRUE(t.ui.menuChecked(1));
-    EXPECT_TRUE(t.ui.menuChecked(31));
-    EXPECT_EQ(p.m.LastMenuId, 30);
+    t.ui.setMenuChecked(menuIndex("File"), true);
+    test::runMenuEntry(p, menuIndex("Specchio"));
+    EXPECT_TRUE(t.ui.menuChecked(menuIndex("File")));
+    EXPECT_TRUE(t.ui.menuChecked(menuIndex("Specchio")));
+    EXPECT_EQ(p.m.LastMenuId, menuIndex("Specchio") - 1);
 
-    test::runMenuEntry(p, 32);
-    EXPECT_FALSE(t.ui.menuChecked(31));
-    EXPECT_TRUE(t.ui.menuChecked(32));
-    EXPECT_EQ(p.m.LastMenuId, 31);
+    test::runMenuEntry(p, menuIndex("Capov"));
+    EXPECT_FALSE(t.ui.menuChecked(menuIndex("Specchio")));
+    EXPECT_TRUE(t.ui.menuChecked(menuIndex("Capov")));
+    EXPECT_EQ(p.m.LastMenuId, menuIndex("Capov") - 1);
 
     // A palette-only effect leaves the mark where it was.
     runProcedure(p, "CapovSpec");
-    EXPECT_TRUE(t.ui.menuChecked(32));
-    EXPECT_EQ(p.m.LastMenuId, 31);
+    EXPECT_TRUE(t.ui.menuChecked(menuIndex("Capov")));
+    EXPECT_EQ(p.m.LastMenuId, menuIndex("Capov") - 1);
     EXPECT_EQ(p.m.EffectName, QStringLiteral("Capovolgi a Specchio"));
 
     // The palette's Specchio passes the menu Index too.
     runProcedure(p, "Specchio_Click");
-    EXPECT_FALSE(t.ui.menuChecked(32));
-    EXPECT_TRUE(t.ui.menuChecked(31));
+    EXPECT_FALSE(t.ui.menuChecked(menuIndex("Capov")));
+    EXPECT_TRUE(t.ui.menuChecked(menuIndex("Specchio")));
 }
 
 TEST(RunFrame, BackupHoldsThePictureBeforeAndTheDumpIsGone) {
@@ -115,7 +115,7 @@ TEST(RunFrame, EffectCountStopsAt32767) {
     TestProgram t;
     openPicture(t, 2, 2);
     t.p().m.EffectCount = 32767;
-    test::runMenuEntry(t.p(), 31);
+    test::runMenuEntry(t.p(), menuIndex("Specchio"));
     EXPECT_EQ(t.p().m.EffectCount, 32767);
     EXPECT_EQ(t.p().m.SavedEffectCount, 32767);
 }
@@ -125,8 +125,8 @@ TEST(RunFrame, ProgressCaptionAndRepaintsWhileRunning) {
     openPicture(t, 2, 1000);
     Program& p = t.p();
     std::vector<QString> captions;
-    t.ui.onProgress = [&](int) { captions.push_back(t.ui.caption(FormId::Form4)); };
-    test::runMenuEntry(p, 31);
+    t.ui.onProgress = [&](int) { captions.push_back(t.ui.caption(FormId::ProgressWindow)); };
+    test::runMenuEntry(p, menuIndex("Specchio"));
     // Rows 0..1000 give bar positions 0..400: 400 moves from the new bar's
     // 0, one repaint each.
     EXPECT_EQ(captions.size(), 400u);
@@ -137,7 +137,7 @@ TEST(RunFrame, ProgressCaptionAndRepaintsWhileRunning) {
     // The second effect's caption names it: the unload cleared
     // ProgressCaptured.
     captions.clear();
-    test::runMenuEntry(p, 32);
+    test::runMenuEntry(p, menuIndex("Capov"));
     ASSERT_FALSE(captions.empty());
     EXPECT_TRUE(captions.back().startsWith(QStringLiteral("Elab. Capovolgi  (")));
     EXPECT_EQ(p.m.ProgressCaptured, 0);
@@ -161,16 +161,16 @@ TEST_P(AvanzaTest, BarAndCaption) {
     TestProgram t;
     Program& p = t.p();
     p.m.ImgHeight = static_cast<std::int16_t>(c.height);
-    p.roster.show(FormId::Form4);
-    p.roster.setCaption(FormId::Form4, QStringLiteral("Elab. Specchio"));
+    p.roster.show(FormId::ProgressWindow);
+    p.roster.setCaption(FormId::ProgressWindow, QStringLiteral("Elab. Specchio"));
     Avanza(p, c.row);
     EXPECT_EQ(t.ui.progressValue(), c.bar);
-    EXPECT_EQ(t.ui.caption(FormId::Form4),
+    EXPECT_EQ(t.ui.caption(FormId::ProgressWindow),
               QStringLiteral("Elab. Specchio") + QLatin1String(c.suffix));
     EXPECT_EQ(p.m.ProgressCaptured, 1);
     // Later calls keep the base caption.
     Avanza(p, c.row);
-    EXPECT_EQ(t.ui.caption(FormId::Form4),
+    EXPECT_EQ(t.ui.caption(FormId::ProgressWindow),
               QStringLiteral("Elab. Specchio") + QLatin1String(c.suffix));
 }
 
@@ -187,10 +187,10 @@ INSTANTIATE_TEST_SUITE_P(Rows, AvanzaTest,
 // --- failures ----------------------------------------------------------------
 
 struct Before {
-    WorkingState state;
+    WorkingVariables state;
     std::vector<Color> pixels;
     bool menus[4];
-    bool checked31, checked32;
+    bool checkedSpecchio, checkedCapov;
     bool palette[3];
     QString caption;
     std::vector<Color> backup;
@@ -200,10 +200,10 @@ Before capture(TestProgram& t) {
     Before b{t.p().m,
              t.pixels(),
              {},
-             t.ui.menuChecked(31),
-             t.ui.menuChecked(32),
+             t.ui.menuChecked(menuIndex("Specchio")),
+             t.ui.menuChecked(menuIndex("Capov")),
              {},
-             t.ui.caption(FormId::Form2),
+             t.ui.caption(FormId::CanvasWindow),
              test::pixelsOfFile(t.p().paths.backupFile())};
     const int menus[4] = {kMenuSalva, kMenuUndo, kMenuOrig, kMenuRedo};
     for (int i = 0; i < 4; ++i) b.menus[i] = t.ui.menuEnabled(menus[i]);
@@ -228,13 +228,13 @@ void expectUnchanged(TestProgram& t, const Before& b) {
     EXPECT_EQ(p.m.ProgressCaptured, 0);
     const int menus[4] = {kMenuSalva, kMenuUndo, kMenuOrig, kMenuRedo};
     for (int i = 0; i < 4; ++i) EXPECT_EQ(t.ui.menuEnabled(menus[i]), b.menus[i]) << menus[i];
-    EXPECT_EQ(t.ui.menuChecked(31), b.checked31);
-    EXPECT_EQ(t.ui.menuChecked(32), b.checked32);
+    EXPECT_EQ(t.ui.menuChecked(menuIndex("Specchio")), b.checkedSpecchio);
+    EXPECT_EQ(t.ui.menuChecked(menuIndex("Capov")), b.checkedCapov);
     const int buttons[3] = {kPaletteUndo, kPaletteOrig, kPaletteRedo};
     for (int i = 0; i < 3; ++i) EXPECT_EQ(t.ui.paletteEnabled(buttons[i]), b.palette[i]);
-    EXPECT_EQ(t.ui.form(FormId::Form10).pointer, MousePointer::Default);
-    EXPECT_EQ(t.ui.caption(FormId::Form2), b.caption);
-    EXPECT_FALSE(t.ui.isLoaded(FormId::Form4));
+    EXPECT_EQ(t.ui.form(FormId::Palette).pointer, MousePointer::Default);
+    EXPECT_EQ(t.ui.caption(FormId::CanvasWindow), b.caption);
+    EXPECT_FALSE(t.ui.isLoaded(FormId::ProgressWindow));
     EXPECT_EQ(test::pixelsOfFile(p.paths.backupFile()), b.backup);
     EXPECT_FALSE(QFile::exists(p.dumpFile()));
     EXPECT_FALSE(QFile::exists(p.paths.backupFile() + QStringLiteral(".new")));
@@ -244,7 +244,7 @@ void expectUnchanged(TestProgram& t, const Before& b) {
 // to keep.
 void afterOneEffect(TestProgram& t) {
     openPicture(t, 40, 30);
-    test::runMenuEntry(t.p(), 32);
+    test::runMenuEntry(t.p(), menuIndex("Capov"));
     ASSERT_TRUE(t.ui.messages.empty());
 }
 
@@ -253,7 +253,7 @@ TEST(RunFrameFailure, DumpCannotBeCreated) {
     afterOneEffect(t);
     const Before b = capture(t);
     t.p().workingDir = t.p().paths.runFile(QStringLiteral("gone"));  // no such folder
-    test::runMenuEntry(t.p(), 31);
+    test::runMenuEntry(t.p(), menuIndex("Specchio"));
     expectUnchanged(t, b);
 }
 
@@ -262,7 +262,7 @@ TEST(RunFrameFailure, BackupCannotBeWritten) {
     afterOneEffect(t);
     const Before b = capture(t);
     QDir().mkpath(t.p().paths.backupFile() + QStringLiteral(".new"));  // a folder in its way
-    test::runMenuEntry(t.p(), 31);
+    test::runMenuEntry(t.p(), menuIndex("Specchio"));
     QDir(t.p().paths.backupFile() + QStringLiteral(".new")).removeRecursively();
     expectUnchanged(t, b);
 }
@@ -274,7 +274,7 @@ TEST(RunFrameFailure, BackupCannotReplaceTheOldOneAfterPainting) {
     // temp.bml is a folder that is not empty: the rename at the end fails,
     // after the canvas has been painted.
     QDir().mkpath(t.p().paths.backupFile() + QStringLiteral("/x"));
-    test::runMenuEntry(t.p(), 31);
+    test::runMenuEntry(t.p(), menuIndex("Specchio"));
     EXPECT_TRUE(QFileInfo(t.p().paths.backupFile()).isDir());
     QDir(t.p().paths.backupFile()).removeRecursively();
     expectUnchanged(t, b);
@@ -388,7 +388,7 @@ TEST(RunFrameFailure, BatchDumpCannotBeCreated) {
     p.m.ImgWidth = 3;
     p.m.ImgHeight = 2;
     const std::uint64_t random = p.rnd.state();
-    test::runMenuEntry(p, 31);
+    test::runMenuEntry(p, menuIndex("Specchio"));
     ASSERT_EQ(ui.messages.size(), 1u);
     // zolvik-batch's messages are English, with the system's reason.
     EXPECT_EQ(ui.messages[0].text,

@@ -2,7 +2,7 @@
 
 #include <QFile>
 
-#include "app/Form1.h"
+#include "app/MainWindow.h"
 #include "picture/Save.h"
 #include "platform/Canvas.h"
 #include "platform/Codec.h"
@@ -13,8 +13,6 @@ namespace {
 
 using test::PictureFiles;
 
-constexpr int kSalva = 3;
-
 // A 4 x 3 picture opened and then changed, as after an effect.
 struct Changed : PictureFiles {
     QString opened = picture(QStringLiteral("open_4x3.gif"), QStringLiteral("mare.gif"));
@@ -23,7 +21,7 @@ struct Changed : PictureFiles {
         p().canvas.setPixel(1, 1, 0x345678);
         p().m.Modified = 1;
         p().m.EffectCount = 2;
-        t.ui.setMenuEnabled(kSalva, true);
+        t.ui.setMenuEnabled(kMenuSalva, true);
     }
     bool save(std::initializer_list<std::optional<QString>> dialogAnswers,
               std::initializer_list<MsgAnswer> answers = {}) {
@@ -149,11 +147,11 @@ TEST(Save, SavingUpdatesNameCaptionAndState) {
     EXPECT_TRUE(QFile::exists(target));
     EXPECT_EQ(p.m.SavedPath, target);
     EXPECT_EQ(p.m.PictureName, QStringLiteral("foto.jpeg"));
-    EXPECT_EQ(f.t.ui.form(FormId::Form2).caption, QStringLiteral("foto.jpeg"));
-    EXPECT_EQ(f.t.ui.form(FormId::Form9).caption, QStringLiteral("foto.jpeg  (4 x 3) - 100%"));
+    EXPECT_EQ(f.t.ui.form(FormId::CanvasWindow).caption, QStringLiteral("foto.jpeg"));
+    EXPECT_EQ(f.t.ui.form(FormId::ZoomView).caption, QStringLiteral("foto.jpeg  (4 x 3) - 100%"));
     EXPECT_EQ(p.m.Modified, 0);
     EXPECT_EQ(p.m.EffectCount, 2);
-    EXPECT_FALSE(f.t.ui.menuEnabled(kSalva));
+    EXPECT_FALSE(f.t.ui.menuEnabled(kMenuSalva));
     // The canvas was not reloaded from anywhere.
     EXPECT_EQ(p.canvas.readPixel(1, 1), 0x345678);
     // The dialog keeps the name it returned, for the next open.
@@ -223,8 +221,8 @@ TEST(Save, CancelAndFailedWriteChangeNothing) {
         EXPECT_EQ(q->m.SavedPath, f.path(QStringLiteral("prima.bmp")));
         EXPECT_EQ(q->m.PictureName, QStringLiteral("mare.gif"));
     }
-    EXPECT_TRUE(f.t.ui.menuEnabled(kSalva));
-    EXPECT_EQ(f.t.ui.form(FormId::Form2).caption, QStringLiteral("mare.gif   4x3"));
+    EXPECT_TRUE(f.t.ui.menuEnabled(kMenuSalva));
+    EXPECT_EQ(f.t.ui.form(FormId::CanvasWindow).caption, QStringLiteral("mare.gif   4x3"));
 }
 
 TEST(Save, QuitAfterSavingOverwritesTheSavedFileWithoutADialog) {
@@ -235,7 +233,7 @@ TEST(Save, QuitAfterSavingOverwritesTheSavedFileWithoutADialog) {
     p.canvas.setPixel(0, 0, 0x00FF00);
     p.m.Modified = 1;
     f.t.ui.messageAnswers.push_back(MsgAnswer::Yes);
-    Form1_Unload(p);
+    MainWindow_Unload(p);
     ASSERT_EQ(f.t.ui.messages.size(), 1u);
     EXPECT_EQ(f.t.ui.messages[0].text,
               QStringLiteral("Salvare i cambiamenti del file ") + target + QStringLiteral("?"));
@@ -250,7 +248,7 @@ TEST(Save, QuitWhoseSaveDialogIsCancelledIsAbandoned) {
     Changed f;
     f.t.ui.messageAnswers.push_back(MsgAnswer::Yes);
     f.t.ui.dialogAnswers.push_back(std::nullopt);
-    Form1_Unload(f.p());
+    MainWindow_Unload(f.p());
     EXPECT_FALSE(f.p().ended());
     EXPECT_EQ(f.p().m.Modified, 1);
 }

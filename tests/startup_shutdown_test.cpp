@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <algorithm>
+#include <initializer_list>
 #include <string>
 
-#include "app/Form1.h"
+#include "app/MainWindow.h"
 #include "app/MenuTable.h"
 #include "platform/Codec.h"
 #include "platform/Version.h"
@@ -14,47 +16,64 @@ namespace {
 
 using test::TestProgram;
 
-// The menus as a string of 62 letters, Index 1 first: E enabled, d disabled.
+// The menus as a string of letters, one per entry in Index order: E
+// enabled, d disabled.
 std::string menuStates(const HeadlessWindowSide& ui) {
     std::string s;
     for (int i = 1; i <= kMenuCount; ++i) s += ui.menuEnabled(i) ? 'E' : 'd';
     return s;
 }
 
-// In groups of ten Indexes. No picture: "&File", "&Apri", the separators 4,
-// 17 and 34, the unreachable 14, 22 and 23, "&Esci...", the "&Effetti"
-// title, "&Inf." and "?".
-const std::string kNoPicture = std::string("EEdEdddddd") + "dddEddEddd" + "dEEddddddd" +
-                               "dddEEEdddd" + "dddddddddd" + "dddddddddd" + "EE";
-// Picture open: 1..57 enabled; the three history entries as they were.
-const std::string kPicture = std::string(57, 'E') + "ddd" + "EE";
+// The same letters with the given entries enabled and every other one
+// disabled, or (`enabled` false) the other way round.
+std::string statesWith(std::initializer_list<int> entries, bool enabled = true) {
+    std::string s;
+    for (const MenuEntry& e : kMenuTree) {
+        const bool listed = std::find(entries.begin(), entries.end(), e.index) != entries.end();
+        s += listed == enabled ? 'E' : 'd';
+    }
+    return s;
+}
 
-TEST(MenuStates, TablesHoldSixtyTwoEntries) {
-    ASSERT_EQ(kNoPicture.size(), 62u);
-    ASSERT_EQ(kPicture.size(), 62u);
-    ASSERT_EQ(menuTable().size(), 62u);
+// No picture: "&File", "&Apri", the three separators of "&File", the
+// unreachable Sinbot, Super and Infer, "&Esci...", the "&Effetti" title,
+// "&Inf." and "?".
+const std::string kNoPicture =
+    statesWith({menuIndex("File"), menuIndex("Apri"), menuIndex("Meno"), menuIndex("Men"),
+                menuIndex("Menon"), menuIndex("Sinbot"), menuIndex("Super"), menuIndex("Infer"),
+                menuIndex("Esci"), menuIndex("Effetti"), menuIndex("Inf"), menuIndex("Inter")});
+// Picture open: everything but the three history entries, as they were.
+const std::string kPicture = statesWith({kMenuUndo, kMenuOrig, kMenuRedo}, false);
+
+// The design's menu bar has 62 entries; a row lost from the tree would
+// otherwise go unnoticed, since the expected states follow the tree.
+TEST(MenuStates, TreeHoldsTheDesignsSixtyTwoEntries) {
+    EXPECT_EQ(kMenuCount, 62);
+    EXPECT_EQ(kNoPicture.size(), 62u);
+    EXPECT_EQ(kPicture.size(), 62u);
 }
 
 TEST(MenuStates, DisabilAndAbilitaOverAllEntries) {
     TestProgram t;
-    Form1_Load(t.p());  // ends with Disabil
+    MainWindow_Load(t.p());  // ends with Disabil
     EXPECT_EQ(menuStates(t.ui), kNoPicture);
     Abilita(t.p());
     EXPECT_EQ(menuStates(t.ui), kPicture);
     Disabil(t.p());
     EXPECT_EQ(menuStates(t.ui), kNoPicture);
     // Abilita leaves the history entries alone, whatever their state.
-    for (int i : {58, 59, 60}) t.ui.setMenuEnabled(i, true);
+    for (int i : {kMenuUndo, kMenuOrig, kMenuRedo}) t.ui.setMenuEnabled(i, true);
     Abilita(t.p());
-    EXPECT_TRUE(t.ui.menuEnabled(58) && t.ui.menuEnabled(59) && t.ui.menuEnabled(60));
+    EXPECT_TRUE(t.ui.menuEnabled(kMenuUndo) && t.ui.menuEnabled(kMenuOrig) &&
+                t.ui.menuEnabled(kMenuRedo));
 }
 
 TEST(MenuStates, RotationTitleIsNeverVisibleAndNothingIsChecked) {
     TestProgram t;
-    Form1_Load(t.p());
+    MainWindow_Load(t.p());
     Abilita(t.p());
     for (int i = 1; i <= kMenuCount; ++i) {
-        EXPECT_EQ(t.ui.menuVisible(i), i != 27) << i;
+        EXPECT_EQ(t.ui.menuVisible(i), i != menuIndex("Rotaz")) << i;
         EXPECT_FALSE(t.ui.menuChecked(i)) << i;
     }
     EXPECT_EQ(t.p().m.LastMenuId, 0);
@@ -64,26 +83,26 @@ TEST(MenuStates, RotationTitleIsNeverVisibleAndNothingIsChecked) {
 // take it for position 0, which is "&File".
 TEST(MenuStates, FirstMenuEffectAfterStartUpUnchecksNothing) {
     TestProgram t;
-    Form1_Load(t.p());
+    MainWindow_Load(t.p());
     t.loadPixels(2, 2, {1, 2, 3, 4});
     Abilita(t.p());
-    t.ui.setMenuChecked(1, true);
-    t.p().menuClicked(31);  // "Specchio"
-    EXPECT_TRUE(t.ui.menuChecked(1));
-    EXPECT_TRUE(t.ui.menuChecked(31));
-    EXPECT_EQ(t.p().m.LastMenuId, 30);
+    t.ui.setMenuChecked(menuIndex("File"), true);
+    t.p().menuClicked(menuIndex("Specchio"));
+    EXPECT_TRUE(t.ui.menuChecked(menuIndex("File")));
+    EXPECT_TRUE(t.ui.menuChecked(menuIndex("Specchio")));
+    EXPECT_EQ(t.p().m.LastMenuId, menuIndex("Specchio") - 1);
 }
 
 TEST(MenuStates, DisabledEntriesDoNothingWhenClicked) {
     TestProgram t;
-    Form1_Load(t.p());
-    t.p().menuClicked(62);  // "?" is enabled: the about window opens
-    EXPECT_EQ(t.ui.modalShows.back(), FormId::Form7);
+    MainWindow_Load(t.p());
+    t.p().menuClicked(menuIndex("Inter"));  // "?" is enabled: the about window opens
+    EXPECT_EQ(t.ui.modalShows.back(), FormId::AboutWindow);
     const auto shows = t.ui.modalShows.size();
-    t.ui.setMenuEnabled(62, false);
-    t.p().menuClicked(62);
+    t.ui.setMenuEnabled(menuIndex("Inter"), false);
+    t.p().menuClicked(menuIndex("Inter"));
     t.p().menuClicked(0);
-    t.p().menuClicked(63);
+    t.p().menuClicked(kMenuCount + 1);
     EXPECT_EQ(t.ui.modalShows.size(), shows);
 }
 
@@ -97,9 +116,9 @@ TEST(StartUp, PlacesTheMainWindowAboveTheCentre) {
         TestProgram t;
         t.ui.screenW = s.screenW;
         t.ui.screenH = s.screenH;
-        Form1_Load(t.p());
-        const TwipsRect g = t.ui.geometry(FormId::Form1);
-        const TwipsRect design = designGeometry(FormId::Form1);
+        MainWindow_Load(t.p());
+        const TwipsRect g = t.ui.geometry(FormId::MainWindow);
+        const TwipsRect design = designGeometry(FormId::MainWindow);
         EXPECT_EQ(g.width, design.width);
         EXPECT_EQ(g.height, design.height);
         EXPECT_DOUBLE_EQ(g.left, s.screenW / 2 - design.width / 2);
@@ -114,32 +133,34 @@ TEST(StartUp, ShowsTheSplashModallyBehindNothingAndPreparesNothingElse) {
     bool mainVisibleBehindSplash = false;
     TwipsRect splash;
     t.ui.onShowModal = [&](FormId id) {
-        ASSERT_EQ(id, FormId::Form6);
-        mainVisibleBehindSplash = t.ui.isVisible(FormId::Form1);
-        splash = t.ui.geometry(FormId::Form6);
+        ASSERT_EQ(id, FormId::Splash);
+        mainVisibleBehindSplash = t.ui.isVisible(FormId::MainWindow);
+        splash = t.ui.geometry(FormId::Splash);
         t.p().splashDismissed();
     };
-    Form1_Load(t.p());
+    MainWindow_Load(t.p());
     EXPECT_TRUE(mainVisibleBehindSplash);
-    EXPECT_EQ(t.ui.modalShows, std::vector<FormId>{FormId::Form6});
-    EXPECT_FALSE(t.ui.isLoaded(FormId::Form6));
-    EXPECT_EQ(t.ui.caption(FormId::Form1), QStringLiteral("Zolvik ") + QLatin1String(kVersion));
+    EXPECT_EQ(t.ui.modalShows, std::vector<FormId>{FormId::Splash});
+    EXPECT_FALSE(t.ui.isLoaded(FormId::Splash));
+    EXPECT_EQ(t.ui.caption(FormId::MainWindow),
+              QStringLiteral("Zolvik ") + QLatin1String(kVersion));
     // The splash is centred on the screen.
     EXPECT_DOUBLE_EQ(splash.left + splash.width / 2, t.ui.screenW / 2);
     EXPECT_DOUBLE_EQ(splash.top + splash.height / 2, t.ui.screenH / 2);
     EXPECT_EQ(t.p().m.StartDir, QStringLiteral("/some/start/folder"));
     EXPECT_EQ(t.p().workingDir, QStringLiteral("/some/start/folder"));  // no change of folder
     EXPECT_EQ(t.p().rnd.state(), seed);                                 // no seed
-    EXPECT_FALSE(t.ui.isLoaded(FormId::Form2));
+    EXPECT_FALSE(t.ui.isLoaded(FormId::CanvasWindow));
     EXPECT_TRUE(t.ui.messages.empty());
 }
 
 TEST(InfoWindows, OpenModallyCentredBeforeAnyPictureAndChangeNothing) {
     TestProgram t;
-    Form1_Load(t.p());
+    MainWindow_Load(t.p());
     const std::string menus = menuStates(t.ui);
     for (auto [index, form, caption] :
-         {std::tuple{61, FormId::Form5, "Informazioni"}, std::tuple{62, FormId::Form7, "?"}}) {
+         {std::tuple{menuIndex("Inf"), FormId::InformationWindow, "Informazioni"},
+          std::tuple{menuIndex("Inter"), FormId::AboutWindow, "?"}}) {
         TwipsRect g;
         QString shownCaption;
         t.ui.onShowModal = [&](FormId id) {
@@ -164,7 +185,7 @@ TEST(InfoWindows, OpenModallyCentredBeforeAnyPictureAndChangeNothing) {
 struct Quitting : ::testing::Test {
     TestProgram t;
     void SetUp() override {
-        Form1_Load(t.p());
+        MainWindow_Load(t.p());
         t.loadPixels(2, 1, {0x0000FF, 0x00FF00});
         writeHistory();
     }
@@ -178,7 +199,7 @@ struct Quitting : ::testing::Test {
     bool historyThere() {
         return QFile::exists(t.p().paths.backupFile()) && QFile::exists(t.p().paths.redoFile());
     }
-    void quit() { t.p().menuClicked(35); }  // "&Esci..."
+    void quit() { t.p().menuClicked(menuIndex("Esci")); }
 };
 
 TEST_F(Quitting, RightAfterStartUpAsksNothingAndEnds) {
@@ -192,7 +213,7 @@ TEST_F(Quitting, RightAfterStartUpAsksNothingAndEnds) {
 }
 
 TEST_F(Quitting, ClosingTheMainWindowIsTheSameAsEsci) {
-    t.p().closeRequested(FormId::Form1);
+    t.p().closeRequested(FormId::MainWindow);
     EXPECT_TRUE(t.p().ended());
     EXPECT_TRUE(t.ui.messages.empty());
 }
@@ -221,7 +242,7 @@ TEST_F(Quitting, YesWithTheSaveDialogCancelledKeepsEverything) {
     t.ui.dialogAnswers = {std::nullopt};
     quit();
     EXPECT_FALSE(t.p().ended());
-    EXPECT_TRUE(t.ui.isLoaded(FormId::Form1));
+    EXPECT_TRUE(t.ui.isLoaded(FormId::MainWindow));
     EXPECT_EQ(t.p().m.Modified, 1);
     EXPECT_TRUE(historyThere());
     EXPECT_EQ(t.p().canvas.readPixel(1, 0), 0x00FF00);
@@ -235,7 +256,7 @@ TEST_F(Quitting, YesWithTheSaveDialogCancelledKeepsEverything) {
 // close (which asks nothing more, the picture being saved), then the end.
 TEST_F(Quitting, YesNeverSavedSavesThroughTheDialogThenEnds) {
     QTemporaryDir dir;
-    t.p().roster.refer(FormId::Form2);  // the picture's windows are open
+    t.p().roster.refer(FormId::CanvasWindow);  // the picture's windows are open
     t.p().m.Modified = 1;
     t.ui.messageAnswers = {MsgAnswer::Yes};
     t.ui.dialogAnswers = {dir.filePath(QStringLiteral("risultato"))};
@@ -244,7 +265,7 @@ TEST_F(Quitting, YesNeverSavedSavesThroughTheDialogThenEnds) {
     EXPECT_TRUE(t.ui.dialogs[0].save);
     EXPECT_EQ(t.ui.messages.size(), 1u);
     EXPECT_TRUE(t.p().ended());
-    EXPECT_FALSE(t.ui.isLoaded(FormId::Form2));
+    EXPECT_FALSE(t.ui.isLoaded(FormId::CanvasWindow));
     EXPECT_TRUE(decodePicture(dir.filePath(QStringLiteral("risultato.bmp"))).ok());
 }
 

@@ -289,7 +289,7 @@ TEST(Empireo, OneColourAndFarApartPairs) {
         // are scanned first; the centre is its own partner.
         TestProgram t;
         t.loadPixels(5, 3, std::vector<Color>(15, c));
-        test::runMenuEntry(t.p(), 46);
+        test::runMenuEntry(t.p(), menuIndex("EmpUno"));
         const auto out = t.pixels();
         for (int i = 0; i < 15; ++i)
             EXPECT_EQ(out[static_cast<std::size_t>(i)], i <= 7 ? 0 : c) << i;
@@ -300,7 +300,7 @@ TEST(Empireo, OneColourAndFarApartPairs) {
         TestProgram t;
         const auto in = makePixels(6, 4, [](int x, int) { return x < 3 ? kWhite : 0; });
         t.loadPixels(6, 4, in);
-        test::runMenuEntry(t.p(), 46);
+        test::runMenuEntry(t.p(), menuIndex("EmpUno"));
         EXPECT_EQ(t.pixels(), in);
     }
 }
@@ -309,7 +309,7 @@ TEST(Fantastic, OneColourChangesOnlyTheFirstPixel) {
     for (Color c : {Color{0}, Color{0x123456}}) {
         TestProgram t;
         t.loadPixels(4, 3, std::vector<Color>(12, c));
-        test::runMenuEntry(t.p(), 49);
+        test::runMenuEntry(t.p(), menuIndex("FantUno"));
         auto expected = std::vector<Color>(12, c);
         expected[0] = c == 0 ? 0 : std::abs(c - 30000);
         EXPECT_EQ(t.pixels(), expected) << c;
@@ -376,7 +376,7 @@ TEST(DisDue, OneColourStaysOneColourWhateverThePixelArrayHeld) {
     for (std::uint64_t state = 1; state <= 8; ++state) {
         t.loadPixels(17, 13, std::vector<Color>(17 * 13, 0x204060));
         t.p().rnd.setState(state);
-        test::runMenuEntry(t.p(), 44);
+        test::runMenuEntry(t.p(), menuIndex("DisDue"));
         EXPECT_EQ(t.pixels(), std::vector<Color>(17 * 13, 0x204060)) << state;
     }
 }

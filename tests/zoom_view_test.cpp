@@ -5,10 +5,11 @@
 #include <cmath>
 #include <string>
 
-#include "app/Form1.h"
+#include "app/MainWindow.h"
 #include "app/MenuTable.h"
 #include "picture/ZoomView.h"
 #include "platform/Codec.h"
+#include "support/PaletteButtons.h"
 #include "support/ParamNames.h"
 #include "support/PictureFiles.h"
 
@@ -39,7 +40,7 @@ TEST_P(ZoomSteps, CaptionsAndSizes) {
     for (const char* s = GetParam().steps; *s; ++s, ++i) {
         p.m.ZoomFactor += *s == '+' ? 0.3 : -0.3;
         Mostra(p);
-        EXPECT_EQ(f.t.ui.form(FormId::Form9).caption,
+        EXPECT_EQ(f.t.ui.form(FormId::ZoomView).caption,
                   QStringLiteral("mare.jpg  (300 x 200) - ") +
                       QString::fromUtf8(GetParam().percentages[i]) + QStringLiteral("%"))
             << "step " << i;
@@ -47,8 +48,8 @@ TEST_P(ZoomSteps, CaptionsAndSizes) {
         EXPECT_GE(z, 0.4);
         // The window keeps its measures; the image inside it shows the whole
         // picture, uniformly scaled, on whole pixels.
-        EXPECT_DOUBLE_EQ(f.t.ui.form(FormId::Form9).geometry.width, z * 300 * 15.2);
-        EXPECT_DOUBLE_EQ(f.t.ui.form(FormId::Form9).geometry.height, z * 200 * 16.4);
+        EXPECT_DOUBLE_EQ(f.t.ui.form(FormId::ZoomView).geometry.width, z * 300 * 15.2);
+        EXPECT_DOUBLE_EQ(f.t.ui.form(FormId::ZoomView).geometry.height, z * 200 * 16.4);
         EXPECT_TRUE(f.t.ui.zoomStretch);
         EXPECT_EQ(f.t.ui.zoomWidth, 15 * std::lround(z * 300));
         EXPECT_EQ(f.t.ui.zoomHeight, 15 * std::lround(z * 200));
@@ -84,24 +85,28 @@ TEST(Mostra, ShowsTheCanvasThroughTheZoomFile) {
     EXPECT_EQ(copy.image.pixel(5, 6), qRgb(0, 255, 0));
     EXPECT_EQ(f.t.ui.zoomImage.size(), QSize(300, 200));
     EXPECT_EQ(f.t.ui.zoomImage.pixel(5, 6), qRgb(0, 255, 0));
-    EXPECT_TRUE(f.t.ui.form(FormId::Form9).visible);
+    EXPECT_TRUE(f.t.ui.form(FormId::ZoomView).visible);
 }
 
 TEST(Mostra, UnwritableZoomFileIsReported) {
     Opened f;
     Program& p = f.p();
     p.workingDir = f.path(QStringLiteral("manca"));
-    const QString caption = f.t.ui.form(FormId::Form9).caption;
+    const QString caption = f.t.ui.form(FormId::ZoomView).caption;
     Mostra(p);
     ASSERT_EQ(f.t.ui.messages.size(), 1u);
     EXPECT_EQ(f.t.ui.messages[0].icon, MsgIcon::Exclamation);
-    EXPECT_EQ(f.t.ui.form(FormId::Form9).caption, caption);
+    EXPECT_EQ(f.t.ui.form(FormId::ZoomView).caption, caption);
 }
 
 // The menus as Disabil leaves them (no picture).
 void expectNoPictureMenus(const HeadlessWindowSide& ui) {
-    for (int i : {3, 24, 31, 33, 37, 58, 59, 60}) EXPECT_FALSE(ui.menuEnabled(i)) << "menu " << i;
-    for (int i : {1, 2, 35, 36, 61, 62}) EXPECT_TRUE(ui.menuEnabled(i)) << "menu " << i;
+    for (int i : {kMenuSalva, menuIndex("Dopfoto"), menuIndex("Specchio"), menuIndex("Multifoto"),
+                  menuIndex("MiniRnd"), kMenuUndo, kMenuOrig, kMenuRedo})
+        EXPECT_FALSE(ui.menuEnabled(i)) << menuEntry(i).name;
+    for (int i : {menuIndex("File"), kMenuApri, menuIndex("Esci"), menuIndex("Effetti"),
+                  menuIndex("Inf"), menuIndex("Inter")})
+        EXPECT_TRUE(ui.menuEnabled(i)) << menuEntry(i).name;
 }
 
 TEST(ClosePicture, ZoomViewWhileModifiedAnsweredNo) {
@@ -110,7 +115,7 @@ TEST(ClosePicture, ZoomViewWhileModifiedAnsweredNo) {
     p.m.Modified = 1;
     p.canvas.setPixel(0, 0, 0x00FF00);
     f.t.ui.messageAnswers.push_back(MsgAnswer::No);
-    p.closeRequested(FormId::Form9);
+    p.closeRequested(FormId::ZoomView);
     ASSERT_EQ(f.t.ui.messages.size(), 1u);
     EXPECT_EQ(f.t.ui.messages[0].text, QStringLiteral("Salvare i cambiamenti del file elaborato?"));
     EXPECT_EQ(f.t.ui.messages[0].buttons, MsgButtons::YesNoCancel);
@@ -118,9 +123,9 @@ TEST(ClosePicture, ZoomViewWhileModifiedAnsweredNo) {
     EXPECT_EQ(f.t.ui.messages[0].title, QString());
     EXPECT_TRUE(f.t.ui.dialogs.size() == 1u);  // only the open dialog
     EXPECT_EQ(p.m.Modified, 0);
-    EXPECT_FALSE(f.t.ui.isLoaded(FormId::Form9));
-    EXPECT_FALSE(f.t.ui.isLoaded(FormId::Form10));
-    EXPECT_TRUE(f.t.ui.isLoaded(FormId::Form2));
+    EXPECT_FALSE(f.t.ui.isLoaded(FormId::ZoomView));
+    EXPECT_FALSE(f.t.ui.isLoaded(FormId::Palette));
+    EXPECT_TRUE(f.t.ui.isLoaded(FormId::CanvasWindow));
     EXPECT_EQ(p.canvas.readPixel(0, 0), 0x00FF00);
     expectNoPictureMenus(f.t.ui);
 }
@@ -130,11 +135,11 @@ TEST(ClosePicture, CanvasWindowAsksExactlyOnceAndClosesAllThree) {
     Program& p = f.p();
     p.m.Modified = 1;
     f.t.ui.messageAnswers.push_back(MsgAnswer::No);
-    p.closeRequested(FormId::Form2);
+    p.closeRequested(FormId::CanvasWindow);
     EXPECT_EQ(f.t.ui.messages.size(), 1u);
-    EXPECT_FALSE(f.t.ui.isLoaded(FormId::Form2));
-    EXPECT_FALSE(f.t.ui.isLoaded(FormId::Form9));
-    EXPECT_FALSE(f.t.ui.isLoaded(FormId::Form10));
+    EXPECT_FALSE(f.t.ui.isLoaded(FormId::CanvasWindow));
+    EXPECT_FALSE(f.t.ui.isLoaded(FormId::ZoomView));
+    EXPECT_FALSE(f.t.ui.isLoaded(FormId::Palette));
     expectNoPictureMenus(f.t.ui);
     // The working state keeps its values until the next open.
     EXPECT_EQ(p.m.PictureName, QStringLiteral("mare.jpg"));
@@ -143,9 +148,9 @@ TEST(ClosePicture, CanvasWindowAsksExactlyOnceAndClosesAllThree) {
 
 TEST(ClosePicture, UnmodifiedClosesWithoutAQuestion) {
     Opened f;
-    f.p().closeRequested(FormId::Form2);
+    f.p().closeRequested(FormId::CanvasWindow);
     EXPECT_TRUE(f.t.ui.messages.empty());
-    EXPECT_FALSE(f.t.ui.isLoaded(FormId::Form9));
+    EXPECT_FALSE(f.t.ui.isLoaded(FormId::ZoomView));
 }
 
 class CloseWithYes : public ::testing::TestWithParam<FormId> {};
@@ -154,16 +159,16 @@ TEST_P(CloseWithYes, WhoseSaveIsCancelledKeepsThePictureOpen) {
     Opened f;
     Program& p = f.p();
     p.m.Modified = 1;
-    f.t.ui.setMenuEnabled(3, true);
+    f.t.ui.setMenuEnabled(kMenuSalva, true);
     f.t.ui.messageAnswers.push_back(MsgAnswer::Yes);
     f.t.ui.dialogAnswers.push_back(std::nullopt);
     p.closeRequested(GetParam());
     EXPECT_EQ(f.t.ui.messages.size(), 1u);
     EXPECT_EQ(p.m.Modified, 1);
-    for (FormId id : {FormId::Form2, FormId::Form9, FormId::Form10})
-        EXPECT_TRUE(f.t.ui.isLoaded(id)) << formIndex(id);
-    EXPECT_TRUE(f.t.ui.menuEnabled(3));
-    EXPECT_TRUE(f.t.ui.menuEnabled(31));
+    for (FormId id : {FormId::CanvasWindow, FormId::ZoomView, FormId::Palette})
+        EXPECT_TRUE(f.t.ui.isLoaded(id)) << formName(id);
+    EXPECT_TRUE(f.t.ui.menuEnabled(kMenuSalva));
+    EXPECT_TRUE(f.t.ui.menuEnabled(menuIndex("Specchio")));
 }
 
 TEST_P(CloseWithYes, ThatSavesCloses) {
@@ -176,25 +181,24 @@ TEST_P(CloseWithYes, ThatSavesCloses) {
     p.closeRequested(GetParam());
     EXPECT_TRUE(QFile::exists(target));
     EXPECT_EQ(p.m.Modified, 0);
-    EXPECT_FALSE(f.t.ui.isLoaded(FormId::Form9));
-    EXPECT_FALSE(f.t.ui.isLoaded(FormId::Form10));
-    EXPECT_EQ(f.t.ui.isLoaded(FormId::Form2), GetParam() == FormId::Form9);
+    EXPECT_FALSE(f.t.ui.isLoaded(FormId::ZoomView));
+    EXPECT_FALSE(f.t.ui.isLoaded(FormId::Palette));
+    EXPECT_EQ(f.t.ui.isLoaded(FormId::CanvasWindow), GetParam() == FormId::ZoomView);
 }
 
-INSTANTIATE_TEST_SUITE_P(Windows, CloseWithYes, ::testing::Values(FormId::Form2, FormId::Form9),
-                         [](const auto& test) {
-                             return test.param == FormId::Form2 ? "CanvasWindow" : "ZoomView";
-                         });
+INSTANTIATE_TEST_SUITE_P(Windows, CloseWithYes,
+                         ::testing::Values(FormId::CanvasWindow, FormId::ZoomView),
+                         [](const auto& test) { return std::string(formName(test.param)); });
 
 TEST(ClosePicture, ReopeningAfterCloseCreatesTheWindowsAgain) {
     Opened f;
-    f.p().closeRequested(FormId::Form2);
+    f.p().closeRequested(FormId::CanvasWindow);
     f.open(f.picture(QStringLiteral("open_4x3.gif"), QStringLiteral("b.gif")));
-    EXPECT_TRUE(f.t.ui.form(FormId::Form9).visible);
-    EXPECT_TRUE(f.t.ui.form(FormId::Form10).visible);
-    EXPECT_EQ(f.t.ui.form(FormId::Form2).caption, QStringLiteral("b.gif   4x3"));
+    EXPECT_TRUE(f.t.ui.form(FormId::ZoomView).visible);
+    EXPECT_TRUE(f.t.ui.form(FormId::Palette).visible);
+    EXPECT_EQ(f.t.ui.form(FormId::CanvasWindow).caption, QStringLiteral("b.gif   4x3"));
     // Centred again, being shown for the first time since it was loaded.
-    EXPECT_EQ(f.t.ui.form(FormId::Form9).geometry.left, (f.t.ui.screenW - 4 * 15.0) / 2);
+    EXPECT_EQ(f.t.ui.form(FormId::ZoomView).geometry.left, (f.t.ui.screenW - 4 * 15.0) / 2);
 }
 
 // A picture of w x h pixels opened on a screen of sw x sh pixels.
@@ -202,7 +206,7 @@ struct OnScreen : PictureFiles {
     OnScreen(int sw, int sh, int w, int h) {
         t.ui.screenW = sw * 15.0;
         t.ui.screenH = sh * 15.0;
-        Form1_Load(t.p());  // the main window placed on this screen
+        MainWindow_Load(t.p());  // the main window placed on this screen
         QImage img(w, h, QImage::Format_RGB32);
         img.fill(qRgb(200, 40, 40));
         const QString file = path(QStringLiteral("foto.bmp"));
@@ -228,10 +232,10 @@ TEST(ZoomToFit, ShowsTheWholePictureOnTheScreen) {
         OnScreen f(c.sw, c.sh, c.w, c.h);
         Program& p = f.p();
         p.viewCommand(ViewCommand::ZoomToFit);
-        EXPECT_EQ(f.t.ui.caption(FormId::Form9), QStringLiteral("foto.bmp  (%1 x %2) - %3%")
-                                                     .arg(c.w)
-                                                     .arg(c.h)
-                                                     .arg(QString::fromLatin1(c.percent)));
+        EXPECT_EQ(f.t.ui.caption(FormId::ZoomView), QStringLiteral("foto.bmp  (%1 x %2) - %3%")
+                                                        .arg(c.w)
+                                                        .arg(c.h)
+                                                        .arg(QString::fromLatin1(c.percent)));
         // The image and the frame around it (3-pixel borders, 23-pixel caption).
         const int width = twipsToPixels(f.t.ui.zoomWidth),
                   height = twipsToPixels(f.t.ui.zoomHeight);
@@ -257,9 +261,9 @@ TEST(ZoomToFit, FitBelowTheFloorAndTheButtons) {
     EXPECT_FALSE(f.t.ui.zoomButtonEnabled(false));
     p.zoomClicked(false);  // disabled: nothing happens
     EXPECT_EQ(p.m.ZoomFactor, 0.31);
-    test::runMenuEntry(p, 31);  // Specchio: the view is refreshed at the same zoom
+    test::runMenuEntry(p, menuIndex("Specchio"));  // the view is refreshed at the same zoom
     EXPECT_EQ(p.m.ZoomFactor, 0.31);
-    EXPECT_TRUE(f.t.ui.caption(FormId::Form9).endsWith(QStringLiteral(" - 31%")));
+    EXPECT_TRUE(f.t.ui.caption(FormId::ZoomView).endsWith(QStringLiteral(" - 31%")));
     p.zoomClicked(true);
     EXPECT_EQ(p.m.ZoomFactor, 0.31 + 0.3);
     EXPECT_TRUE(f.t.ui.zoomButtonEnabled(false));
@@ -268,7 +272,7 @@ TEST(ZoomToFit, FitBelowTheFloorAndTheButtons) {
     EXPECT_FALSE(f.t.ui.zoomButtonEnabled(false));
     p.viewCommand(ViewCommand::ZoomToActualSize);
     EXPECT_EQ(p.m.ZoomFactor, 1);
-    EXPECT_TRUE(f.t.ui.caption(FormId::Form9).endsWith(QStringLiteral(" - 100%")));
+    EXPECT_TRUE(f.t.ui.caption(FormId::ZoomView).endsWith(QStringLiteral(" - 100%")));
     EXPECT_TRUE(f.t.ui.zoomButtonEnabled(false));
 }
 
@@ -293,8 +297,8 @@ TEST(ZoomToFit, NothingWithoutAPicture) {
     for (ViewCommand c :
          {ViewCommand::ZoomToFit, ViewCommand::ZoomToActualSize, ViewCommand::ShowPalette})
         f.p().viewCommand(c);
-    EXPECT_FALSE(f.t.ui.isLoaded(FormId::Form9));
-    EXPECT_FALSE(f.t.ui.isLoaded(FormId::Form10));
+    EXPECT_FALSE(f.t.ui.isLoaded(FormId::ZoomView));
+    EXPECT_FALSE(f.t.ui.isLoaded(FormId::Palette));
     EXPECT_TRUE(f.t.ui.messages.empty());
 }
 
@@ -304,20 +308,20 @@ TEST(ZoomToFit, NothingWithoutAPicture) {
 TEST(PaletteKey, BringsThePaletteBackWhileAPictureIsOpen) {
     Opened f;
     Program& p = f.p();
-    const TwipsRect placed = f.t.ui.geometry(FormId::Form10);
-    p.closeRequested(FormId::Form10);
-    ASSERT_FALSE(f.t.ui.isLoaded(FormId::Form10));
+    const TwipsRect placed = f.t.ui.geometry(FormId::Palette);
+    p.closeRequested(FormId::Palette);
+    ASSERT_FALSE(f.t.ui.isLoaded(FormId::Palette));
     p.viewCommand(ViewCommand::ShowPalette);
-    EXPECT_TRUE(f.t.ui.isVisible(FormId::Form10));
-    EXPECT_EQ(f.t.ui.geometry(FormId::Form10), placed);
+    EXPECT_TRUE(f.t.ui.isVisible(FormId::Palette));
+    EXPECT_EQ(f.t.ui.geometry(FormId::Palette), placed);
     p.viewCommand(ViewCommand::ShowPalette);
-    EXPECT_TRUE(f.t.ui.isVisible(FormId::Form10));
+    EXPECT_TRUE(f.t.ui.isVisible(FormId::Palette));
     // Its buttons are as the picture left them.
     EXPECT_FALSE(f.t.ui.paletteEnabled(kPaletteUndo));
-    EXPECT_TRUE(f.t.ui.paletteEnabled(13));
-    p.closeRequested(FormId::Form9);
+    EXPECT_TRUE(f.t.ui.paletteEnabled(test::paletteButtonOf("Specchio_Click")));
+    p.closeRequested(FormId::ZoomView);
     p.viewCommand(ViewCommand::ShowPalette);
-    EXPECT_FALSE(f.t.ui.isLoaded(FormId::Form10));
+    EXPECT_FALSE(f.t.ui.isLoaded(FormId::Palette));
 }
 
 // The palette leaves the view's title-bar buttons and the main window free
@@ -331,13 +335,13 @@ TEST(PalettePlace, KeepsClearOfTheViewsButtons) {
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.w << "x" << c.h);
         OnScreen f(1024, 768, c.w, c.h);
-        const TwipsRect palette = f.t.ui.geometry(FormId::Form10);
-        const TwipsRect view = f.t.ui.geometry(FormId::Form9);
+        const TwipsRect palette = f.t.ui.geometry(FormId::Palette);
+        const TwipsRect view = f.t.ui.geometry(FormId::ZoomView);
         EXPECT_EQ(palette.left, 1024 * 15.0 - 3250);
         const double belowCaption = view.top + kFrameBordersTwips / 2 + kCaptionBarTwips;
         EXPECT_EQ(palette.top, c.moves ? belowCaption : 0.0);
         // Clear of the main window either way.
-        const TwipsRect main = f.t.ui.geometry(FormId::Form1);
+        const TwipsRect main = f.t.ui.geometry(FormId::MainWindow);
         EXPECT_TRUE(palette.left >= main.left + main.width ||
                     palette.top >= main.top + main.height);
     }

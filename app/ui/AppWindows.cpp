@@ -1,6 +1,5 @@
-// The Qt windows of app/: the main window Form1 with its menu bar built from
-// the menu table, the information window Form5, the splash Form6 and the
-// about window Form7.
+// The Qt windows of app/: the main window with its menu bar built from the
+// menu tree, the information window, the splash and the about window.
 #include <QAction>
 #include <QKeyEvent>
 #include <QLabel>
@@ -33,11 +32,11 @@ QRect twipsRect(double left, double top, double width, double height) {
     return {twipsToPixels(left), twipsToPixels(top), twipsToPixels(width), twipsToPixels(height)};
 }
 
-// --- Form1 ---------------------------------------------------------------------
+// --- the main window -----------------------------------------------------------
 
-class Form1Widget final : public FormWidget {
+class MainWindowWidget final : public FormWidget {
   public:
-    explicit Form1Widget(QtWindowSide& side) : FormWidget(side, FormId::Form1) {
+    explicit MainWindowWidget(QtWindowSide& side) : FormWidget(side, FormId::MainWindow) {
         // A fixed dialog border: caption and close button only. As a dialog
         // the window manager keeps it above the program's ordinary windows,
         // so the zoom view never covers the menus (the palette, a tool
@@ -85,7 +84,7 @@ class Form1Widget final : public FormWidget {
 
     void syncFromModel() override {
         std::array<QMenu*, kMenuCount + 1> menus{};
-        for (const MenuEntry& e : menuTable()) {
+        for (const MenuEntry& e : kMenuTree) {
             const QString caption = QString::fromUtf8(e.caption);
             QMenu* parent = e.parent ? menus[e.parent] : nullptr;
             QAction* action = nullptr;
@@ -146,7 +145,7 @@ class Form1Widget final : public FormWidget {
     std::array<QAction*, kMenuCount + 1> actions_{};
 };
 
-// --- the title picture with its version label (Form5, Form6) --------------------
+// --- the title picture with its version label (information window, splash) ------
 
 class TitlePictureBox final : public QWidget {
   public:
@@ -189,11 +188,12 @@ QLabel* versionLabel(QWidget* parent, const QRect& geometry) {
     return label;
 }
 
-// --- Form5: information ------------------------------------------------------------
+// --- the information window ---------------------------------------------------------
 
-class Form5Widget final : public FormWidget {
+class InformationWindowWidget final : public FormWidget {
   public:
-    explicit Form5Widget(QtWindowSide& side) : FormWidget(side, FormId::Form5) {
+    explicit InformationWindowWidget(QtWindowSide& side)
+        : FormWidget(side, FormId::InformationWindow) {
         auto* picture = new TitlePictureBox(this, nullptr);
         picture->setGeometry(twipsRect(0, 0, 7560, 5310));
         versionLabel(this, twipsRect(5280, 1080, 1455, 975));
@@ -202,19 +202,19 @@ class Form5Widget final : public FormWidget {
         ok->setGeometry(twipsRect(3240, 5400, 1095, 375));
         ok->setDefault(true);
         connect(ok, &QPushButton::clicked, this, [this] {
-            if (WindowEvents* ev = events()) ev->okClicked(FormId::Form5);
+            if (WindowEvents* ev = events()) ev->okClicked(FormId::InformationWindow);
         });
     }
 };
 
-// --- Form6: splash -----------------------------------------------------------------
+// --- the splash ---------------------------------------------------------------------
 
 // No caption and no control box: a frameless window with a thin border of
 // its own. A click anywhere on it, any key, or its time running out
 // (kSplashMilliseconds from when it shows) closes it.
-class Form6Widget final : public FormWidget {
+class SplashWidget final : public FormWidget {
   public:
-    explicit Form6Widget(QtWindowSide& side) : FormWidget(side, FormId::Form6) {
+    explicit SplashWidget(QtWindowSide& side) : FormWidget(side, FormId::Splash) {
         setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
         setHasCaptionBar(false);
         setFocusPolicy(Qt::StrongFocus);
@@ -268,11 +268,11 @@ class Form6Widget final : public FormWidget {
     QTimer timer_;
 };
 
-// --- Form7: about --------------------------------------------------------------------
+// --- the about window -----------------------------------------------------------------
 
-class Form7Widget final : public FormWidget {
+class AboutWindowWidget final : public FormWidget {
   public:
-    explicit Form7Widget(QtWindowSide& side) : FormWidget(side, FormId::Form7) {
+    explicit AboutWindowWidget(QtWindowSide& side) : FormWidget(side, FormId::AboutWindow) {
         auto* text = new QTextEdit(this);
         text->setObjectName(QStringLiteral("RichTextBox1"));
         text->setReadOnly(true);
@@ -291,7 +291,7 @@ class Form7Widget final : public FormWidget {
         ok->setDefault(true);
         ok->setFocus();
         connect(ok, &QPushButton::clicked, this, [this] {
-            if (WindowEvents* ev = events()) ev->okClicked(FormId::Form7);
+            if (WindowEvents* ev = events()) ev->okClicked(FormId::AboutWindow);
         });
     }
 };
@@ -320,14 +320,15 @@ QString aboutText() {
 }
 
 void registerAppWindows() {
-    QtWindowSide::registerForm(FormId::Form1,
-                               [](QtWindowSide& side) { return new Form1Widget(side); });
-    QtWindowSide::registerForm(FormId::Form5,
-                               [](QtWindowSide& side) { return new Form5Widget(side); });
-    QtWindowSide::registerForm(FormId::Form6,
-                               [](QtWindowSide& side) { return new Form6Widget(side); });
-    QtWindowSide::registerForm(FormId::Form7,
-                               [](QtWindowSide& side) { return new Form7Widget(side); });
+    QtWindowSide::registerForm(FormId::MainWindow,
+                               [](QtWindowSide& side) { return new MainWindowWidget(side); });
+    QtWindowSide::registerForm(FormId::InformationWindow, [](QtWindowSide& side) {
+        return new InformationWindowWidget(side);
+    });
+    QtWindowSide::registerForm(FormId::Splash,
+                               [](QtWindowSide& side) { return new SplashWidget(side); });
+    QtWindowSide::registerForm(FormId::AboutWindow,
+                               [](QtWindowSide& side) { return new AboutWindowWidget(side); });
 }
 
 }  // namespace zolvik

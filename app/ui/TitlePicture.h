@@ -5,7 +5,7 @@
 namespace zolvik {
 
 // The program's title picture (500 x 350 pixels), drawn by the program: it
-// appears on the splash Form6 and the information window Form5.
+// appears on the splash and the information window.
 QImage titlePicture();
 
 }  // namespace zolvik

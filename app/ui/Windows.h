@@ -12,10 +12,10 @@ namespace zolvik {
 
 void registerAllForms();
 
-void registerAppWindows();       // app/ui: Form1, Form5, Form6, Form7
-void registerPictureWindows();   // picture/ui: Form2, Form9
-void registerPipelineWindows();  // pipeline/ui: Form4
-void registerPaletteWindows();   // palette/ui: Form10
-void registerToneWindows();      // effects/tone/ui: Form11
+void registerAppWindows();       // app/ui: main, information, splash, about
+void registerPictureWindows();   // picture/ui: canvas window, zoom view
+void registerPipelineWindows();  // pipeline/ui: progress window
+void registerPaletteWindows();   // palette/ui: palette
+void registerToneWindows();      // effects/tone/ui: parameter window
 
 }  // namespace zolvik

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <optional>
 
-#include "app/Form1.h"
+#include "app/MainWindow.h"
 #include "app/Program.h"
 #include "app/ui/Windows.h"
 #include "picture/Open.h"
@@ -159,7 +159,7 @@ int main(int argc, char** argv) {
     // With a FILE on the command line (as the file manager starts it) the
     // splash is left out and the picture shows at once, as if chosen with
     // "&Apri" (a missing one gets the program's own message).
-    zolvik::Form1_Load(program, !file);
+    zolvik::MainWindow_Load(program, !file);
     if (program.ended()) return 0;
     // A limit that is no number is not used: the program starts with the
     // default budget and says so.

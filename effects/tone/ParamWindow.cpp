@@ -21,26 +21,26 @@ double* currentSlot(Program& p) {
 }  // namespace
 
 void runWithParameter(Program& p, const EffectDef& effect) {
-    p.roster.setCaption(FormId::Form11, QString::fromUtf8(effect.displayName));
+    p.roster.setCaption(FormId::ParamWindow, QString::fromUtf8(effect.displayName));
     p.m.ParamIndex = static_cast<std::int16_t>(effect.paramSlot);
-    p.roster.showModal(FormId::Form11);
+    p.roster.showModal(FormId::ParamWindow);
     if (p.m.ParamOk) {
-        p.roster.unload(FormId::Form11);  // already gone after "OK"
+        p.roster.unload(FormId::ParamWindow);  // already gone after "OK"
         runEffect(p, effect);
     }
     p.m.ParamOk = false;
 }
 
-void Form11_Load(Program& p) {
+void ParamWindow_Load(Program& p) {
     // Referring to the palette's position creates the palette if needed, as
     // any reference to a window does. The sums are single precision.
-    const TwipsRect palette = p.roster.geometry(FormId::Form10);
+    const TwipsRect palette = p.roster.geometry(FormId::Palette);
     const float top = static_cast<float>(palette.top) + 600.0f;
     const float left = static_cast<float>(palette.left) + 140.0f;
-    p.roster.move(FormId::Form11, left, top);
+    p.roster.move(FormId::ParamWindow, left, top);
 }
 
-void Form11_Resize(Program& p) {
+void ParamWindow_Resize(Program& p) {
     // Earlier contents are discarded: the file is the only source.
     p.m.Valori.assign(kValoriSize, 0.0);
     LeggiValori(p);
@@ -50,34 +50,34 @@ void Form11_Resize(Program& p) {
     p.ui.setParamSlider(roundHalfEven(value));
 }
 
-void Form11_SliderChange(Program& p, int value) {
-    if (!p.ui.isLoaded(FormId::Form11)) return;
+void ParamWindow_SliderChange(Program& p, int value) {
+    if (!p.ui.isLoaded(FormId::ParamWindow)) return;
     // The window side records where the thumb is now.
     p.ui.setParamSlider(value);
     if (double* v = currentSlot(p)) *v = value;
     p.ui.setParamLabel(QString::number(value));
 }
 
-void Form11_OK(Program& p) {
-    if (!p.ui.isLoaded(FormId::Form11)) return;
+void ParamWindow_OK(Program& p) {
+    if (!p.ui.isLoaded(FormId::ParamWindow)) return;
     p.m.ParamOk = true;
     // A failed write has been reported; the chosen value is still in Valori
     // and the effect runs with it.
     SalvaValori(p);
-    p.roster.unload(FormId::Form11);
+    p.roster.unload(FormId::ParamWindow);
 }
 
-void Form11_Annulla(Program& p) {
-    p.roster.unload(FormId::Form11);
+void ParamWindow_Annulla(Program& p) {
+    p.roster.unload(FormId::ParamWindow);
 }
 
 void registerToneForms(Program& p) {
     // Closing the window any other way is a plain unload, like "Annulla":
     // nothing is written and ParamOk keeps its value.
-    Roster::Handlers form11;
-    form11.load = [&p] { Form11_Load(p); };
-    form11.resize = [&p] { Form11_Resize(p); };
-    p.roster.setHandlers(FormId::Form11, std::move(form11));
+    Roster::Handlers paramWindow;
+    paramWindow.load = [&p] { ParamWindow_Load(p); };
+    paramWindow.resize = [&p] { ParamWindow_Resize(p); };
+    p.roster.setHandlers(FormId::ParamWindow, std::move(paramWindow));
 }
 
 }  // namespace zolvik

@@ -64,7 +64,7 @@ class Frame final : public QGroupBox {
 
 }  // namespace
 
-QPixmap Form10Window::magnifierPicture(bool plus) {
+QPixmap PaletteWidget::magnifierPicture(bool plus) {
     QPixmap pm(17, 17);
     pm.fill(Qt::transparent);
     QPainter p(&pm);
@@ -83,7 +83,7 @@ QPixmap Form10Window::magnifierPicture(bool plus) {
     return pm;
 }
 
-QPixmap Form10Window::chevronPicture(bool upFirst, const QColor& grey) {
+QPixmap PaletteWidget::chevronPicture(bool upFirst, const QColor& grey) {
     QPixmap pm(29, 14);
     pm.fill(grey);
     QPainter p(&pm);
@@ -104,7 +104,7 @@ QPixmap Form10Window::chevronPicture(bool upFirst, const QColor& grey) {
     return pm;
 }
 
-Form10Window::Form10Window(QtWindowSide& side) : FormWidget(side, FormId::Form10) {
+PaletteWidget::PaletteWidget(QtWindowSide& side) : FormWidget(side, FormId::Palette) {
     // A floating tool window with a caption and a close button.
     setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint);
@@ -142,6 +142,7 @@ Form10Window::Form10Window(QtWindowSide& side) : FormWidget(side, FormId::Form10
     frame(2, "Riflessi ", 1340, 1725);
     frame(1, "Effetti ", 3120, 3135);
 
+    buttons_.assign(static_cast<std::size_t>(paletteButtonCount()) + 1, nullptr);
     std::vector<QPushButton*> glyphButtons;
     for (const PaletteButton& d : paletteButtons()) {
         auto* b = new QPushButton(QString::fromUtf8(d.caption),
@@ -166,25 +167,25 @@ Form10Window::Form10Window(QtWindowSide& side) : FormWidget(side, FormId::Form10
     for (QPushButton* b : glyphButtons) b->setFont(glyph);
 }
 
-void Form10Window::syncFromModel() {
-    for (int n = 1; n <= kPaletteButtonCount; ++n) paletteChanged(n);
+void PaletteWidget::syncFromModel() {
+    for (int n = 1; n <= paletteButtonCount(); ++n) paletteChanged(n);
     zoomButtonsChanged();
 }
 
-void Form10Window::zoomButtonsChanged() {
+void PaletteWidget::zoomButtonsChanged() {
     for (const bool in : {false, true})
         if (QPushButton* b = zoomButtons_[in]) b->setEnabled(side().zoomButtonEnabled(in));
 }
 
-void Form10Window::paletteChanged(int button) {
-    if (button < 1 || button > kPaletteButtonCount) return;
+void PaletteWidget::paletteChanged(int button) {
+    if (button < 1 || button > paletteButtonCount()) return;
     if (QPushButton* b = buttons_.at(static_cast<std::size_t>(button)))
         b->setEnabled(side().paletteEnabled(button));
 }
 
 void registerPaletteWindows() {
-    QtWindowSide::registerForm(FormId::Form10,
-                               [](QtWindowSide& side) { return new Form10Window(side); });
+    QtWindowSide::registerForm(FormId::Palette,
+                               [](QtWindowSide& side) { return new PaletteWidget(side); });
 }
 
 }  // namespace zolvik

@@ -2,6 +2,7 @@
 
 #include <QPixmap>
 #include <array>
+#include <vector>
 
 #include "platform/ui/FormWidget.h"
 
@@ -10,21 +11,21 @@ class QPushButton;
 
 namespace zolvik {
 
-// The tool palette Form10 "Strumenti": the zoom buttons Command1 (+) and
-// Command2 (-), and the 26 buttons SSCommand1..SSCommand26 in the frames
+// The tool palette "Strumenti": the zoom buttons Command1 (+) and
+// Command2 (-), and the buttons SSCommand1..SSCommand<count> in the frames
 // "Funzioni ", "Riflessi " and "Effetti ". A button's Enabled follows the
 // model; a click is reported as paletteClicked(n) or zoomClicked(in), and the
 // logic decides what runs. A click on the window outside every control is a
 // background click.
-class Form10Window final : public FormWidget {
+class PaletteWidget final : public FormWidget {
   public:
-    explicit Form10Window(QtWindowSide& side);
+    explicit PaletteWidget(QtWindowSide& side);
 
     void syncFromModel() override;
     void paletteChanged(int button) override;
     void zoomButtonsChanged() override;
 
-    // SSCommand<n>, 1..26.
+    // SSCommand<n>, 1..paletteButtonCount().
     QPushButton* paletteButton(int n) const { return buttons_.at(static_cast<std::size_t>(n)); }
 
     // The faces the program draws: the magnifying glass with a plus or a
@@ -35,7 +36,7 @@ class Form10Window final : public FormWidget {
     static QPixmap chevronPicture(bool upFirst, const QColor& grey);
 
   private:
-    std::array<QPushButton*, kPaletteButtonCount + 1> buttons_{};
+    std::vector<QPushButton*> buttons_;          // by button number
     std::array<QPushButton*, 2> zoomButtons_{};  // [zoomIn]: Command2, Command1
 };
 

@@ -31,7 +31,7 @@ bool wholeFactor(QSize image, QSize display) {
 
 // Image1: the zoom image at its display size. Only the part that is exposed
 // is drawn, so a big picture costs only what the window shows.
-class Form9Window::ImageView final : public QWidget {
+class ZoomViewWidget::ImageView final : public QWidget {
   public:
     explicit ImageView(QWidget* parent) : QWidget(parent) {
         setObjectName(QStringLiteral("Image1"));
@@ -65,7 +65,8 @@ class Form9Window::ImageView final : public QWidget {
     bool smooth_ = false;
 };
 
-Form2Window::Form2Window(QtWindowSide& side) : FormWidget(side, FormId::Form2) {
+CanvasWindowWidget::CanvasWindowWidget(QtWindowSide& side)
+    : FormWidget(side, FormId::CanvasWindow) {
     // Fixed tool-window border: caption and close button, no minimise or
     // maximise button. A click anywhere on it is a click on Picture1, which
     // fills it from (0, 0).
@@ -73,7 +74,7 @@ Form2Window::Form2Window(QtWindowSide& side) : FormWidget(side, FormId::Form2) {
                    Qt::WindowCloseButtonHint);
 }
 
-Form9Window::Form9Window(QtWindowSide& side) : FormWidget(side, FormId::Form9) {
+ZoomViewWidget::ZoomViewWidget(QtWindowSide& side) : FormWidget(side, FormId::ZoomView) {
     // Showing a picture leaves the keyboard focus in the main window; a
     // click gives it to the view (its scroll keys).
     setAttribute(Qt::WA_ShowWithoutActivating);
@@ -92,7 +93,7 @@ Form9Window::Form9Window(QtWindowSide& side) : FormWidget(side, FormId::Form9) {
     scroll_->verticalScrollBar()->setSingleStep(40);
 }
 
-void Form9Window::zoomImageChanged() {
+void ZoomViewWidget::zoomImageChanged() {
     const QtWindowSide& s = side();
     const QImage& image = s.zoomImage;
     if (s.zoomStretch)
@@ -103,15 +104,15 @@ void Form9Window::zoomImageChanged() {
     smooth_ = !wholeFactor(image.size(), display_);
     view_->setImage(image, display_, smooth_);
     // The client area follows the image.
-    applyGeometry(s.geometry(FormId::Form9));
+    applyGeometry(s.geometry(FormId::ZoomView));
 }
 
-QSize Form9Window::clientSizeFor(const TwipsRect& r) const {
+QSize ZoomViewWidget::clientSizeFor(const TwipsRect& r) const {
     if (display_.isEmpty()) return FormWidget::clientSizeFor(r);
     return display_;
 }
 
-void Form9Window::applyGeometry(const TwipsRect& r) {
+void ZoomViewWidget::applyGeometry(const TwipsRect& r) {
     const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
     const QRect area = screen ? screen->availableGeometry() : QRect();
     QSize client = clientSizeFor(r);
@@ -154,11 +155,11 @@ void Form9Window::applyGeometry(const TwipsRect& r) {
     scroll_->resize(client);
 }
 
-void Form9Window::mousePressEvent(QMouseEvent* e) {
+void ZoomViewWidget::mousePressEvent(QMouseEvent* e) {
     e->accept();
 }
 
-bool Form9Window::eventFilter(QObject* watched, QEvent* e) {
+bool ZoomViewWidget::eventFilter(QObject* watched, QEvent* e) {
     if (e->type() != QEvent::Wheel) return FormWidget::eventFilter(watched, e);
     auto* wheel = static_cast<QWheelEvent*>(e);
     if (!(wheel->modifiers() & Qt::ControlModifier)) return FormWidget::eventFilter(watched, e);
@@ -175,10 +176,10 @@ bool Form9Window::eventFilter(QObject* watched, QEvent* e) {
 }
 
 void registerPictureWindows() {
-    QtWindowSide::registerForm(FormId::Form2,
-                               [](QtWindowSide& side) { return new Form2Window(side); });
-    QtWindowSide::registerForm(FormId::Form9,
-                               [](QtWindowSide& side) { return new Form9Window(side); });
+    QtWindowSide::registerForm(FormId::CanvasWindow,
+                               [](QtWindowSide& side) { return new CanvasWindowWidget(side); });
+    QtWindowSide::registerForm(FormId::ZoomView,
+                               [](QtWindowSide& side) { return new ZoomViewWidget(side); });
 }
 
 }  // namespace zolvik

@@ -8,15 +8,15 @@ class QScrollArea;
 
 namespace zolvik {
 
-// The canvas window Form2: a fixed tool window that holds the canvas. The
+// The canvas window: a fixed tool window that holds the canvas. The
 // program never shows it; it exists, has its caption and takes its close
 // and, should it be shown, a click on the picture (Picture1).
-class Form2Window final : public FormWidget {
+class CanvasWindowWidget final : public FormWidget {
   public:
-    explicit Form2Window(QtWindowSide& side);
+    explicit CanvasWindowWidget(QtWindowSide& side);
 };
 
-// The zoom view Form9: Image1 shows the zoom image the logic hands over,
+// The zoom view: Image1 shows the zoom image the logic hands over,
 // ZoomFactor times the picture, undistorted. At whole zoom factors the
 // picture is scaled by repeating pixels; otherwise smoothly.
 //
@@ -25,9 +25,9 @@ class Form2Window final : public FormWidget {
 // fits, and the image scrolls inside it (scroll bars, wheel, arrow keys).
 // A window that would leave the available area is centred on it. Ctrl+wheel
 // zooms in and out as the palette's zoom buttons do, one step a notch.
-class Form9Window final : public FormWidget {
+class ZoomViewWidget final : public FormWidget {
   public:
-    explicit Form9Window(QtWindowSide& side);
+    explicit ZoomViewWidget(QtWindowSide& side);
 
     void syncFromModel() override { zoomImageChanged(); }
     void zoomImageChanged() override;

@@ -8,7 +8,8 @@
 
 namespace zolvik {
 
-Form4Window::Form4Window(QtWindowSide& side) : FormWidget(side, FormId::Form4) {
+ProgressWindowWidget::ProgressWindowWidget(QtWindowSide& side)
+    : FormWidget(side, FormId::ProgressWindow) {
     // A title bar for the caption, and nothing else on it.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     // It takes no input: showing it leaves the keyboard focus where it is.
@@ -23,21 +24,21 @@ Form4Window::Form4Window(QtWindowSide& side) : FormWidget(side, FormId::Form4) {
                       twipsToPixels(375));
 }
 
-void Form4Window::syncFromModel() {
+void ProgressWindowWidget::syncFromModel() {
     progressChanged(side().progressValue());
 }
 
-void Form4Window::progressChanged(int value) {
+void ProgressWindowWidget::progressChanged(int value) {
     bar_->setValue(value);
 }
 
-void Form4Window::closeEvent(QCloseEvent* e) {
+void ProgressWindowWidget::closeEvent(QCloseEvent* e) {
     e->ignore();
 }
 
 void registerPipelineWindows() {
-    QtWindowSide::registerForm(FormId::Form4,
-                               [](QtWindowSide& side) { return new Form4Window(side); });
+    QtWindowSide::registerForm(FormId::ProgressWindow,
+                               [](QtWindowSide& side) { return new ProgressWindowWidget(side); });
 }
 
 }  // namespace zolvik

@@ -6,13 +6,13 @@ class QProgressBar;
 
 namespace zolvik {
 
-// The progress window Form4: a fixed window without control box (no close,
+// The progress window: a fixed window without control box (no close,
 // minimise or maximise button) whose client area holds ProgressBar1, range
 // 0..400, showing the bar value the logic sets. It takes no input: it is
 // shown while an effect runs, when only paint events are handled.
-class Form4Window final : public FormWidget {
+class ProgressWindowWidget final : public FormWidget {
   public:
-    explicit Form4Window(QtWindowSide& side);
+    explicit ProgressWindowWidget(QtWindowSide& side);
 
     void syncFromModel() override;
     void progressChanged(int value) override;

@@ -17,7 +17,7 @@ FormWidget::FormWidget(QtWindowSide& side, FormId id)
                            Qt::WindowCloseButtonHint),
       side_(side),
       id_(id) {
-    setObjectName(QStringLiteral("Form%1").arg(formIndex(id)));
+    setObjectName(QLatin1String(formName(id)));
 }
 
 WindowEvents* FormWidget::events() const {
@@ -70,9 +70,10 @@ void FormWidget::mousePressEvent(QMouseEvent* e) {
 }
 
 void FormWidget::keyPressEvent(QKeyEvent* e) {
-    if (id_ != FormId::Form1 && e->modifiers() == Qt::AltModifier &&
+    if (id_ != FormId::MainWindow && e->modifiers() == Qt::AltModifier &&
         !QApplication::activeModalWidget()) {
-        if (FormWidget* main = side_.widget(FormId::Form1); main && main->openMenuByKey(e->key())) {
+        if (FormWidget* main = side_.widget(FormId::MainWindow);
+            main && main->openMenuByKey(e->key())) {
             e->accept();
             return;
         }

@@ -38,13 +38,13 @@ class FormWidget : public QWidget {
     void applyMousePointer(MousePointer p);
 
     // --- hooks of the windows with controls (default: nothing) -----------------
-    virtual void menuChanged(int /*index*/) {}      // Form1: a menu entry's state
-    virtual void paletteChanged(int /*button*/) {}  // Form10: a button's Enabled
-    virtual void progressChanged(int /*value*/) {}  // Form4: the bar's value
-    virtual void zoomImageChanged() {}              // Form9: image, stretch or size
-    virtual void paramChanged() {}                  // Form11: slider or label
-    virtual void zoomButtonsChanged() {}            // Form10: the zoom buttons' Enabled
-    // Form1: opens the menu-bar entry whose access key is `key` (Qt::Key_E
+    virtual void menuChanged(int /*index*/) {}      // main window: a menu entry's state
+    virtual void paletteChanged(int /*button*/) {}  // palette: a button's Enabled
+    virtual void progressChanged(int /*value*/) {}  // progress window: the bar's value
+    virtual void zoomImageChanged() {}              // zoom view: image, stretch or size
+    virtual void paramChanged() {}                  // parameter window: slider or label
+    virtual void zoomButtonsChanged() {}            // palette: the zoom buttons' Enabled
+    // Main window: opens the menu-bar entry whose access key is `key` (Qt::Key_E
     // for "&Effetti"), as Alt+key in the main window does. False when no
     // enabled entry has that key.
     virtual bool openMenuByKey(int /*key*/) { return false; }

@@ -111,7 +111,7 @@ void QtWindowSide::setEvents(WindowEvents* events) {
 
 void QtWindowSide::focusMainWindow() {
     if (QApplication::activeModalWidget()) return;
-    FormWidget* main = widget(FormId::Form1);
+    FormWidget* main = widget(FormId::MainWindow);
     if (!main || !main->isVisible()) return;
     main->raise();
     main->activateWindow();
@@ -134,12 +134,12 @@ void QtWindowSide::create(FormId id) {
 
 bool QtWindowSide::staysAboveView(FormId id) {
     switch (id) {
-        case FormId::Form1:
-        case FormId::Form4:
-        case FormId::Form5:
-        case FormId::Form7:
-        case FormId::Form10:
-        case FormId::Form11:
+        case FormId::MainWindow:
+        case FormId::ProgressWindow:
+        case FormId::InformationWindow:
+        case FormId::AboutWindow:
+        case FormId::Palette:
+        case FormId::ParamWindow:
             return true;
         default:
             return false;
@@ -187,7 +187,7 @@ void QtWindowSide::showModal(FormId id) {
     }
     // The window that had the focus gets it back when the modal one is gone.
     QPointer<QWidget> previous = QApplication::activeWindow();
-    if (!previous) previous = widget(FormId::Form1);
+    if (!previous) previous = widget(FormId::MainWindow);
     w->show();
     stackShown(id);
     w->raise();
@@ -243,7 +243,7 @@ double QtWindowSide::screenHeight() const {
 }
 
 TwipsRect QtWindowSide::availableArea() const {
-    const FormWidget* view = widget(FormId::Form9);
+    const FormWidget* view = widget(FormId::ZoomView);
     const QScreen* s = view && view->screen() ? view->screen() : QGuiApplication::primaryScreen();
     if (!s) return HeadlessWindowSide::availableArea();
     const QRect a = s->availableGeometry();
@@ -275,54 +275,54 @@ FramePlace QtWindowSide::framePlace(FormId id) const {
 
 void QtWindowSide::setMenuEnabled(int index, bool on) {
     HeadlessWindowSide::setMenuEnabled(index, on);
-    if (FormWidget* w = widget(FormId::Form1)) w->menuChanged(index);
+    if (FormWidget* w = widget(FormId::MainWindow)) w->menuChanged(index);
 }
 
 void QtWindowSide::setMenuChecked(int index, bool on) {
     HeadlessWindowSide::setMenuChecked(index, on);
-    if (FormWidget* w = widget(FormId::Form1)) w->menuChanged(index);
+    if (FormWidget* w = widget(FormId::MainWindow)) w->menuChanged(index);
 }
 
 void QtWindowSide::setMenuVisible(int index, bool on) {
     HeadlessWindowSide::setMenuVisible(index, on);
-    if (FormWidget* w = widget(FormId::Form1)) w->menuChanged(index);
+    if (FormWidget* w = widget(FormId::MainWindow)) w->menuChanged(index);
 }
 
 void QtWindowSide::setPaletteEnabled(int button, bool on) {
     HeadlessWindowSide::setPaletteEnabled(button, on);
-    if (FormWidget* w = widget(FormId::Form10)) w->paletteChanged(button);
+    if (FormWidget* w = widget(FormId::Palette)) w->paletteChanged(button);
 }
 
 void QtWindowSide::setZoomButtonEnabled(bool zoomIn, bool on) {
     HeadlessWindowSide::setZoomButtonEnabled(zoomIn, on);
-    if (FormWidget* w = widget(FormId::Form10)) w->zoomButtonsChanged();
+    if (FormWidget* w = widget(FormId::Palette)) w->zoomButtonsChanged();
 }
 
 void QtWindowSide::setProgressValue(int value) {
     HeadlessWindowSide::setProgressValue(value);
-    if (FormWidget* w = widget(FormId::Form4)) w->progressChanged(value);
+    if (FormWidget* w = widget(FormId::ProgressWindow)) w->progressChanged(value);
 }
 
 void QtWindowSide::setZoomImage(const QImage& picture, bool stretch, double widthTwips,
                                 double heightTwips) {
     HeadlessWindowSide::setZoomImage(picture, stretch, widthTwips, heightTwips);
-    if (FormWidget* w = widget(FormId::Form9)) w->zoomImageChanged();
+    if (FormWidget* w = widget(FormId::ZoomView)) w->zoomImageChanged();
 }
 
 void QtWindowSide::setParamSlider(int value) {
     HeadlessWindowSide::setParamSlider(value);
-    if (FormWidget* w = widget(FormId::Form11)) w->paramChanged();
+    if (FormWidget* w = widget(FormId::ParamWindow)) w->paramChanged();
 }
 
 void QtWindowSide::setParamLabel(const QString& text) {
     HeadlessWindowSide::setParamLabel(text);
-    if (FormWidget* w = widget(FormId::Form11)) w->paramChanged();
+    if (FormWidget* w = widget(FormId::ParamWindow)) w->paramChanged();
 }
 
 QWidget* QtWindowSide::dialogParent() const {
     if (QWidget* w = QApplication::activeModalWidget()) return w;
     if (QWidget* w = QApplication::activeWindow()) return w;
-    return widget(FormId::Form1);
+    return widget(FormId::MainWindow);
 }
 
 MsgAnswer QtWindowSide::messageBox(const QString& text, MsgButtons buttons, MsgIcon icon,

@@ -8,12 +8,6 @@
 
 namespace zolvik {
 
-namespace {
-
-constexpr int kMenuEsci = 35;  // "&Esci..."
-
-}  // namespace
-
 const QList<MenuShortcut>& menuShortcuts() {
     static const QList<MenuShortcut> table = {
         {kMenuApri, {QKeySequence(Qt::CTRL | Qt::Key_O)}},
@@ -21,7 +15,7 @@ const QList<MenuShortcut>& menuShortcuts() {
         {kMenuUndo, {QKeySequence(Qt::CTRL | Qt::Key_Z)}},
         {kMenuRedo,
          {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)}},
-        {kMenuEsci, {QKeySequence(Qt::CTRL | Qt::Key_Q)}},
+        {menuIndex("Esci"), {QKeySequence(Qt::CTRL | Qt::Key_Q)}},
     };
     return table;
 }

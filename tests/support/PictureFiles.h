@@ -1,17 +1,19 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <QDir>
 #include <QFile>
 #include <QString>
 #include <QTemporaryDir>
 
-#include "app/Form1.h"
+#include "app/MainWindow.h"
 #include "picture/Open.h"
 #include "support/TestProgram.h"
 
 namespace zolvik::test {
 
-// A started program (Form1 loaded, StartDir a folder of its own) with a
+// A started program (main window loaded, StartDir a folder of its own) with a
 // folder for picture files, for the open, save and zoom-view tests.
 struct PictureFiles {
     TestProgram t;
@@ -22,7 +24,7 @@ struct PictureFiles {
         startDir = files.path() + QStringLiteral("/start");
         QDir().mkpath(startDir);
         t.p().workingDir = startDir;
-        Form1_Load(t.p());
+        MainWindow_Load(t.p());
     }
     Program& p() { return t.p(); }
 
@@ -42,7 +44,18 @@ struct PictureFiles {
     void open(std::optional<QString> choice, std::initializer_list<MsgAnswer> answers = {}) {
         for (MsgAnswer a : answers) t.ui.messageAnswers.push_back(a);
         t.ui.dialogAnswers.push_back(std::move(choice));
-        Apri_Click(t.p(), 2);
+        Apri_Click(t.p(), kMenuApri);
+    }
+
+    // The history steps' menu entries and palette buttons are enabled as
+    // given, the two alike.
+    void expectHistorySteps(bool undo, bool orig, bool redo) const {
+        EXPECT_EQ(t.ui.menuEnabled(kMenuUndo), undo) << "menu Annulla";
+        EXPECT_EQ(t.ui.menuEnabled(kMenuOrig), orig) << "menu Originale";
+        EXPECT_EQ(t.ui.menuEnabled(kMenuRedo), redo) << "menu Ripristina";
+        EXPECT_EQ(t.ui.paletteEnabled(kPaletteUndo), undo) << "button Annulla";
+        EXPECT_EQ(t.ui.paletteEnabled(kPaletteOrig), orig) << "button Originale";
+        EXPECT_EQ(t.ui.paletteEnabled(kPaletteRedo), redo) << "button Ripristina";
     }
 };
 

@@ -9,7 +9,7 @@
 #include <QTest>
 #include <QTextEdit>
 
-#include "app/Form1.h"
+#include "app/MainWindow.h"
 #include "app/MenuTable.h"
 #include "app/ui/AppWindows.h"
 #include "platform/Version.h"
@@ -32,11 +32,11 @@ T* child(FormId id, QtWindowSide& ui, const char* name) {
 void startUp(QtProgram& t, std::function<void()> whileSplash = {}) {
     whenShown([&t, whileSplash] {
         if (whileSplash) whileSplash();
-        QWidget* picture = child<QWidget>(FormId::Form6, t.ui, "Picture1");
+        QWidget* picture = child<QWidget>(FormId::Splash, t.ui, "Picture1");
         ASSERT_NE(picture, nullptr);
         QTest::mouseClick(picture, Qt::LeftButton, {}, QPoint(60, 250));
     });
-    Form1_Load(t.p());
+    MainWindow_Load(t.p());
 }
 
 TEST(Splash, LabelSitsOnThePicture) {
@@ -44,15 +44,15 @@ TEST(Splash, LabelSitsOnThePicture) {
     QRect label;
     QFont labelFont;
     startUp(t, [&] {
-        auto* l = child<QLabel>(FormId::Form6, t.ui, "Label1");
+        auto* l = child<QLabel>(FormId::Splash, t.ui, "Label1");
         ASSERT_NE(l, nullptr);
         label = l->geometry();
         labelFont = l->font();
         EXPECT_EQ(l->text(), QLatin1String(kVersion));
         EXPECT_EQ(l->palette().color(QPalette::WindowText), QColor(255, 255, 128));
     });
-    EXPECT_FALSE(t.ui.isLoaded(FormId::Form6));
-    EXPECT_TRUE(t.ui.isVisible(FormId::Form1));
+    EXPECT_FALSE(t.ui.isLoaded(FormId::Splash));
+    EXPECT_TRUE(t.ui.isVisible(FormId::MainWindow));
     // Label1 at (5280, 960, 1455, 975) twips inside the 3-pixel border.
     EXPECT_EQ(label, QRect(352 + 3, 64 + 3, 97, 65));
     EXPECT_TRUE(labelFont.bold());
@@ -74,15 +74,16 @@ TEST(Splash, ClosesOnAClickAKeyOrByItself) {
     } ways[] = {
         {"click on the picture",
          [](QtProgram& t) {
-             QTest::mouseClick(child<QWidget>(FormId::Form6, t.ui, "Picture1"), Qt::LeftButton, {},
+             QTest::mouseClick(child<QWidget>(FormId::Splash, t.ui, "Picture1"), Qt::LeftButton, {},
                                QPoint(60, 250));
          }},
         {"click on the label",
          [](QtProgram& t) {
-             QTest::mouseClick(child<QLabel>(FormId::Form6, t.ui, "Label1"), Qt::LeftButton, {},
+             QTest::mouseClick(child<QLabel>(FormId::Splash, t.ui, "Label1"), Qt::LeftButton, {},
                                QPoint(5, 5));
          }},
-        {"a key", [](QtProgram& t) { QTest::keyClick(t.ui.widget(FormId::Form6), Qt::Key_Space); }},
+        {"a key",
+         [](QtProgram& t) { QTest::keyClick(t.ui.widget(FormId::Splash), Qt::Key_Space); }},
         {"nothing", [](QtProgram&) {}},
     };
     for (const auto& way : ways) {
@@ -90,16 +91,16 @@ TEST(Splash, ClosesOnAClickAKeyOrByItself) {
         QtProgram t;
         bool shown = false, closedAtOnce = false;
         whenShown([&] {
-            shown = t.ui.widget(FormId::Form6) && t.ui.widget(FormId::Form6)->isVisible();
+            shown = t.ui.widget(FormId::Splash) && t.ui.widget(FormId::Splash)->isVisible();
             way.user(t);
-            closedAtOnce = !t.ui.isLoaded(FormId::Form6);
+            closedAtOnce = !t.ui.isLoaded(FormId::Splash);
         });
         // Returns once the splash is gone; without a click or a key, that
         // is its time running out.
-        Form1_Load(t.p());
+        MainWindow_Load(t.p());
         EXPECT_TRUE(shown);
-        EXPECT_FALSE(t.ui.isLoaded(FormId::Form6));
-        EXPECT_TRUE(t.ui.isVisible(FormId::Form1));
+        EXPECT_FALSE(t.ui.isLoaded(FormId::Splash));
+        EXPECT_TRUE(t.ui.isVisible(FormId::MainWindow));
         EXPECT_EQ(closedAtOnce, std::string(way.what) != "nothing");
     }
 }
@@ -107,31 +108,31 @@ TEST(Splash, ClosesOnAClickAKeyOrByItself) {
 // A picture named on the command line: no splash at all.
 TEST(Splash, IsLeftOutWhenAPictureIsNamed) {
     QtProgram t;
-    Form1_Load(t.p(), false);
+    MainWindow_Load(t.p(), false);
     EXPECT_TRUE(t.ui.modalShows.empty());
-    EXPECT_TRUE(t.ui.isVisible(FormId::Form1));
+    EXPECT_TRUE(t.ui.isVisible(FormId::MainWindow));
 }
 
 TEST(MainWindow, MenuBarIsBuiltFromTheTableAndFollowsTheModel) {
     QtProgram t;
     startUp(t);
-    FormWidget* form1 = t.ui.widget(FormId::Form1);
-    ASSERT_NE(form1, nullptr);
-    EXPECT_EQ(form1->windowTitle(), QStringLiteral("Zolvik ") + QLatin1String(kVersion));
-    EXPECT_FALSE(form1->windowFlags() & Qt::WindowMinimizeButtonHint);
-    EXPECT_FALSE(form1->windowFlags() & Qt::WindowMaximizeButtonHint);
-    auto* bar = form1->findChild<QMenuBar*>();
+    FormWidget* mainWindow = t.ui.widget(FormId::MainWindow);
+    ASSERT_NE(mainWindow, nullptr);
+    EXPECT_EQ(mainWindow->windowTitle(), QStringLiteral("Zolvik ") + QLatin1String(kVersion));
+    EXPECT_FALSE(mainWindow->windowFlags() & Qt::WindowMinimizeButtonHint);
+    EXPECT_FALSE(mainWindow->windowFlags() & Qt::WindowMaximizeButtonHint);
+    auto* bar = mainWindow->findChild<QMenuBar*>();
     ASSERT_NE(bar, nullptr);
     // 4950 twips wide; below the menu bar only the 30-twip client strip.
-    EXPECT_EQ(form1->width(), 330);
-    EXPECT_EQ(form1->height(), bar->heightForWidth(330) + 2);
+    EXPECT_EQ(mainWindow->width(), 330);
+    EXPECT_EQ(mainWindow->height(), bar->heightForWidth(330) + 2);
 
     QStringList barTitles;
     for (QAction* a : bar->actions()) barTitles << a->text();
     EXPECT_EQ(barTitles, (QStringList{"&File", "&Effetti", "&Annulla", "&Originale", "&Ripristina",
                                       "&Inf.", "?"}));
-    for (const MenuEntry& e : menuTable()) {
-        auto* a = form1->findChild<QAction*>(QLatin1String(e.name));
+    for (const MenuEntry& e : kMenuTree) {
+        auto* a = mainWindow->findChild<QAction*>(QLatin1String(e.name));
         ASSERT_NE(a, nullptr) << e.name;
         if (QString::fromUtf8(e.caption) == QLatin1String("-"))
             EXPECT_TRUE(a->isSeparator()) << e.name;
@@ -139,10 +140,10 @@ TEST(MainWindow, MenuBarIsBuiltFromTheTableAndFollowsTheModel) {
             EXPECT_EQ(a->text(), QString::fromUtf8(e.caption)) << e.name;
         EXPECT_EQ(a->menu() != nullptr, e.title) << e.name;
         EXPECT_EQ(a->isEnabled(), t.ui.menuEnabled(e.index)) << e.name;
-        EXPECT_EQ(a->isVisible(), e.index != 27) << e.name;
+        EXPECT_EQ(a->isVisible(), e.index != menuIndex("Rotaz")) << e.name;
     }
     // "&File" holds its entries in table order, the invisible one included.
-    auto* file = form1->findChild<QMenu*>(QStringLiteral("File"));
+    auto* file = mainWindow->findChild<QMenu*>(QStringLiteral("File"));
     ASSERT_NE(file, nullptr);
     QStringList fileEntries;
     for (QAction* a : file->actions()) fileEntries << a->objectName();
@@ -151,18 +152,18 @@ TEST(MainWindow, MenuBarIsBuiltFromTheTableAndFollowsTheModel) {
                                         "Invers", "Multifoto", "Menon", "Esci"}));
 
     Abilita(t.p());
-    t.ui.setMenuChecked(31, true);
-    auto* specchio = form1->findChild<QAction*>(QStringLiteral("Specchio"));
+    t.ui.setMenuChecked(menuIndex("Specchio"), true);
+    auto* specchio = mainWindow->findChild<QAction*>(QStringLiteral("Specchio"));
     EXPECT_TRUE(specchio->isEnabled());
     EXPECT_TRUE(specchio->isChecked());
-    t.ui.setMenuChecked(31, false);
+    t.ui.setMenuChecked(menuIndex("Specchio"), false);
     EXPECT_FALSE(specchio->isChecked());
 }
 
 TEST(MainWindow, EsciFromTheMenuEndsTheProgram) {
     QtProgram t;
     startUp(t);
-    auto* esci = child<QAction>(FormId::Form1, t.ui, "Esci");
+    auto* esci = child<QAction>(FormId::MainWindow, t.ui, "Esci");
     ASSERT_NE(esci, nullptr);
     esci->trigger();
     EXPECT_TRUE(t.endCalled);
@@ -177,8 +178,8 @@ TEST(AboutWindow, ShowsTheTextLineByLineAndOkCloses) {
     QString button;
     bool fits = false;
     whenShown([&] {
-        auto* box = child<QTextEdit>(FormId::Form7, t.ui, "RichTextBox1");
-        auto* ok = child<QPushButton>(FormId::Form7, t.ui, "Command1");
+        auto* box = child<QTextEdit>(FormId::AboutWindow, t.ui, "RichTextBox1");
+        auto* ok = child<QPushButton>(FormId::AboutWindow, t.ui, "Command1");
         ASSERT_NE(box, nullptr);
         ASSERT_NE(ok, nullptr);
         // The whole text lies inside the box: nothing to scroll.
@@ -189,8 +190,8 @@ TEST(AboutWindow, ShowsTheTextLineByLineAndOkCloses) {
         button = ok->text();
         ok->click();
     });
-    child<QAction>(FormId::Form1, t.ui, "Inter")->trigger();
-    EXPECT_FALSE(t.ui.isLoaded(FormId::Form7));
+    child<QAction>(FormId::MainWindow, t.ui, "Inter")->trigger();
+    EXPECT_FALSE(t.ui.isLoaded(FormId::AboutWindow));
     EXPECT_EQ(button, QStringLiteral("Ok"));
     EXPECT_TRUE(fits);
     EXPECT_EQ(QFontInfo(font).family(), QStringLiteral("Liberation Sans"));
@@ -214,17 +215,19 @@ TEST(InformationWindow, ShowsTitleLabelAndOk) {
     startUp(t);
     QRect okRect;
     whenShown([&] {
-        auto* ok = child<QPushButton>(FormId::Form5, t.ui, "Command1");
+        auto* ok = child<QPushButton>(FormId::InformationWindow, t.ui, "Command1");
         ASSERT_NE(ok, nullptr);
         EXPECT_EQ(ok->text(), QStringLiteral("OK"));
-        EXPECT_NE(child<QWidget>(FormId::Form5, t.ui, "Picture1"), nullptr);
-        EXPECT_EQ(child<QLabel>(FormId::Form5, t.ui, "Label1")->geometry(), QRect(352, 72, 97, 65));
-        EXPECT_EQ(t.ui.widget(FormId::Form5)->windowTitle(), QStringLiteral("Informazioni"));
+        EXPECT_NE(child<QWidget>(FormId::InformationWindow, t.ui, "Picture1"), nullptr);
+        EXPECT_EQ(child<QLabel>(FormId::InformationWindow, t.ui, "Label1")->geometry(),
+                  QRect(352, 72, 97, 65));
+        EXPECT_EQ(t.ui.widget(FormId::InformationWindow)->windowTitle(),
+                  QStringLiteral("Informazioni"));
         okRect = ok->geometry();
         ok->click();
     });
-    child<QAction>(FormId::Form1, t.ui, "Inf")->trigger();
-    EXPECT_FALSE(t.ui.isLoaded(FormId::Form5));
+    child<QAction>(FormId::MainWindow, t.ui, "Inf")->trigger();
+    EXPECT_FALSE(t.ui.isLoaded(FormId::InformationWindow));
     EXPECT_EQ(okRect, QRect(216, 360, 73, 25));
 }
 

@@ -97,10 +97,10 @@ TEST(FileNamesInWindows, MessagesAndCaptionsShowTheNameReadably) {
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_TRUE(ui.messages[0].text.contains(name));  // the logic keeps the real name
 
-    ui.create(FormId::Form3);
-    ui.setCaption(FormId::Form3, pathFromBytes("lat\xe9.bmp   8x4"));
-    EXPECT_EQ(ui.widget(FormId::Form3)->windowTitle(), QStringLiteral("lat\\xE9.bmp   8x4"));
-    ui.destroy(FormId::Form3);
+    ui.create(FormId::DialogHost);
+    ui.setCaption(FormId::DialogHost, pathFromBytes("lat\xe9.bmp   8x4"));
+    EXPECT_EQ(ui.widget(FormId::DialogHost)->windowTitle(), QStringLiteral("lat\\xE9.bmp   8x4"));
+    ui.destroy(FormId::DialogHost);
 
     QMimeData drop;
     drop.setUrls({QUrl::fromEncoded("file:///foto/lat%E9.bmp")});

@@ -10,6 +10,7 @@
 
 #include "palette/Palette.h"
 #include "palette/ui/PaletteWindow.h"
+#include "support/PaletteButtons.h"
 #include "ui/UiTest.h"
 
 namespace zolvik {
@@ -33,7 +34,7 @@ double blueness(const QImage& img, int x, int y) {
 
 struct PaletteUi : ::testing::Test {
     QtProgram t;
-    Form10Window* palette = nullptr;
+    PaletteWidget* palette = nullptr;
 
     void SetUp() override {
         Program& p = t.p();
@@ -46,9 +47,9 @@ struct PaletteUi : ::testing::Test {
         p.m.ImgHeight = 4;
         p.m.ZoomFactor = 1;
         // As after opening: no history step yet.
-        for (int n : {15, 16, 17}) t.ui.setPaletteEnabled(n, false);
-        p.roster.show(FormId::Form10);
-        palette = dynamic_cast<Form10Window*>(t.ui.widget(FormId::Form10));
+        for (int n : {kPaletteUndo, kPaletteOrig, kPaletteRedo}) t.ui.setPaletteEnabled(n, false);
+        p.roster.show(FormId::Palette);
+        palette = dynamic_cast<PaletteWidget*>(t.ui.widget(FormId::Palette));
         ASSERT_NE(palette, nullptr);
     }
     template <class T>
@@ -128,9 +129,10 @@ TEST_F(PaletteUi, ButtonsAtTheirPlacesWithTheirFacesAndTooltips) {
 }
 
 // The reflection pictures: an upward chevron, a dash and a downward chevron
-// (SSCommand9), and the other way round (SSCommand10), dark blue on grey.
+// (Super's button), and the other way round (Infer's), dark blue on grey.
 TEST_F(PaletteUi, ChevronPictures) {
-    for (int n : {9, 10}) {
+    const int super = test::paletteButtonOf("Super_Click");
+    for (int n : {super, test::paletteButtonOf("Infer_Click")}) {
         SCOPED_TRACE(n);
         QPushButton* b = button(n);
         EXPECT_EQ(b->iconSize(), QSize(29, 14));
@@ -149,16 +151,16 @@ TEST_F(PaletteUi, ChevronPictures) {
             return blueness(img, middle, 10) > blueness(img, middle, 4) &&
                    blueness(img, middle - 4, 4) > blueness(img, middle - 4, 10);
         };
-        EXPECT_TRUE(n == 9 ? pointsUp(6) : pointsDown(6));
-        EXPECT_TRUE(n == 9 ? pointsDown(23) : pointsUp(23));
+        EXPECT_TRUE(n == super ? pointsUp(6) : pointsDown(6));
+        EXPECT_TRUE(n == super ? pointsDown(23) : pointsUp(23));
         EXPECT_GT(blueness(img, 14, 7), 0.5);  // the dash
     }
 }
 
 // The zoom pictures differ by the vertical stroke of the plus sign.
 TEST_F(PaletteUi, MagnifierPictures) {
-    const QImage plus = Form10Window::magnifierPicture(true).toImage();
-    const QImage minus = Form10Window::magnifierPicture(false).toImage();
+    const QImage plus = PaletteWidget::magnifierPicture(true).toImage();
+    const QImage minus = PaletteWidget::magnifierPicture(false).toImage();
     ASSERT_EQ(plus.size(), QSize(17, 17));
     ASSERT_EQ(minus.size(), QSize(17, 17));
     EXPECT_GT(blueness(plus, 6, 6), 0.5);
@@ -175,10 +177,10 @@ struct Recorder final : WindowEvents {
     void paletteClicked(int n) override { seen.push_back("palette " + std::to_string(n)); }
     void zoomClicked(bool in) override { seen.push_back(in ? "zoom in" : "zoom out"); }
     void closeRequested(FormId id) override {
-        seen.push_back("close " + std::to_string(formIndex(id)));
+        seen.push_back(std::string("close ") + formName(id));
     }
     void backgroundClicked(FormId id) override {
-        seen.push_back("background " + std::to_string(formIndex(id)));
+        seen.push_back(std::string("background ") + formName(id));
     }
     void splashDismissed() override { seen.push_back("splash"); }
     void viewCommand(ViewCommand c) override { seen.push_back("view " + std::to_string(int(c))); }
@@ -189,7 +191,7 @@ struct Recorder final : WindowEvents {
 };
 
 TEST_F(PaletteUi, ClicksAreReported) {
-    for (int n : {15, 16, 17}) t.ui.setPaletteEnabled(n, true);
+    for (int n : {kPaletteUndo, kPaletteOrig, kPaletteRedo}) t.ui.setPaletteEnabled(n, true);
     Recorder r;
     t.ui.setEvents(&r);
     for (const PaletteButton& d : paletteButtons()) {
@@ -204,45 +206,45 @@ TEST_F(PaletteUi, ClicksAreReported) {
     // between buttons: the frame, not the background.
     QTest::mouseClick(palette, Qt::LeftButton, {}, QPoint(px(1200), px(300)));
     QTest::mouseClick(child<QGroupBox>("Frame1"), Qt::LeftButton, {}, QPoint(px(1380), px(1000)));
-    EXPECT_EQ(r.seen, (std::vector<std::string>{"zoom in", "zoom out", "background 10"}));
+    EXPECT_EQ(r.seen, (std::vector<std::string>{"zoom in", "zoom out", "background Palette"}));
     t.ui.setEvents(t.program.get());
 }
 
-// A click goes through the logic: SSCommand13 runs Specchio from its menu
+// A click goes through the logic: Specchio's button runs it from its menu
 // entry, after which the history buttons show the state the run left.
 TEST_F(PaletteUi, ClickRunsTheEffectAndTheButtonsFollowTheModel) {
     Program& p = t.p();
-    QTest::mouseClick(button(13), Qt::LeftButton);
+    QTest::mouseClick(button(test::paletteButtonOf("Specchio_Click")), Qt::LeftButton);
     EXPECT_EQ(p.m.EffectName, "Specchio");
-    EXPECT_TRUE(t.ui.menuChecked(31));
-    EXPECT_EQ(p.canvas.readPixel(3, 0), 0x0000FF);  // red moved to the right
-    EXPECT_FALSE(button(15)->isEnabled());          // one effect: no Annulla yet
-    EXPECT_TRUE(button(16)->isEnabled());
-    EXPECT_FALSE(button(17)->isEnabled());
+    EXPECT_TRUE(t.ui.menuChecked(menuIndex("Specchio")));
+    EXPECT_EQ(p.canvas.readPixel(3, 0), 0x0000FF);    // red moved to the right
+    EXPECT_FALSE(button(kPaletteUndo)->isEnabled());  // one effect: no Annulla yet
+    EXPECT_TRUE(button(kPaletteOrig)->isEnabled());
+    EXPECT_FALSE(button(kPaletteRedo)->isEnabled());
 
     // A disabled button takes no click.
-    QTest::mouseClick(button(17), Qt::LeftButton);
+    QTest::mouseClick(button(kPaletteRedo), Qt::LeftButton);
     EXPECT_TRUE(t.ui.messages.empty());
-    QTest::mouseClick(button(16), Qt::LeftButton);  // Originale
-    EXPECT_FALSE(button(16)->isEnabled());
-    EXPECT_TRUE(button(17)->isEnabled());
+    QTest::mouseClick(button(kPaletteOrig), Qt::LeftButton);  // Originale
+    EXPECT_FALSE(button(kPaletteOrig)->isEnabled());
+    EXPECT_TRUE(button(kPaletteRedo)->isEnabled());
 
     QTest::mouseClick(child<QPushButton>("Command1"), Qt::LeftButton);
     EXPECT_DOUBLE_EQ(p.m.ZoomFactor, 1.3);
-    EXPECT_TRUE(t.ui.caption(FormId::Form9).endsWith(QStringLiteral("- 130%")));
+    EXPECT_TRUE(t.ui.caption(FormId::ZoomView).endsWith(QStringLiteral("- 130%")));
 }
 
 // Hovering a button shows its tooltip also while another window of the
 // program is the active one.
 TEST_F(PaletteUi, TooltipsShowWhileAnotherWindowIsActive) {
-    t.p().roster.show(FormId::Form1);
-    QWidget* main = t.ui.widget(FormId::Form1);
+    t.p().roster.show(FormId::MainWindow);
+    QWidget* main = t.ui.widget(FormId::MainWindow);
     main->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(main));
     ASSERT_FALSE(palette->isActiveWindow());
-    for (const char* name : {"Command2", "SSCommand13"}) {
-        SCOPED_TRACE(name);
-        auto* b = child<QPushButton>(QString::fromLatin1(name));
+    for (QPushButton* b :
+         {child<QPushButton>("Command2"), button(test::paletteButtonOf("Specchio_Click"))}) {
+        SCOPED_TRACE(b->objectName().toStdString());
         QToolTip::hideText();
         // The pointer comes to rest on the button.
         QTest::mouseMove(b, QPoint(b->width() / 2 - 1, b->height() / 2));
@@ -260,35 +262,35 @@ TEST_F(PaletteUi, ZoomOutButtonFollowsTheModel) {
     EXPECT_FALSE(out->isEnabled());
     EXPECT_TRUE(child<QPushButton>("Command1")->isEnabled());
     // A palette made again starts from the model's state.
-    t.p().roster.unload(FormId::Form10);
-    t.p().roster.show(FormId::Form10);
-    palette = dynamic_cast<Form10Window*>(t.ui.widget(FormId::Form10));
+    t.p().roster.unload(FormId::Palette);
+    t.p().roster.show(FormId::Palette);
+    palette = dynamic_cast<PaletteWidget*>(t.ui.widget(FormId::Palette));
     EXPECT_FALSE(child<QPushButton>("Command2")->isEnabled());
     t.ui.setZoomButtonEnabled(false, true);
     EXPECT_TRUE(child<QPushButton>("Command2")->isEnabled());
 }
 
 TEST_F(PaletteUi, EnabledStateAndPointerFollowTheModel) {
-    for (int n = 1; n <= kPaletteButtonCount; ++n) {
+    for (int n = 1; n <= paletteButtonCount(); ++n) {
         t.ui.setPaletteEnabled(n, false);
         EXPECT_FALSE(button(n)->isEnabled()) << n;
         t.ui.setPaletteEnabled(n, true);
         EXPECT_TRUE(button(n)->isEnabled()) << n;
     }
     // A palette made again starts from the model's state.
-    t.ui.setPaletteEnabled(16, false);
-    t.p().roster.unload(FormId::Form10);
-    t.p().roster.show(FormId::Form10);
-    palette = dynamic_cast<Form10Window*>(t.ui.widget(FormId::Form10));
+    t.ui.setPaletteEnabled(kPaletteOrig, false);
+    t.p().roster.unload(FormId::Palette);
+    t.p().roster.show(FormId::Palette);
+    palette = dynamic_cast<PaletteWidget*>(t.ui.widget(FormId::Palette));
     ASSERT_NE(palette, nullptr);
-    EXPECT_FALSE(button(16)->isEnabled());
-    EXPECT_TRUE(button(15)->isEnabled());
+    EXPECT_FALSE(button(kPaletteOrig)->isEnabled());
+    EXPECT_TRUE(button(kPaletteUndo)->isEnabled());
 
     // The busy pointer covers the buttons too.
-    t.p().roster.setMousePointer(FormId::Form10, MousePointer::Hourglass);
-    EXPECT_EQ(button(5)->cursor().shape(), Qt::WaitCursor);
-    t.p().roster.setMousePointer(FormId::Form10, MousePointer::Default);
-    EXPECT_NE(button(5)->cursor().shape(), Qt::WaitCursor);
+    t.p().roster.setMousePointer(FormId::Palette, MousePointer::Hourglass);
+    EXPECT_EQ(button(test::paletteButtonOf("Colorazione"))->cursor().shape(), Qt::WaitCursor);
+    t.p().roster.setMousePointer(FormId::Palette, MousePointer::Default);
+    EXPECT_NE(button(test::paletteButtonOf("Colorazione"))->cursor().shape(), Qt::WaitCursor);
 }
 
 }  // namespace

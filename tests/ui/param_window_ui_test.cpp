@@ -20,7 +20,7 @@ void press(QWidget* w, int key) {
     QApplication::sendEvent(w, &down);
 }
 
-struct Form11Ui : ::testing::Test {
+struct ParamWindowUi : ::testing::Test {
     test::QtProgram t;
     Program* program = nullptr;
     QtWindowSide* ui = nullptr;
@@ -43,15 +43,15 @@ struct Form11Ui : ::testing::Test {
     // effect, and plays the user once it is up.
     void open(std::function<void(FormWidget*)> user, const char* effect = "Vetro") {
         test::whenShown([this, user] {
-            FormWidget* w = ui->widget(FormId::Form11);
+            FormWidget* w = ui->widget(FormId::ParamWindow);
             ASSERT_NE(w, nullptr);
             ASSERT_TRUE(w->isVisible());
             user(w);
             // Whatever the user left open is closed like the close button.
-            if (ui->isLoaded(FormId::Form11)) w->close();
+            if (ui->isLoaded(FormId::ParamWindow)) w->close();
         });
         runWithParameter(*program, *effectByProcedure(effect));
-        EXPECT_FALSE(ui->isLoaded(FormId::Form11));
+        EXPECT_FALSE(ui->isLoaded(FormId::ParamWindow));
         EXPECT_EQ(program->m.ParamOk, 0);
     }
     QByteArray stored() {
@@ -60,7 +60,7 @@ struct Form11Ui : ::testing::Test {
     }
 };
 
-TEST_F(Form11Ui, LayoutAndColours) {
+TEST_F(ParamWindowUi, LayoutAndColours) {
     open([](FormWidget* w) {
         EXPECT_EQ(w->windowTitle(), "Vetro");
         EXPECT_EQ(w->size(), QSize(2685 / 15, 1455 / 15));
@@ -87,7 +87,7 @@ TEST_F(Form11Ui, LayoutAndColours) {
 
 // Every caption fits the title bar beside its buttons: a long one widens
 // the window and the controls stay together in its middle.
-TEST_F(Form11Ui, TheWindowIsWideEnoughForItsCaption) {
+TEST_F(ParamWindowUi, TheWindowIsWideEnoughForItsCaption) {
     for (const char* effect : {"Negativo", "Colorazione", "Vetro", "ColorRnd", "Forbici"}) {
         open(
             [](FormWidget* w) {
@@ -107,7 +107,7 @@ TEST_F(Form11Ui, TheWindowIsWideEnoughForItsCaption) {
     }
 }
 
-TEST_F(Form11Ui, KeyboardAndDragMoveTheValueAndOkStoresIt) {
+TEST_F(ParamWindowUi, KeyboardAndDragMoveTheValueAndOkStoresIt) {
     open([this](FormWidget* w) {
         auto* slider = w->findChild<QSlider*>("Slider1");
         auto* label = w->findChild<QLabel*>("Label1");
@@ -127,7 +127,7 @@ TEST_F(Form11Ui, KeyboardAndDragMoveTheValueAndOkStoresIt) {
     EXPECT_EQ(program->m.EffectName, "Vetro");
 }
 
-TEST_F(Form11Ui, ReturnPressesOk) {
+TEST_F(ParamWindowUi, ReturnPressesOk) {
     open([](FormWidget* w) {
         auto* slider = w->findChild<QSlider*>("Slider1");
         press(slider, Qt::Key_PageUp);
@@ -137,7 +137,7 @@ TEST_F(Form11Ui, ReturnPressesOk) {
     EXPECT_EQ(program->m.EffectName, "Vetro");
 }
 
-TEST_F(Form11Ui, AnnullaEscapeAndCloseStoreNothing) {
+TEST_F(ParamWindowUi, AnnullaEscapeAndCloseStoreNothing) {
     const std::function<void(FormWidget*)> ways[] = {
         [](FormWidget* w) { w->findChild<QPushButton*>("Command2")->click(); },
         [](FormWidget* w) { press(w, Qt::Key_Escape); },
@@ -153,7 +153,7 @@ TEST_F(Form11Ui, AnnullaEscapeAndCloseStoreNothing) {
     }
 }
 
-TEST_F(Form11Ui, StoredFractionIsNotRoundedByShowingIt) {
+TEST_F(ParamWindowUi, StoredFractionIsNotRoundedByShowingIt) {
     QFile f(program->paths.valuesFile());
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write("10\r\n20\r\n12.5\r\n40\r\n50\r\n");

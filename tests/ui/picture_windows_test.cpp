@@ -54,7 +54,9 @@ struct QtPicture {
         ui.reset();
     }
     Program& p() { return *program; }
-    Form9Window* zoomView() const { return dynamic_cast<Form9Window*>(ui->widget(FormId::Form9)); }
+    ZoomViewWidget* zoomView() const {
+        return dynamic_cast<ZoomViewWidget*>(ui->widget(FormId::ZoomView));
+    }
     QImage shown() const {
         QApplication::processEvents();
         return zoomView()->grab().toImage().convertToFormat(QImage::Format_RGB32);
@@ -63,8 +65,8 @@ struct QtPicture {
 
 TEST(PictureWindows, CanvasWindowExistsWithItsCaptionButHidden) {
     QtPicture t(4, 3);
-    FormWidget* form2 = t.ui->widget(FormId::Form2);
-    ASSERT_NE(dynamic_cast<Form2Window*>(form2), nullptr);
+    FormWidget* form2 = t.ui->widget(FormId::CanvasWindow);
+    ASSERT_NE(dynamic_cast<CanvasWindowWidget*>(form2), nullptr);
     EXPECT_FALSE(form2->isVisible());
     EXPECT_EQ(form2->windowTitle(), QStringLiteral("foto.bmp   4x3"));
     EXPECT_EQ(form2->windowFlags() & Qt::WindowType_Mask, Qt::Tool);
@@ -74,7 +76,7 @@ TEST(PictureWindows, CanvasWindowExistsWithItsCaptionButHidden) {
 
 TEST(PictureWindows, ZoomViewShowsTheWholePictureAtItsNaturalSize) {
     QtPicture t(300, 200);
-    Form9Window* view = t.zoomView();
+    ZoomViewWidget* view = t.zoomView();
     ASSERT_NE(view, nullptr);
     EXPECT_TRUE(view->isVisible());
     EXPECT_EQ(view->windowTitle(), QStringLiteral("foto.bmp  (300 x 200) - 100%"));
@@ -94,7 +96,7 @@ TEST(PictureWindows, WholeZoomFactorsRepeatPixels) {
     QtPicture t(4, 3);
     t.p().m.ZoomFactor = 2;
     Mostra(t.p());
-    Form9Window* view = t.zoomView();
+    ZoomViewWidget* view = t.zoomView();
     EXPECT_EQ(view->size(), QSize(8, 6));
     EXPECT_FALSE(view->smoothScaling());
     const QImage shown = t.shown();
@@ -108,7 +110,7 @@ TEST(PictureWindows, OtherZoomFactorsScaleSmoothlyAndUniformly) {
     QtPicture t(300, 200);
     t.p().m.ZoomFactor = 1.3;
     Mostra(t.p());
-    Form9Window* view = t.zoomView();
+    ZoomViewWidget* view = t.zoomView();
     EXPECT_EQ(view->size(), QSize(390, 260));
     EXPECT_TRUE(view->smoothScaling());
     EXPECT_EQ(view->windowTitle(), QStringLiteral("foto.bmp  (300 x 200) - 130%"));
@@ -137,7 +139,7 @@ TEST(PictureWindows, ZoomViewStaysOnTheScreenAndScrollsWhatDoesNotFit) {
         QtPicture t(c.w, c.h);
         t.p().m.ZoomFactor = c.zoom;
         Mostra(t.p());
-        Form9Window* view = t.zoomView();
+        ZoomViewWidget* view = t.zoomView();
         QApplication::processEvents();
         EXPECT_TRUE(area.contains(view->frameGeometry()));
         EXPECT_EQ(view->imageSize(),
@@ -164,11 +166,11 @@ TEST(PictureWindows, ZoomViewStaysOnTheScreenAndScrollsWhatDoesNotFit) {
 
 TEST(PictureWindows, ClosingTheZoomViewClosesItsWidgetAndThePalette) {
     QtPicture t(4, 3);
-    ASSERT_NE(t.ui->widget(FormId::Form10), nullptr);
+    ASSERT_NE(t.ui->widget(FormId::Palette), nullptr);
     t.zoomView()->close();
-    EXPECT_EQ(t.ui->widget(FormId::Form9), nullptr);
-    EXPECT_EQ(t.ui->widget(FormId::Form10), nullptr);
-    EXPECT_NE(t.ui->widget(FormId::Form2), nullptr);
+    EXPECT_EQ(t.ui->widget(FormId::ZoomView), nullptr);
+    EXPECT_EQ(t.ui->widget(FormId::Palette), nullptr);
+    EXPECT_NE(t.ui->widget(FormId::CanvasWindow), nullptr);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "pipeline/ui/ProgressWindow.h"
 #include "platform/Clock.h"
 #include "platform/ui/QtWindowSide.h"
+#include "support/PaletteButtons.h"
 #include "ui/UiTest.h"
 
 namespace zolvik {
@@ -36,13 +37,15 @@ struct QtProgress {
         ui.reset();
     }
     Program& p() { return *program; }
-    Form4Window* window() const { return dynamic_cast<Form4Window*>(ui->widget(FormId::Form4)); }
+    ProgressWindowWidget* window() const {
+        return dynamic_cast<ProgressWindowWidget*>(ui->widget(FormId::ProgressWindow));
+    }
 };
 
 TEST(ProgressWindow, LayoutAndFlags) {
     QtProgress q;
-    q.p().roster.show(FormId::Form4);
-    Form4Window* w = q.window();
+    q.p().roster.show(FormId::ProgressWindow);
+    ProgressWindowWidget* w = q.window();
     ASSERT_NE(w, nullptr);
     // Client area 3840 x 570 twips; the bar at (120, 120), 3615 x 375 twips.
     EXPECT_EQ(w->size(), QSize(256, 38));
@@ -60,7 +63,7 @@ TEST(ProgressWindow, LayoutAndFlags) {
     EXPECT_EQ(w->minimumSize(), w->maximumSize());
     // A close request changes nothing.
     w->close();
-    EXPECT_TRUE(q.ui->isLoaded(FormId::Form4));
+    EXPECT_TRUE(q.ui->isLoaded(FormId::ProgressWindow));
 }
 
 TEST(ProgressWindow, AvanzaMovesTheBarAndTheCaption) {
@@ -72,8 +75,8 @@ TEST(ProgressWindow, AvanzaMovesTheBarAndTheCaption) {
     p.canvas.loadPicture(picture);
     p.m.ImgWidth = 4;
     p.m.ImgHeight = 480;
-    p.roster.show(FormId::Form4);
-    p.roster.setCaption(FormId::Form4, QStringLiteral("Elab. Specchio"));
+    p.roster.show(FormId::ProgressWindow);
+    p.roster.setCaption(FormId::ProgressWindow, QStringLiteral("Elab. Specchio"));
     Avanza(p, 37);
     EXPECT_EQ(q.window()->bar()->value(), 30);
     EXPECT_EQ(q.window()->windowTitle(), QStringLiteral("Elab. Specchio  (7%)"));
@@ -84,12 +87,12 @@ TEST(ProgressWindow, AvanzaMovesTheBarAndTheCaption) {
     EXPECT_EQ(q.window()->bar()->value(), 400);
     EXPECT_EQ(q.window()->windowTitle(), QStringLiteral("Elab. Specchio  (100%)"));
     EXPECT_EQ(q.ui->repaints, repaints + 1);
-    p.roster.unload(FormId::Form4);
+    p.roster.unload(FormId::ProgressWindow);
     EXPECT_EQ(q.window(), nullptr);
     EXPECT_EQ(p.m.ProgressCaptured, 0);
 }
 
-// While an effect runs Form4 is painted (the bar moves on screen), and the
+// While an effect runs the progress window is painted (the bar moves on screen), and the
 // clicks and keys the user makes meanwhile are dropped: the effect runs
 // once, nothing is replayed when it ends.
 TEST(ProgressWindow, PaintsAndDropsInputWhileAnEffectRuns) {
@@ -100,19 +103,21 @@ TEST(ProgressWindow, PaintsAndDropsInputWhileAnEffectRuns) {
     p.canvas.loadPicture(picture);
     p.m.ImgWidth = 8;
     p.m.ImgHeight = 480;
-    p.roster.show(FormId::Form10);
-    p.ui.setPaletteEnabled(13, true);  // SSCommand13, "Specchio"
-    QWidget* specchio = q.ui->widget(FormId::Form10)->findChild<QWidget*>("SSCommand13");
+    p.roster.show(FormId::Palette);
+    const int button = test::paletteButtonOf("Specchio_Click");
+    p.ui.setPaletteEnabled(button, true);
+    QWidget* specchio = q.ui->widget(FormId::Palette)
+                            ->findChild<QWidget*>(QStringLiteral("SSCommand%1").arg(button));
     ASSERT_NE(specchio, nullptr);
 
     struct Watch : QObject {
         QtWindowSide* ui = nullptr;
-        int form4Paints = 0, inputReached = 0;
+        int progressPaints = 0, inputReached = 0;
         bool eventFilter(QObject* o, QEvent* e) override {
             auto* w = qobject_cast<QWidget*>(o);
             if (e->type() == QEvent::Paint && ui->effectRunning && w &&
-                w->window() == ui->widget(FormId::Form4))
-                ++form4Paints;
+                w->window() == ui->widget(FormId::ProgressWindow))
+                ++progressPaints;
             if (e->type() == QEvent::MouseButtonPress || e->type() == QEvent::KeyPress)
                 ++inputReached;
             return false;
@@ -130,17 +135,17 @@ TEST(ProgressWindow, PaintsAndDropsInputWhileAnEffectRuns) {
             QCoreApplication::postEvent(
                 specchio, new QMouseEvent(type, at, specchio->mapToGlobal(at), Qt::LeftButton,
                                           Qt::LeftButton, Qt::NoModifier));
-        QCoreApplication::postEvent(q.ui->widget(FormId::Form10),
+        QCoreApplication::postEvent(q.ui->widget(FormId::Palette),
                                     new QKeyEvent(QEvent::KeyPress, Qt::Key_F, Qt::AltModifier));
     };
     const int before = watch.inputReached;
-    p.paletteClicked(13);
+    p.paletteClicked(button);
     q.ui->onProgress = nullptr;
     QCoreApplication::sendPostedEvents();
     QCoreApplication::processEvents();
     qApp->removeEventFilter(&watch);
 
-    EXPECT_GT(watch.form4Paints, 0);
+    EXPECT_GT(watch.progressPaints, 0);
     EXPECT_EQ(watch.inputReached, before);
     EXPECT_EQ(p.m.EffectCount, 1);
     EXPECT_FALSE(q.ui->effectRunning);

@@ -43,9 +43,9 @@ struct Windows : ::testing::Test {
 
     void SetUp() override {
         Program& p = t.p();
-        p.roster.show(FormId::Form1);
-        p.roster.show(FormId::Form9);
-        p.roster.show(FormId::Form10);
+        p.roster.show(FormId::MainWindow);
+        p.roster.show(FormId::ZoomView);
+        p.roster.show(FormId::Palette);
         for (int i = 1; i <= kMenuCount; ++i) t.ui.setMenuEnabled(i, true);
         t.ui.setEvents(&r);
     }
@@ -82,11 +82,11 @@ const Key kKeys[] = {
 
 TEST_F(Windows, EveryShortcutReachesItsEntryFromEveryWindow) {
     for (const Key& k : kKeys) {
-        for (FormId id : {FormId::Form1, FormId::Form9, FormId::Form10}) {
+        for (FormId id : {FormId::MainWindow, FormId::ZoomView, FormId::Palette}) {
             r.seen.clear();
             press(id, k.keys);
             EXPECT_EQ(r.seen, QStringList{QString::fromLatin1(k.reaches)})
-                << k.keys.toString().toStdString() << " in form " << formIndex(id);
+                << k.keys.toString().toStdString() << " in " << formName(id);
         }
     }
 }
@@ -96,15 +96,15 @@ TEST_F(Windows, NoShortcutActsWhileItsEntryIsDisabled) {
         if (k.menuIndex)
             t.ui.setMenuEnabled(k.menuIndex, false);
         else
-            t.p().roster.unload(FormId::Form10);  // the zoom buttons out of reach
+            t.p().roster.unload(FormId::Palette);  // the zoom buttons out of reach
         r.seen.clear();
-        press(FormId::Form1, k.keys);
+        press(FormId::MainWindow, k.keys);
         EXPECT_TRUE(r.seen.isEmpty())
             << k.keys.toString().toStdString() << ": " << r.seen.join(", ").toStdString();
         if (k.menuIndex)
             t.ui.setMenuEnabled(k.menuIndex, true);
         else
-            t.p().roster.show(FormId::Form10);
+            t.p().roster.show(FormId::Palette);
     }
 }
 
@@ -117,11 +117,11 @@ TEST_F(Windows, ViewKeysReachTheLogicFromEveryWindow) {
         {QKeySequence(Qt::CTRL | Qt::Key_1), "view 2"},
     };
     for (const auto& [k, reaches] : keys) {
-        for (FormId id : {FormId::Form1, FormId::Form9, FormId::Form10}) {
+        for (FormId id : {FormId::MainWindow, FormId::ZoomView, FormId::Palette}) {
             r.seen.clear();
             press(id, k);
             EXPECT_EQ(r.seen, QStringList{QString::fromLatin1(reaches)})
-                << k.toString().toStdString() << " in form " << formIndex(id);
+                << k.toString().toStdString() << " in " << formName(id);
         }
     }
 }
@@ -129,27 +129,26 @@ TEST_F(Windows, ViewKeysReachTheLogicFromEveryWindow) {
 // Alt and a menu's access key in the zoom view or the palette open that
 // menu of the main window, as in the main window itself.
 TEST_F(Windows, AltKeysOpenTheMainWindowsMenusFromTheViewAndThePalette) {
-    auto* bar = t.ui.widget(FormId::Form1)->findChild<QMenuBar*>();
-    auto* effetti = t.ui.widget(FormId::Form1)->findChild<QMenu*>(QStringLiteral("Effetti"));
+    auto* bar = t.ui.widget(FormId::MainWindow)->findChild<QMenuBar*>();
+    auto* effetti = t.ui.widget(FormId::MainWindow)->findChild<QMenu*>(QStringLiteral("Effetti"));
     ASSERT_TRUE(bar && effetti);
-    for (FormId id : {FormId::Form9, FormId::Form10}) {
+    for (FormId id : {FormId::ZoomView, FormId::Palette}) {
         press(id, QKeySequence(Qt::ALT | Qt::Key_E));
-        EXPECT_TRUE(QTest::qWaitFor([&] { return effetti->isVisible(); }, 2000))
-            << "form " << formIndex(id);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return effetti->isVisible(); }, 2000)) << formName(id);
         EXPECT_EQ(bar->activeAction(), effetti->menuAction());
         effetti->hide();
         QCoreApplication::processEvents();
     }
     // A key of no menu does nothing.
     r.seen.clear();
-    press(FormId::Form9, QKeySequence(Qt::ALT | Qt::Key_W));
+    press(FormId::ZoomView, QKeySequence(Qt::ALT | Qt::Key_W));
     EXPECT_TRUE(r.seen.isEmpty());
 }
 
 // Ctrl+wheel over the picture zooms by the palette's steps, a notch a step;
 // the wheel alone scrolls.
 TEST_F(Windows, CtrlWheelOverThePictureZooms) {
-    QWidget* image = t.ui.widget(FormId::Form9)->findChild<QWidget*>(QStringLiteral("Image1"));
+    QWidget* image = t.ui.widget(FormId::ZoomView)->findChild<QWidget*>(QStringLiteral("Image1"));
     ASSERT_NE(image, nullptr);
     const auto wheel = [image](int delta, Qt::KeyboardModifiers mods) {
         const QPointF at(2, 2);
@@ -168,11 +167,11 @@ TEST_F(Windows, CtrlWheelOverThePictureZooms) {
 }
 
 TEST_F(Windows, ShortcutsShowBesideUnchangedCaptions) {
-    const auto* apri = t.ui.widget(FormId::Form1)->findChild<QAction*>(QStringLiteral("Apri"));
+    const auto* apri = t.ui.widget(FormId::MainWindow)->findChild<QAction*>(QStringLiteral("Apri"));
     ASSERT_NE(apri, nullptr);
     EXPECT_EQ(apri->text(), QStringLiteral("&Apri"));
     EXPECT_EQ(apri->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_O));
-    const auto* redo = t.ui.widget(FormId::Form1)->findChild<QAction*>(QStringLiteral("Redo"));
+    const auto* redo = t.ui.widget(FormId::MainWindow)->findChild<QAction*>(QStringLiteral("Redo"));
     ASSERT_NE(redo, nullptr);
     EXPECT_EQ(redo->text(), QStringLiteral("&Ripristina"));
     EXPECT_EQ(redo->shortcuts().size(), 2);
@@ -193,7 +192,7 @@ void drop(QWidget* target, const QList<QUrl>& urls, bool* accepted = nullptr) {
 }
 
 TEST_F(Windows, AFileDroppedOnTheMainWindowOrTheZoomViewIsReported) {
-    for (FormId id : {FormId::Form1, FormId::Form9}) {
+    for (FormId id : {FormId::MainWindow, FormId::ZoomView}) {
         r.seen.clear();
         drop(t.ui.widget(id), {QUrl(QStringLiteral("https://example.org/a.png")),
                                QUrl::fromLocalFile(QStringLiteral("/tmp/foto mare.png"))});
@@ -202,7 +201,7 @@ TEST_F(Windows, AFileDroppedOnTheMainWindowOrTheZoomViewIsReported) {
     // Only files are taken: a remote address is refused at the door.
     bool accepted = true;
     r.seen.clear();
-    drop(t.ui.widget(FormId::Form1), {QUrl(QStringLiteral("https://example.org/a.png"))},
+    drop(t.ui.widget(FormId::MainWindow), {QUrl(QStringLiteral("https://example.org/a.png"))},
          &accepted);
     EXPECT_FALSE(accepted);
     EXPECT_TRUE(r.seen.isEmpty());
@@ -212,13 +211,13 @@ TEST_F(Windows, AFileDroppedOnTheMainWindowOrTheZoomViewIsReported) {
 TEST(FileDrop, ADroppedPictureOpensInTheZoomView) {
     QtProgram t;
     Program& p = t.p();
-    p.roster.show(FormId::Form1);
+    p.roster.show(FormId::MainWindow);
     const QString picture = QStringLiteral(ZOLVIK_TEST_DATA "/open_4x3.gif");
-    drop(t.ui.widget(FormId::Form1), {QUrl::fromLocalFile(picture)});
+    drop(t.ui.widget(FormId::MainWindow), {QUrl::fromLocalFile(picture)});
     EXPECT_EQ(p.m.PictureName, QStringLiteral("open_4x3.gif"));
     EXPECT_EQ(p.m.OriginalPath, picture);
-    EXPECT_TRUE(t.ui.isVisible(FormId::Form9));
-    EXPECT_EQ(t.ui.caption(FormId::Form9), QStringLiteral("open_4x3.gif  (4 x 3) - 100%"));
+    EXPECT_TRUE(t.ui.isVisible(FormId::ZoomView));
+    EXPECT_EQ(t.ui.caption(FormId::ZoomView), QStringLiteral("open_4x3.gif  (4 x 3) - 100%"));
     EXPECT_TRUE(t.ui.dialogs.empty());
 }
 

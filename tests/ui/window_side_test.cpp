@@ -104,68 +104,70 @@ TEST(FileDialog, ListsPicturesWhateverTheCaseAndCancelAnswersNothing) {
     EXPECT_FALSE(ui.dialogs[0].answer);
 }
 
-// A window of its own registered for Form8; Form3 has none.
+// A window of its own registered for the colour-subtraction window; the
+// dialog host has none.
 class MarkedForm final : public FormWidget {
   public:
-    explicit MarkedForm(QtWindowSide& side) : FormWidget(side, FormId::Form8) {}
+    explicit MarkedForm(QtWindowSide& side) : FormWidget(side, FormId::ColourSubtractionWindow) {}
 };
 
 TEST(QtWindowSide, MakesRegisteredWindowsAndPlainOnesForTheRest) {
     uiApp();
-    QtWindowSide::registerForm(FormId::Form8,
+    QtWindowSide::registerForm(FormId::ColourSubtractionWindow,
                                [](QtWindowSide& side) { return new MarkedForm(side); });
     QtWindowSide ui;
-    ui.create(FormId::Form8);
-    ui.create(FormId::Form3);
-    EXPECT_NE(dynamic_cast<MarkedForm*>(ui.widget(FormId::Form8)), nullptr);
-    ASSERT_NE(ui.widget(FormId::Form3), nullptr);
-    EXPECT_EQ(dynamic_cast<MarkedForm*>(ui.widget(FormId::Form3)), nullptr);
-    QtWindowSide::registerForm(FormId::Form8, nullptr);
-    ui.destroy(FormId::Form3);
-    EXPECT_EQ(ui.widget(FormId::Form3), nullptr);
-    EXPECT_FALSE(ui.isLoaded(FormId::Form3));
+    ui.create(FormId::ColourSubtractionWindow);
+    ui.create(FormId::DialogHost);
+    EXPECT_NE(dynamic_cast<MarkedForm*>(ui.widget(FormId::ColourSubtractionWindow)), nullptr);
+    ASSERT_NE(ui.widget(FormId::DialogHost), nullptr);
+    EXPECT_EQ(dynamic_cast<MarkedForm*>(ui.widget(FormId::DialogHost)), nullptr);
+    QtWindowSide::registerForm(FormId::ColourSubtractionWindow, nullptr);
+    ui.destroy(FormId::DialogHost);
+    EXPECT_EQ(ui.widget(FormId::DialogHost), nullptr);
+    EXPECT_FALSE(ui.isLoaded(FormId::DialogHost));
 }
 
 TEST(QtWindowSide, MirrorsCaptionGeometryAndPointer) {
     uiApp();
     QtWindowSide ui;
-    ui.create(FormId::Form3);
-    ui.setCaption(FormId::Form3, QStringLiteral("mare.jpg  (640 x 480) - 130%"));
+    ui.create(FormId::DialogHost);
+    ui.setCaption(FormId::DialogHost, QStringLiteral("mare.jpg  (640 x 480) - 130%"));
     // Outer 7650 x 6255 twips at (1500, 3000): the client area is what the
     // 3-pixel borders and the 23-pixel caption leave.
-    ui.setGeometry(FormId::Form3, {1500, 3000, 7650, 6255});
-    ui.setMousePointer(FormId::Form3, MousePointer::Hourglass);
-    FormWidget* w = ui.widget(FormId::Form3);
+    ui.setGeometry(FormId::DialogHost, {1500, 3000, 7650, 6255});
+    ui.setMousePointer(FormId::DialogHost, MousePointer::Hourglass);
+    FormWidget* w = ui.widget(FormId::DialogHost);
     EXPECT_EQ(w->windowTitle(), QStringLiteral("mare.jpg  (640 x 480) - 130%"));
     EXPECT_EQ(w->pos(), QPoint(100, 200));
     EXPECT_EQ(w->size(), QSize(504, 388));
     EXPECT_EQ(w->minimumSize(), w->maximumSize());  // fixed border
     EXPECT_EQ(w->cursor().shape(), Qt::WaitCursor);
-    EXPECT_EQ(ui.geometry(FormId::Form3), (TwipsRect{1500, 3000, 7650, 6255}));
-    ui.setMousePointer(FormId::Form3, MousePointer::Default);
+    EXPECT_EQ(ui.geometry(FormId::DialogHost), (TwipsRect{1500, 3000, 7650, 6255}));
+    ui.setMousePointer(FormId::DialogHost, MousePointer::Default);
     EXPECT_EQ(w->cursor().shape(), Qt::ArrowCursor);
 }
 
 TEST(QtWindowSide, CloseButtonAsksTheLogicAndTheLogicUnloads) {
     QtProgram t;
-    t.p().roster.show(FormId::Form3);
+    t.p().roster.show(FormId::DialogHost);
     QCloseEvent close;
-    QCoreApplication::sendEvent(t.ui.widget(FormId::Form3), &close);
+    QCoreApplication::sendEvent(t.ui.widget(FormId::DialogHost), &close);
     EXPECT_FALSE(close.isAccepted());
-    EXPECT_FALSE(t.ui.isLoaded(FormId::Form3));  // unloaded by the roster
+    EXPECT_FALSE(t.ui.isLoaded(FormId::DialogHost));  // unloaded by the roster
 }
 
 TEST(QtWindowSide, ModalShowReturnsWhenTheWindowIsUnloaded) {
     QtProgram t;
     bool ranInside = false;
     whenShown([&] {
-        ranInside = t.ui.isVisible(FormId::Form8) &&
-                    t.ui.widget(FormId::Form8)->windowModality() == Qt::ApplicationModal;
-        t.p().roster.unload(FormId::Form8);
+        ranInside =
+            t.ui.isVisible(FormId::ColourSubtractionWindow) &&
+            t.ui.widget(FormId::ColourSubtractionWindow)->windowModality() == Qt::ApplicationModal;
+        t.p().roster.unload(FormId::ColourSubtractionWindow);
     });
-    t.p().roster.showModal(FormId::Form8);
+    t.p().roster.showModal(FormId::ColourSubtractionWindow);
     EXPECT_TRUE(ranInside);
-    EXPECT_FALSE(t.ui.isLoaded(FormId::Form8));
+    EXPECT_FALSE(t.ui.isLoaded(FormId::ColourSubtractionWindow));
 }
 
 // Yes / No read "Sì" / "No"; the answer is the button pressed.
@@ -212,8 +214,8 @@ struct PressCounter : QObject {
 // then or later.
 TEST(QtWindowSide, RepaintNowDropsInput) {
     QtProgram t;
-    t.p().roster.show(FormId::Form3);
-    FormWidget* w = t.ui.widget(FormId::Form3);
+    t.p().roster.show(FormId::DialogHost);
+    FormWidget* w = t.ui.widget(FormId::DialogHost);
     PressCounter counter;
     w->installEventFilter(&counter);
     QCoreApplication::postEvent(
@@ -265,8 +267,8 @@ TEST(QtWindowSide, SaveQuestionsCanBeCancelled) {
 // busy pointer shows; user input made meanwhile is dropped, then and later.
 TEST(QtWindowSide, BusyWorkKeepsTheWindowsDrawnAndDropsInput) {
     QtProgram t;
-    t.p().roster.show(FormId::Form3);
-    FormWidget* w = t.ui.widget(FormId::Form3);
+    t.p().roster.show(FormId::DialogHost);
+    FormWidget* w = t.ui.widget(FormId::DialogHost);
     PressCounter counter;
     w->installEventFilter(&counter);
     const std::thread::id windows = std::this_thread::get_id();

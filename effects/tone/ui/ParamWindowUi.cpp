@@ -1,4 +1,4 @@
-// The Qt window of the effect-parameter window Form11: the slider Slider1
+// The Qt window of the effect-parameter window: the slider Slider1
 // (0..10000), the value label Label1 and the buttons "OK" and "Annulla".
 #include <QFontDatabase>
 #include <QKeyEvent>
@@ -32,9 +32,9 @@ QColor packedColour(Color c) {
 // measured in the desktop's title font, bold, as window managers draw it.
 constexpr int kTitleBarChrome = 120;
 
-class Form11Widget final : public FormWidget {
+class ParamWindowWidget final : public FormWidget {
   public:
-    explicit Form11Widget(QtWindowSide& side) : FormWidget(side, FormId::Form11) {
+    explicit ParamWindowWidget(QtWindowSide& side) : FormWidget(side, FormId::ParamWindow) {
         // The controls keep the design's layout in a panel of the design's
         // size; a window widened for a long caption centres the panel.
         content_ = new QWidget(this);
@@ -78,14 +78,14 @@ class Form11Widget final : public FormWidget {
         ok->setDefault(true);
         ok->setAutoDefault(true);
         connect(ok, &QPushButton::clicked, this, [this] {
-            if (WindowEvents* ev = events()) ev->okClicked(FormId::Form11);
+            if (WindowEvents* ev = events()) ev->okClicked(FormId::ParamWindow);
         });
         auto* cancel = new QPushButton(QStringLiteral("Annulla"), panel);
         cancel->setObjectName(QStringLiteral("Command2"));
         cancel->setGeometry(twipsRect(120, 960, 1095, 375));
         cancel->setAutoDefault(true);
         connect(cancel, &QPushButton::clicked, this, [this] {
-            if (WindowEvents* ev = events()) ev->cancelClicked(FormId::Form11);
+            if (WindowEvents* ev = events()) ev->cancelClicked(FormId::ParamWindow);
         });
 
         setTabOrder(slider_, ok);
@@ -98,7 +98,7 @@ class Form11Widget final : public FormWidget {
     // The caption set by the palette's button may need a wider window.
     void applyCaption(const QString& caption) override {
         FormWidget::applyCaption(caption);
-        applyGeometry(side().geometry(FormId::Form11));
+        applyGeometry(side().geometry(FormId::ParamWindow));
     }
     void applyGeometry(const TwipsRect& r) override {
         FormWidget::applyGeometry(r);
@@ -149,7 +149,7 @@ class Form11Widget final : public FormWidget {
         }
         if (e->key() == Qt::Key_Escape) {
             e->accept();
-            if (WindowEvents* ev = events()) ev->closeRequested(FormId::Form11);
+            if (WindowEvents* ev = events()) ev->closeRequested(FormId::ParamWindow);
             return;
         }
         FormWidget::keyPressEvent(e);
@@ -165,8 +165,8 @@ class Form11Widget final : public FormWidget {
 }  // namespace
 
 void registerToneWindows() {
-    QtWindowSide::registerForm(FormId::Form11,
-                               [](QtWindowSide& side) { return new Form11Widget(side); });
+    QtWindowSide::registerForm(FormId::ParamWindow,
+                               [](QtWindowSide& side) { return new ParamWindowWidget(side); });
 }
 
 }  // namespace zolvik

@@ -1,4 +1,4 @@
-#include "app/Form1.h"
+#include "app/MainWindow.h"
 
 #include "app/MenuTable.h"
 #include "app/Program.h"
@@ -9,7 +9,8 @@ namespace zolvik {
 
 namespace {
 
-// Centres a window on the screen (load handlers of Form5 and Form7).
+// Centres a window on the screen (load handlers of the information and
+// about windows).
 void centre(Program& p, FormId id) {
     const TwipsRect r = p.ui.geometry(id);
     p.ui.setGeometry(id, {p.ui.screenWidth() / 2 - r.width / 2,
@@ -25,21 +26,21 @@ void quit(Program& p) {
 
 }  // namespace
 
-void Form1_Load(Program& p, bool showSplash) {
-    const TwipsRect r = p.roster.geometry(FormId::Form1);
-    p.roster.setGeometry(FormId::Form1,
+void MainWindow_Load(Program& p, bool showSplash) {
+    const TwipsRect r = p.roster.geometry(FormId::MainWindow);
+    p.roster.setGeometry(FormId::MainWindow,
                          {p.ui.screenWidth() / 2 - r.width / 2,
                           p.ui.screenHeight() / 2 - r.height / 2 - 3200, r.width, r.height});
     p.m.StartDir = p.workingDir;
-    p.roster.show(FormId::Form1);
+    p.roster.show(FormId::MainWindow);
     if (showSplash) {
-        p.roster.showModal(FormId::Form6);
-        p.roster.unload(FormId::Form6);
+        p.roster.showModal(FormId::Splash);
+        p.roster.unload(FormId::Splash);
     }
     Disabil(p);
 }
 
-void Form1_Unload(Program& p) {
+void MainWindow_Unload(Program& p) {
     // The save question comes before the history files are deleted: when it
     // is cancelled, or its Yes does not lead to a save, quitting is abandoned
     // (the picture stays, Modified stays set) and Annulla / Ripristina must
@@ -59,31 +60,31 @@ void Form1_Unload(Program& p) {
     }
     // The canvas window's own close runs before the end (Modified cleared
     // after a save, it asks nothing).
-    if (!p.roster.unload(FormId::Form2)) return;
+    if (!p.roster.unload(FormId::CanvasWindow)) return;
     quit(p);
 }
 
 void Esci_Click(Program& p, std::int16_t) {
-    p.roster.unload(FormId::Form1);
+    p.roster.unload(FormId::MainWindow);
 }
 
 void Inf_Click(Program& p, std::int16_t) {
-    p.roster.showModal(FormId::Form5);
+    p.roster.showModal(FormId::InformationWindow);
 }
 
 void Inter_Click(Program& p, std::int16_t) {
-    p.roster.showModal(FormId::Form7);
+    p.roster.showModal(FormId::AboutWindow);
 }
 
 void registerAppForms(Program& p) {
-    Roster::Handlers form1;
-    form1.load = [&p] { applyDesignMenuStates(p); };
-    form1.unload = [&p] {
-        Form1_Unload(p);
+    Roster::Handlers mainWindow;
+    mainWindow.load = [&p] { applyDesignMenuStates(p); };
+    mainWindow.unload = [&p] {
+        MainWindow_Unload(p);
         return p.ended();
     };
-    p.roster.setHandlers(FormId::Form1, std::move(form1));
-    for (FormId id : {FormId::Form5, FormId::Form6, FormId::Form7}) {
+    p.roster.setHandlers(FormId::MainWindow, std::move(mainWindow));
+    for (FormId id : {FormId::InformationWindow, FormId::Splash, FormId::AboutWindow}) {
         Roster::Handlers centred;
         centred.load = [&p, id] { centre(p, id); };
         p.roster.setHandlers(id, std::move(centred));

@@ -8,10 +8,10 @@
 
 namespace zolvik {
 
-// The working state shared by all windows: the process-wide variables of
-// Modulo1 with their types and start values. The scalars are kept apart
-// from the two pixel grids so that they can be copied cheaply.
-struct WorkingState {
+// The working state's scalar variables with their types and start values,
+// kept apart from the two pixel grids so that they can be copied cheaply
+// (the run frame keeps a copy to put back after a failed effect).
+struct WorkingVariables {
     std::int16_t ImgWidth = 0;    // picture width in pixels
     std::int16_t ImgHeight = 0;   // picture height in pixels
     double ZoomFactor = 0;        // scale of the zoom view
@@ -34,7 +34,9 @@ struct WorkingState {
     bool ProgressCaptured = false;  // Avanza has taken the progress caption
 };
 
-struct Modulo1 : WorkingState {
+// The working state shared by all windows: the process-wide variables and
+// the pixel grids, one per running program (Program::m).
+struct WorkingState : WorkingVariables {
     PixelGrid PixelArray;   // copy of the canvas for random access
     PixelGrid PixelArray2;  // second grid (MultiFoto Step)
 };
