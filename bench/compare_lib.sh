@@ -58,9 +58,25 @@ spread() {
 # photo does (JPEG q75 about 1.5 bits a pixel, PNG about two thirds of the
 # bitmap), where a flat or merely noisy picture would be far too easy or
 # far too hard for the encoders. ImageMagick's noise depends on the number
-# of threads drawing it, hence one thread.
+# of threads drawing it, hence one thread. A picture above 12 MP is made
+# of four such scenes side by side (each with a seed of its own, made at
+# the same time): the policy of Debian's ImageMagick keeps a picture of
+# more than 256 MiB of pixels on disk, where drawing it takes many
+# minutes.
 # photo_bmp CONVERT PATH WIDTH HEIGHT SEED
 photo_bmp() {
+    if [ $(($3 * $4)) -gt 12000000 ]; then
+        l=$(($3 / 2)) t=$(($4 / 2))
+        photo_bmp "$1" "$2.1" "$l" "$t" $(($5 * 4 + 1)) &
+        photo_bmp "$1" "$2.2" $(($3 - l)) "$t" $(($5 * 4 + 2)) &
+        photo_bmp "$1" "$2.3" "$l" $(($4 - t)) $(($5 * 4 + 3)) &
+        photo_bmp "$1" "$2.4" $(($3 - l)) $(($4 - t)) $(($5 * 4 + 4))
+        wait
+        "$1" \( "BMP:$2.1" "BMP:$2.2" +append \) \( "BMP:$2.3" "BMP:$2.4" +append \) -append \
+            -type TrueColor "BMP3:$2"
+        rm -f "$2.1" "$2.2" "$2.3" "$2.4"
+        return
+    fi
     w=$3 h=$4
     texture() {  # the noise drawn at a 1/N of the size, blurred and enlarged
         tw=$((w / $1)) th=$((h / $1))
