@@ -52,17 +52,17 @@ spread() {
         print m, v[1], v[NR] }'
 }
 
-# A photo-like 24-bit bitmap, the same bytes on every run and machine: a
-# smooth gradient, three shapes with sharp edges, cloudy texture at three
-# scales over all of it, fine detail and grain. It compresses about as a
-# photo does (JPEG q75 about 1.5 bits a pixel, PNG about two thirds of the
-# bitmap), where a flat or merely noisy picture would be far too easy or
-# far too hard for the encoders. ImageMagick's noise depends on the number
-# of threads drawing it, hence one thread. A picture above 12 MP is made
-# of four such scenes side by side (each with a seed of its own, made at
-# the same time): the policy of Debian's ImageMagick keeps a picture of
-# more than 256 MiB of pixels on disk, where drawing it takes many
-# minutes.
+# A photo-like 24-bit bitmap, the same bytes on every run and machine with
+# the same ImageMagick: a smooth gradient, three shapes with sharp edges,
+# cloudy texture at three scales over all of it, fine detail and grain. It
+# compresses about as a photo does (JPEG q75 about 1.5 bits a pixel, PNG
+# about two thirds of the bitmap), where a flat or merely noisy picture
+# would be far too easy or far too hard for the encoders. ImageMagick's
+# noise depends on the number of threads drawing it, hence one thread. A
+# picture above 12 MP is made of four such scenes side by side (each with
+# a seed of its own, made at the same time): the policy of Debian's
+# ImageMagick keeps a picture of more than 256 MiB of pixels on disk, where
+# drawing it takes minutes.
 # photo_bmp CONVERT PATH WIDTH HEIGHT SEED
 photo_bmp() {
     if [ $(($3 * $4)) -gt 12000000 ]; then

@@ -148,9 +148,10 @@ needs() {
 
 # ---------------------------------------------------------------- pictures
 
-# pNN.bmp (photo-like, see photo_bmp), pNN.jpg (the same as a camera would
-# store it: quality 90, 4:2:0) and pNN.ppm (vips's own uncompressed input),
-# for the sides named by NN. A picture already in the folder is kept.
+# NAME.bmp (photo-like, see photo_bmp), NAME.jpg (the same as a camera
+# would store it: quality 90, 4:2:0) and NAME.ppm (vips's own uncompressed
+# input); the rows of SIZE read pSIZE. A picture already in the folder is
+# kept.
 make_picture() {  # NAME WIDTH HEIGHT
     p="$pics/$1"
     [ -f "$p.bmp" ] || photo_bmp "$convert" "$p.bmp.new" "$2" "$3" 23
@@ -177,11 +178,14 @@ make_job_pictures() {
     : >"$d/done"
 }
 
-if needs 12; then make_picture p12 4000 3000 & fi
-if needs 48; then make_picture p48 8000 6000 & fi
-if needs 16; then make_picture p16 16 16 & fi
-if wanted jobs; then make_job_pictures & fi
-wait
+makers=()
+if needs 12; then make_picture p12 4000 3000 & makers+=($!); fi
+if needs 48; then make_picture p48 8000 6000 & makers+=($!); fi
+if needs 16; then make_picture p16 16 16 & makers+=($!); fi
+if wanted jobs; then make_job_pictures & makers+=($!); fi
+for m in "${makers[@]}"; do
+    wait "$m" || { echo "compare_peers.sh: making the pictures failed" >&2; exit 1; }
+done
 
 # ---------------------------------------------------------------- one run
 
