@@ -39,22 +39,7 @@ if [ "$pairs" -lt 7 ]; then
     echo "compare.sh: at least 7 pairs" >&2
     exit 2
 fi
-if [ -z "$batch" ]; then
-    batch=$(release_batch "$root")
-elif [ ! -x "$batch" ]; then
-    echo "compare.sh: no zolvik-batch at $batch" >&2
-    exit 1
-fi
-convert=$(find_convert)
-if [ -z "$convert" ]; then
-    echo "compare.sh: ImageMagick 6 convert not found (Debian package imagemagick)" >&2
-    exit 1
-fi
-gnutime=$(find_gnutime)
-if [ -z "$gnutime" ]; then
-    echo "compare.sh: GNU time not found at /usr/bin/time (Debian package time)" >&2
-    exit 1
-fi
+find_tools compare.sh "$root"
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/zolvik-compare.XXXXXX")
 cleanup() {

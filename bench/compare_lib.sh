@@ -40,6 +40,29 @@ find_gnutime() {
     if /usr/bin/time -f %M true >/dev/null 2>&1; then echo /usr/bin/time; fi
 }
 
+# Sets convert, gnutime and batch (the zolvik-batch given in it, or the
+# Release tree's) for the comparison SCRIPT, or says what is missing and
+# ends it.
+# find_tools SCRIPT ROOT
+find_tools() {
+    convert=$(find_convert)
+    if [ -z "$convert" ]; then
+        echo "$1: ImageMagick 6 convert not found (Debian package imagemagick)" >&2
+        exit 1
+    fi
+    gnutime=$(find_gnutime)
+    if [ -z "$gnutime" ]; then
+        echo "$1: GNU time not found at /usr/bin/time (Debian package time)" >&2
+        exit 1
+    fi
+    if [ -z "$batch" ]; then
+        batch=$(release_batch "$2")
+    elif [ ! -x "$batch" ]; then
+        echo "$1: no zolvik-batch at $batch" >&2
+        exit 1
+    fi
+}
+
 now() { date +%s%N; }
 
 # The median of the numbers on stdin, one a line.

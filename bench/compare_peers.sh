@@ -71,25 +71,10 @@ if [ "$rounds" -lt 1 ] || [ "$jobs" -lt 1 ] || [ "$count" -lt 1 ]; then
     exit 2
 fi
 
-convert=$(find_convert)
-if [ -z "$convert" ]; then
-    echo "compare_peers.sh: ImageMagick 6 convert not found (Debian package imagemagick)" >&2
-    exit 1
-fi
-gnutime=$(find_gnutime)
-if [ -z "$gnutime" ]; then
-    echo "compare_peers.sh: GNU time not found at /usr/bin/time (Debian package time)" >&2
-    exit 1
-fi
+find_tools compare_peers.sh "$root"
 vips=$(command -v vips || true)
 if [ -z "$vips" ] || ! "$vips" --version 2>/dev/null | grep -q '^vips-8'; then
     echo "compare_peers.sh: vips 8 not found (Debian package libvips-tools)" >&2
-    exit 1
-fi
-if [ -z "$batch" ]; then
-    batch=$(release_batch "$root")
-elif [ ! -x "$batch" ]; then
-    echo "compare_peers.sh: no zolvik-batch at $batch" >&2
     exit 1
 fi
 
