@@ -3,7 +3,6 @@
 #include "app/MenuTable.h"
 #include "app/Program.h"
 #include "picture/Save.h"
-#include "platform/Codec.h"
 #include "platform/FileNames.h"
 
 namespace zolvik {
@@ -26,33 +25,33 @@ void quit(Program& p) {
 
 }  // namespace
 
-void Form1_Load(Program& p) {
+void Form1_Load(Program& p, bool showSplash) {
     const TwipsRect r = p.roster.geometry(FormId::Form1);
     p.roster.setGeometry(FormId::Form1,
                          {p.ui.screenWidth() / 2 - r.width / 2,
                           p.ui.screenHeight() / 2 - r.height / 2 - 3200, r.width, r.height});
     p.m.StartDir = p.workingDir;
     p.roster.show(FormId::Form1);
-    p.roster.showModal(FormId::Form6);
-    p.roster.unload(FormId::Form6);
+    if (showSplash) {
+        p.roster.showModal(FormId::Form6);
+        p.roster.unload(FormId::Form6);
+    }
     Disabil(p);
 }
 
 void Form1_Unload(Program& p) {
-    // The save question comes before the history files are deleted: when its
-    // Yes does not lead to a save, quitting is abandoned (the picture stays,
-    // Modified stays set) and Annulla / Ripristina must still work.
+    // The save question comes before the history files are deleted: when it
+    // is cancelled, or its Yes does not lead to a save, quitting is abandoned
+    // (the picture stays, Modified stays set) and Annulla / Ripristina must
+    // still work.
     if (p.m.Modified) {
-        const MsgAnswer answer = p.ui.messageBox(saveChangesQuestion(p), MsgButtons::YesNo,
+        const MsgAnswer answer = p.ui.messageBox(saveChangesQuestion(p), MsgButtons::YesNoCancel,
                                                  MsgIcon::Exclamation, QStringLiteral("Avviso!"));
+        if (answer == MsgAnswer::Cancel) return;
         if (answer == MsgAnswer::No) return quit(p);
         if (!p.m.SavedPath.isEmpty()) {
             // Yes with a known file: save there without a dialog.
-            QString error;
-            if (!saveBitmap(p.canvas, p.m.SavedPath, &error)) {
-                p.warn(error);
-                return;
-            }
+            if (!writeSavedPicture(p, p.m.SavedPath)) return;
             p.m.Modified = false;
             return quit(p);
         }

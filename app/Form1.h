@@ -7,7 +7,9 @@ namespace zolvik {
 class Program;
 
 // Start-up: the load handler of Form1 (placement, StartDir, splash, Disabil).
-void Form1_Load(Program& p);
+// Without `showSplash` (a picture named on the command line) the splash is
+// left out, so the picture shows at once.
+void Form1_Load(Program& p, bool showSplash = true);
 // Shutdown: the unload handler of Form1 (history files, save question, end).
 void Form1_Unload(Program& p);
 

@@ -56,7 +56,7 @@ void Program::paletteClicked(int button) {
 }
 
 void Program::zoomClicked(bool zoomIn) {
-    if (ended_) return;
+    if (ended_ || !ui.zoomButtonEnabled(zoomIn)) return;
     if (zoomIn)
         Command1_Click(*this);
     else
@@ -73,7 +73,7 @@ void Program::backgroundClicked(FormId id) {
     roster.raise(id);
 }
 
-void Program::splashPictureClicked() {
+void Program::splashDismissed() {
     roster.unload(FormId::Form6);
 }
 
@@ -99,6 +99,21 @@ void Program::sliderChanged(int value) {
 void Program::fileDropped(const QString& path) {
     if (ended_ || !ui.menuEnabled(kMenuApri)) return;
     openPath(*this, path);
+}
+
+void Program::viewCommand(ViewCommand command) {
+    if (ended_) return;
+    switch (command) {
+        case ViewCommand::ShowPalette:
+            showPalette(*this);
+            break;
+        case ViewCommand::ZoomToFit:
+            zoomToFit(*this);
+            break;
+        case ViewCommand::ZoomToActualSize:
+            zoomToActualSize(*this);
+            break;
+    }
 }
 
 }  // namespace zolvik

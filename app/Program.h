@@ -51,6 +51,12 @@ class Program final : public WindowEvents {
     // Kept by Avanza between calls.
     QString ProgressBase;
 
+    // The zoom factor that fitting the picture to the screen set (Ctrl+0),
+    // which may lie below the palette's 40 % floor; -1 before any fit and
+    // once a zoom button is used. Mostra keeps it; every other factor below
+    // the floor is raised.
+    double fittedZoom = -1;
+
     // Reports a failure to the user: an OK message box with the program's
     // warning title, "Attenzione!".
     void warn(const QString& text);
@@ -70,11 +76,12 @@ class Program final : public WindowEvents {
     void zoomClicked(bool zoomIn) override;
     void closeRequested(FormId id) override;
     void backgroundClicked(FormId id) override;
-    void splashPictureClicked() override;
+    void splashDismissed() override;
     void okClicked(FormId id) override;
     void cancelClicked(FormId id) override;
     void sliderChanged(int value) override;
     void fileDropped(const QString& path) override;
+    void viewCommand(ViewCommand command) override;
 
   private:
     bool ended_ = false;

@@ -1,11 +1,13 @@
 #include "app/Roster.h"
 
+#include "platform/Version.h"
+
 namespace zolvik {
 
 QString designCaption(FormId id) {
     switch (id) {
         case FormId::Form1:
-            return QStringLiteral("Zolvik 2.3");
+            return QStringLiteral("Zolvik ") + QLatin1String(kVersion);
         case FormId::Form2:
             return QStringLiteral("Form2");
         case FormId::Form3:

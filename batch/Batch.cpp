@@ -4,7 +4,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QImageReader>
 #include <QSet>
 #include <QThread>
 #include <algorithm>
@@ -29,8 +28,10 @@
 #include "platform/HeadlessWindowSide.h"
 #include "platform/MemoryBudget.h"
 #include "platform/Paths.h"
+#include "platform/PictureFormats.h"
 #include "platform/PictureWriter.h"
 #include "platform/SafeFile.h"
+#include "platform/Version.h"
 
 namespace zolvik::batch {
 
@@ -169,34 +170,23 @@ bool processPicture(const Options& o, const QString& input, const QString& outpu
                     const QString& label, Io& io) {
     const QString who = label.isEmpty() ? QString() : label + QStringLiteral(": ");
 
-    std::optional<MemoryGate::Pass> memory;
     {
         // Only a regular file is read; a FIFO or device is refused at once.
         FileProblem problem;
-        const FileHandle checked = openRegularFile(input, problem);
-        if (!checked.isOpen()) {
+        if (!openRegularFile(input, problem).isOpen()) {
             complain(io, QStringLiteral("cannot read %1: %2").arg(input, problem.english()));
             return false;
         }
-        if (o.memoryGate) {
-            // The picture's sides from its header, read through the checked
-            // descriptor; a damaged header's warnings are the decoder's to
-            // report, not printed here.
-            const ImageIoReports quiet;
-            QFile file;
-            file.open(checked.get(), QIODevice::ReadOnly, QFileDevice::DontCloseHandle);
-            const QSize size = QImageReader(&file).size();
-            memory.emplace(*o.memoryGate,
-                           size.isValid() ? pictureMemoryNeed(size.width(), size.height()) : 0);
-        }
     }
-    // Qt's readers share settings between threads (their allocation
-    // limit): pictures are decoded one at a time; the effects, the larger
-    // part of the work, run side by side.
-    static std::mutex decodeLock;
-    std::unique_lock decoding(decodeLock);
-    DecodeResult picture = decodePicture(input);
-    decoding.unlock();
+    // With --jobs, the decoder calls back with the picture's size from its
+    // header, before any pixel is decoded: the picture waits there until
+    // the pictures running leave room for it.
+    std::optional<MemoryGate::Pass> memory;
+    const auto sizeKnown = [&](QSize size) {
+        if (o.memoryGate)
+            memory.emplace(*o.memoryGate, pictureMemoryNeed(size.width(), size.height()));
+    };
+    DecodeResult picture = decodePicture(input, MemoryCheck::Budget, sizeKnown);
     if (!picture.ok()) {
         complain(io, QStringLiteral("cannot decode %1: %2").arg(input, picture.englishError));
         return false;
@@ -368,11 +358,10 @@ QString applyOutDir(Options& o, const QString& dir) {
 
 QString applyFormat(Options& o, const QString& text) {
     if (o.format) return QStringLiteral("--format is given twice");
-    const QString f = text.toLower();
-    if (f != QLatin1String("bmp") && f != QLatin1String("png") && f != QLatin1String("jpg") &&
-        f != QLatin1String("jpeg"))
-        return QStringLiteral("--format needs bmp, png or jpg, not %1").arg(quoted(text));
-    o.format = f == QLatin1String("jpg") ? QStringLiteral("jpeg") : f;
+    const PictureFormat* f = writtenFormatNamed(text);
+    if (!f)
+        return QStringLiteral("--format needs %1, not %2").arg(writtenFormatWords(), quoted(text));
+    o.format = QString::fromLatin1(f->word);
     return {};
 }
 
@@ -407,9 +396,9 @@ constexpr OptionDef kOptions[] = {
     {"-q", "--quiet", nullptr, nullptr, "no progress bar", false, applyQuiet},
     {nullptr, "--out-dir", "DIR", "needs a folder", "write DIR/<name of INPUT>.bmp for each INPUT",
      false, applyOutDir},
-    {nullptr, "--format", "FMT", "needs bmp, png or jpg",
-     "write OUTPUT as bmp, png or jpg whatever its name\n"
-     "(needed for OUTPUT -, the standard output)",
+    {nullptr, "--format", "FMT", "needs {formats}",
+     "write OUTPUT as {formats} whatever\n"
+     "its name (needed for OUTPUT -, the standard output)",
      false, applyFormat},
     {nullptr, "--max-megapixels", "N", "needs a number",
      "largest picture in megapixels (default: what\n"
@@ -425,6 +414,12 @@ constexpr OptionDef kOptions[] = {
     {nullptr, "--version", nullptr, nullptr, "show the version", true,
      applyAction<Options::Action::Version>},
 };
+
+// An option's text with "{formats}" standing for the words --format takes,
+// from the format table.
+QString optionText(const char* text) {
+    return QString::fromUtf8(text).replace(QStringLiteral("{formats}"), writtenFormatWords());
+}
 
 // The row of the option called `name` ("-e", "--effect"), or nullptr.
 const OptionDef* findOption(const QString& name) {
@@ -447,7 +442,7 @@ QString helpText() {
                                       : QStringLiteral("      ");
         names += QLatin1String(def.longName);
         if (def.valueName) names += QLatin1Char(' ') + QLatin1String(def.valueName);
-        const QStringList lines = QString::fromUtf8(def.help).split(QLatin1Char('\n'));
+        const QStringList lines = optionText(def.help).split(QLatin1Char('\n'));
         options += names.leftJustified(kHelpColumn - 2) + QStringLiteral("  ") + lines.front() +
                    QLatin1Char('\n');
         for (qsizetype i = 1; i < lines.size(); ++i)
@@ -459,19 +454,21 @@ QString helpText() {
                "INPUT...\n"
                "       zolvik-batch --list | --help | --version\n"
                "\n"
-               "Applies Zolvik's effects to a BMP, JPEG, GIF, PNG, TIFF or WebP picture\n"
+               "Applies Zolvik's effects to a %1 picture\n"
                "without windows.\n"
-               "\n") +
+               "\n")
+               .arg(formatLabels(QStringLiteral("or"))) +
            options +
            QStringLiteral(
                "\n"
                "OUTPUT is a 24-bit Windows bitmap of the whole picture, written atomically;\n"
-               "names ending in .png, .jpg, .webp or .tif are written in those formats\n"
-               "instead (WebP lossless, TIFF with LZW). OUTPUT - writes to the standard\n"
+               "names ending in %1 are written in those formats\n"
+               "instead (%2). OUTPUT - writes to the standard\n"
                "output. An existing OUTPUT must be a regular file (a link is followed: its\n"
                "target is replaced, or made when it does not exist).\n"
                "Exit status: 0 done, 1 a picture could not be read, processed or written,\n"
-               "2 bad command line or unknown effect.\n");
+               "2 bad command line or unknown effect.\n")
+               .arg(encodedEndings(), writerNotes());
 }
 
 ParseResult parseCommandLine(const QStringList& args) {
@@ -518,7 +515,7 @@ ParseResult parseCommandLine(const QStringList& args) {
             } else if (i + 1 < args.size()) {
                 value = args[++i];
             } else {
-                return fail(name + QLatin1Char(' ') + QLatin1String(def->missingValue));
+                return fail(name + QLatin1Char(' ') + optionText(def->missingValue));
             }
         }
         if (const QString error = def->apply(o, value); !error.isEmpty()) return fail(error);

@@ -13,8 +13,6 @@ struct EffectDef;
 
 namespace batch {
 
-inline constexpr const char* kVersion = "2.3";
-
 // Exit codes of zolvik-batch.
 inline constexpr int kExitOk = 0;
 inline constexpr int kExitFailed = 1;  // a picture could not be read, processed or written
@@ -33,7 +31,7 @@ struct Options {
     std::optional<std::uint64_t> seed;      // --seed
     bool quiet = false;                     // -q
     std::optional<QString> outDir;          // --out-dir: several INPUTs
-    std::optional<QString> format;          // --format: "bmp", "png" or "jpeg"
+    std::optional<QString> format;          // --format: a written format's word ("png")
     std::optional<double> maxMegapixels;    // --max-megapixels
     std::optional<int> jobs;                // --jobs (with --out-dir)
     // More than one picture at a time (--jobs, by default the number of

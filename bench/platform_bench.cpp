@@ -73,6 +73,38 @@ void BM_DecodeIntoCanvas(benchmark::State& state) {
 }
 BENCHMARK(BM_DecodeIntoCanvas)->Apply(pictureSizes);
 
+// Opening a photograph: a JPEG of quality 90 (smooth gradients under
+// photographic noise) decoded and taken into the canvas, at 12 and 48
+// megapixels.
+void BM_DecodeJpegIntoCanvas(benchmark::State& state) {
+    const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
+    QImage photo(w, h, QImage::Format_RGB32);
+    std::uint32_t noise = 12345;
+    for (int y = 0; y < h; ++y) {
+        auto* line = reinterpret_cast<QRgb*>(photo.scanLine(y));
+        for (int x = 0; x < w; ++x) {
+            noise = noise * 1664525u + 1013904223u;
+            const int n = static_cast<int>(noise >> 28);
+            line[x] =
+                qRgb((x * 255 / w + n) & 0xFF, (y * 255 / h + n) & 0xFF, ((x + y) / 64 + n) & 0xFF);
+        }
+    }
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("photo.jpg"));
+    if (!photo.save(path, "jpeg", 90)) state.SkipWithError("could not write the JPEG");
+    photo = QImage();
+    Canvas c;
+    for (auto _ : state) {
+        const DecodeResult r = decodePicture(path);
+        if (!r.ok() || !c.loadPicture(r.image)) state.SkipWithError("decode failed");
+    }
+}
+BENCHMARK(BM_DecodeJpegIntoCanvas)
+    ->Args({4000, 3000})
+    ->Args({8000, 6000})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
 void BM_RandomDraws(benchmark::State& state) {
     RandomSource r;
     double sum = 0;

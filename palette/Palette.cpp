@@ -50,15 +50,25 @@ void Palette_Click(Program& p, int button) {
         runEffect(p, *e);
 }
 
-// No bound of their own: Mostra raises a factor below 0.4 to 0.4.
+// No bound of their own: Mostra raises a factor below 0.4 to 0.4, also
+// when the step started from a fit to the screen below it.
 void Command1_Click(Program& p) {
+    p.fittedZoom = -1;
     p.m.ZoomFactor = p.m.ZoomFactor + 0.3;
     Mostra(p);
 }
 
 void Command2_Click(Program& p) {
+    p.fittedZoom = -1;
     p.m.ZoomFactor = p.m.ZoomFactor - 0.3;
     Mostra(p);
+}
+
+void showPalette(Program& p) {
+    if (!pictureShown(p)) return;
+    p.roster.show(FormId::Form10);
+    placePaletteBesideView(p);
+    p.roster.raise(FormId::Form10);
 }
 
 void registerPaletteForms(Program& p) {

@@ -18,6 +18,10 @@ void Palette_Click(Program& p, int button);
 void Command1_Click(Program& p);
 void Command2_Click(Program& p);
 
+// F6: shows the palette again (after its close button) while a picture is
+// open, placed as when it first appears, and brings it forward.
+void showPalette(Program& p);
+
 // The handlers of Form10.
 void registerPaletteForms(Program& p);
 

@@ -10,14 +10,19 @@
 #include "picture/ZoomView.h"
 #include "platform/Codec.h"
 #include "platform/FileNames.h"
+#include "platform/PictureFormats.h"
 #include "platform/TextFile.h"
 
 namespace zolvik {
 
 namespace {
 
+// "percors.dat" lives in the per-user data folder beside "valori.tip",
+// never in the folder the program was started from; "" when that folder
+// cannot be made.
 QString pathFile(const Program& p) {
-    return p.m.StartDir + QStringLiteral("/percors.dat");
+    const QString folder = p.paths.dataFolder();
+    return folder.isEmpty() ? QString() : folder + QStringLiteral("/percors.dat");
 }
 
 // What the program calls an existing file: anything the file system has
@@ -46,8 +51,10 @@ void openWith(Program& p,
     const QString lastPathBefore = m.LastPath;
     bool declined = false;  // the save question was answered No
     if (m.Modified) {
-        const MsgAnswer answer = p.ui.messageBox(saveChangesQuestion(p), MsgButtons::YesNo,
+        const MsgAnswer answer = p.ui.messageBox(saveChangesQuestion(p), MsgButtons::YesNoCancel,
                                                  MsgIcon::Question, QStringLiteral("Messaggio!"));
+        // Annulla: nothing is opened, the picture stays as it was.
+        if (answer == MsgAnswer::Cancel) return;
         if (answer == MsgAnswer::Yes) {
             // Unsaved work is never dropped after Yes: when the save does not
             // happen (dialog cancelled, write failed) the open is abandoned
@@ -60,20 +67,23 @@ void openWith(Program& p,
         m.Modified = false;
     }
 
-    if (pathExists(pathFile(p))) {
-        if (const auto fields = readFields(pathFile(p), 1); fields && !fields->isEmpty())
+    const QString remembered = pathFile(p);
+    if (!remembered.isEmpty() && pathExists(remembered)) {
+        if (const auto fields = readFields(remembered, 1); fields && !fields->isEmpty())
             m.LastPath = fields->front();
     }
 
     p.roster.refer(FormId::Form3);
     dialog.InitDir = m.LastPath;
-    dialog.Filter = QString::fromLatin1(kOpenFilter);
+    dialog.Filter = openDialogFilter();
     const QString prev = dialog.FileName;
     m.LastPath = prev;
 
-    if (const auto chosen =
-            choose({dialog.InitDir, dialog.FileName, dialog.Filter, dialog.DefaultExt}))
-        dialog.FileName = *chosen;
+    // Only a cancelled dialog opens nothing: a name the user accepted is
+    // opened fresh from disk, even when it is the one the dialog held.
+    const auto accepted =
+        choose({dialog.InitDir, dialog.FileName, dialog.Filter, dialog.DefaultExt});
+    if (accepted) dialog.FileName = *accepted;
 
     if (!dialog.FileName.isEmpty() && !exists(dialog.FileName)) {
         p.ui.messageBox(QStringLiteral("File ") + dialog.FileName + QStringLiteral(" non trovato!"),
@@ -83,23 +93,24 @@ void openWith(Program& p,
 
     m.LastPath = dialog.FileName;
     const QString chosen = m.LastPath;
-    if (m.LastPath == prev && declined) {
-        // The user declined to save and then chose nothing new: the picture
-        // keeps counting as modified.
+    const bool opens = accepted && !chosen.isEmpty();
+    if (!opens && declined) {
+        // The user declined to save and then opened nothing (cancelled, or
+        // named a missing file): the picture keeps counting as modified.
         m.LastPath.clear();
         m.Modified = true;
     }
 
-    if (exists(chosen)) {
-        // Remembering the path is a convenience: a start-up folder that
-        // cannot be written does not stop the open.
-        writeCrlfLines(pathFile(p), {quoted(chosen)});
+    if (exists(chosen) && !remembered.isEmpty()) {
+        // Remembering the path is a convenience: a data folder that cannot
+        // be written does not stop the open.
+        writeCrlfLines(remembered, {quoted(chosen)});
     }
 
     p.workingDir = p.paths.runFolder();
     p.roster.refer(FormId::Form2);
 
-    if (m.LastPath != prev) {
+    if (m.LastPath != prev || opens) {
         const QString originalPath = m.OriginalPath;
         const double zoomFactor = m.ZoomFactor;
         const std::int16_t effectCount = m.EffectCount;
@@ -164,7 +175,10 @@ bool takePicture(Program& p, QImage picture) {
 
 bool Carica(Program& p, const QString& path) {
     Modulo1& m = p.m;
-    const DecodeResult decoded = decodePicture(path);
+    // A big or slow picture decodes while the windows stay drawn; the
+    // previous picture stays until the new one is ready.
+    DecodeResult decoded;
+    p.ui.runBusy([&decoded, &path] { decoded = decodePicture(path); });
     if (!decoded.ok()) {
         p.warn(decoded.error);
         return false;
@@ -183,6 +197,10 @@ bool Carica(Program& p, const QString& path) {
                       pixelsToTwips(decoded.image.height()));
     p.roster.resize(FormId::Form9, m.ImgWidth * 15.0, m.ImgHeight * 15.2);
     showZoomView(p);
+    // The palette keeps clear of the view's title-bar buttons and of the
+    // main window.
+    placePaletteBesideView(p);
+    showZoomSteps(p);
 
     p.roster.raise(FormId::Form10);
     p.roster.raise(FormId::Form1);

@@ -8,11 +8,8 @@ namespace zolvik {
 
 class Program;
 
-// The open dialog's filter: the entry listing the three classic picture
-// patterns, then one for the newer formats.
-inline constexpr const char* kOpenFilter =
-    "(*.Bmp) (*.Jpg) (*.Gif) |*.bmp;*.jpg;*.gif|"
-    "(*.Png) (*.Tif) (*.Webp) |*.png;*.tif;*.tiff;*.webp|";
+// The open dialog's filter comes from the format table
+// (openDialogFilter(), platform/PictureFormats.h).
 
 // "&Apri": the save question, the open dialog, "percors.dat", loading.
 void Apri_Click(Program& p, std::int16_t index);

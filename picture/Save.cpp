@@ -2,8 +2,10 @@
 
 #include "app/Program.h"
 #include "picture/Open.h"
-#include "platform/Codec.h"
+#include "picture/ZoomView.h"
 #include "platform/FileNames.h"
+#include "platform/PictureFormats.h"
+#include "platform/PictureWriter.h"
 
 namespace zolvik {
 
@@ -28,6 +30,30 @@ QString bitmapPathFor(const QString& fileName) {
     return fileName.left(fileName.size() - 4) + QStringLiteral(".bmp");
 }
 
+QString savePathFor(const QString& fileName) {
+    if (!outputFormatForPath(fileName).isBitmap()) return fileName;
+    return bitmapPathFor(fileName);
+}
+
+QString suggestedSaveName(const QString& pictureName) {
+    if (pictureName.isEmpty()) return QString();
+    const qsizetype dot = pictureName.lastIndexOf(QLatin1Char('.'));
+    return (dot > 0 ? pictureName.left(dot) : pictureName) + QStringLiteral(".bmp");
+}
+
+bool writeSavedPicture(Program& p, const QString& path) {
+    // Encoding a big picture takes seconds (PNG, TIFF): the windows stay
+    // drawn meanwhile, with the busy pointer, and input is dropped.
+    WriteFailure failure;
+    bool written = false;
+    p.ui.runBusy(
+        [&] { written = writePicture(p.canvas, path, outputFormatForPath(path), &failure); });
+    if (written) return true;
+    p.warn(QStringLiteral("Impossibile scrivere il file %1: %2.")
+               .arg(pictureNameOf(path), failure.italian()));
+    return false;
+}
+
 void Salva_Click(Program& p, std::int16_t) {
     SalvaFile(p);
 }
@@ -37,15 +63,19 @@ bool SalvaFile(Program& p) {
     p.roster.refer(FormId::Form3);
     dialog.FileName.clear();
     dialog.DefaultExt = QStringLiteral("bmp");
-    dialog.Filter = QString::fromLatin1(kSaveFilter);
+    dialog.Filter = saveDialogFilter();
 
+    // The first time the name field holds the picture's name with the
+    // bitmap's ending; after a "No" to the replace question, the name chosen.
+    QString offered = suggestedSaveName(p.m.PictureName);
     QString path;
     for (;;) {
-        const auto chosen = p.ui.saveFileDialog(
-            {dialog.InitDir, dialog.FileName, dialog.Filter, dialog.DefaultExt});
+        const auto chosen =
+            p.ui.saveFileDialog({dialog.InitDir, offered, dialog.Filter, dialog.DefaultExt});
         if (!chosen) return false;  // cancelled: nothing is saved
         dialog.FileName = withDefaultExtension(*chosen, dialog.DefaultExt);
-        path = bitmapPathFor(dialog.FileName);
+        offered = dialog.FileName;
+        path = savePathFor(dialog.FileName);
         if (path.isEmpty()) return false;
         if (!pathExists(path)) break;
         const MsgAnswer answer = p.ui.messageBox(
@@ -57,17 +87,15 @@ bool SalvaFile(Program& p) {
 
     // The file is written first, so that a failed write leaves the name,
     // SavedPath and Modified as they were.
-    QString error;
-    if (!saveBitmap(p.canvas, path, &error)) {
-        p.warn(error);
-        return false;
-    }
+    if (!writeSavedPicture(p, path)) return false;
     // What Estrai does for a modified picture: rename, and disable
     // "&Salva File" until the next change.
     p.m.PictureName = pictureNameOf(path);
     p.ui.setMenuEnabled(kMenuSalva, false);
     p.m.SavedPath = path;
     p.roster.setCaption(FormId::Form2, p.m.PictureName);
+    // The zoom view names the file just saved too.
+    if (p.ui.isLoaded(FormId::Form9)) setZoomCaption(p);
     p.m.Modified = false;
     return true;
 }

@@ -1,6 +1,9 @@
 #include "picture/ZoomView.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <vector>
 
 #include "app/MenuTable.h"
 #include "app/Program.h"
@@ -14,13 +17,14 @@ namespace {
 
 // Closing the picture: the unload handlers of Form2 and Form9, identical up
 // to the window each unloads last. Returns false when the close is
-// abandoned: the save question was answered Yes and the save did not
-// happen, so the picture stays open and modified.
+// abandoned: the save question was cancelled, or answered Yes and the save
+// did not happen, so the picture stays open and modified.
 bool closePicture(Program& p, FormId next) {
     Modulo1& m = p.m;
     if (m.Modified) {
-        const MsgAnswer answer =
-            p.ui.messageBox(saveChangesQuestion(p), MsgButtons::YesNo, MsgIcon::None, QString());
+        const MsgAnswer answer = p.ui.messageBox(saveChangesQuestion(p), MsgButtons::YesNoCancel,
+                                                 MsgIcon::None, QString());
+        if (answer == MsgAnswer::Cancel) return false;
         if (answer == MsgAnswer::Yes && !SalvaFile(p)) return false;
         m.Modified = false;
     }
@@ -30,10 +34,32 @@ bool closePicture(Program& p, FormId next) {
     return true;
 }
 
+// The palette's zoom floor: Mostra raises a smaller factor to it.
+constexpr double kZoomFloor = 0.4;
+constexpr double kZoomStep = 0.3;
+
+// The width of the zoom view's title-bar buttons, counted from the right
+// end of its caption (three buttons with room to spare).
+constexpr double kTitleButtonsTwips = 1800;
+
+bool overlaps(const TwipsRect& a, const TwipsRect& b) {
+    return a.left < b.left + b.width && b.left < a.left + a.width && a.top < b.top + b.height &&
+           b.top < a.top + a.height;
+}
+
+bool inside(const TwipsRect& r, const TwipsRect& area) {
+    return r.left >= area.left && r.top >= area.top && r.left + r.width <= area.left + area.width &&
+           r.top + r.height <= area.top + area.height;
+}
+
 }  // namespace
 
 QString zoomPercent(double zoomFactor) {
     return QString::number(zoomFactor * 100, 'g', 15);
+}
+
+bool pictureShown(const Program& p) {
+    return p.ui.isVisible(FormId::Form9);
 }
 
 void showZoomView(Program& p) {
@@ -43,6 +69,20 @@ void showZoomView(Program& p) {
                       p.ui.screenHeight() / 2 - r.height / 2);
     }
     p.roster.show(FormId::Form9);
+}
+
+void setZoomCaption(Program& p) {
+    const Modulo1& m = p.m;
+    p.roster.setCaption(FormId::Form9, m.PictureName + QStringLiteral("  (") +
+                                           QString::number(m.ImgWidth) + QStringLiteral(" x ") +
+                                           QString::number(m.ImgHeight) + QStringLiteral(") - ") +
+                                           zoomPercent(m.ZoomFactor) + QStringLiteral("%"));
+}
+
+void showZoomSteps(Program& p) {
+    const double z = p.m.ZoomFactor;
+    const double next = z - kZoomStep < kZoomFloor ? kZoomFloor : z - kZoomStep;
+    p.ui.setZoomButtonEnabled(false, next < z);
 }
 
 void Mostra(Program& p) {
@@ -57,7 +97,8 @@ void Mostra(Program& p) {
         p.warn(zoomCopy.error);
         return;
     }
-    if (m.ZoomFactor < 0.4) m.ZoomFactor = 0.4;
+    // A fit to the screen may go below the floor; the zoom buttons may not.
+    if (m.ZoomFactor < kZoomFloor && m.ZoomFactor != p.fittedZoom) m.ZoomFactor = kZoomFloor;
 
     // The window measures of the zoom view's outer size.
     const double w = m.ImgWidth * 15.2;
@@ -75,11 +116,73 @@ void Mostra(Program& p) {
     p.ui.setZoomImage(zoomCopy.image, true, imageWidth, imageHeight);
     p.roster.resize(FormId::Form9, width, height);
     showZoomView(p);
+    placePaletteBesideView(p);
     p.roster.raise(FormId::Form10);
-    p.roster.setCaption(FormId::Form9, m.PictureName + QStringLiteral("  (") +
-                                           QString::number(m.ImgWidth) + QStringLiteral(" x ") +
-                                           QString::number(m.ImgHeight) + QStringLiteral(") - ") +
-                                           zoomPercent(m.ZoomFactor) + QStringLiteral("%"));
+    setZoomCaption(p);
+    showZoomSteps(p);
+}
+
+void zoomToFit(Program& p) {
+    Modulo1& m = p.m;
+    if (!pictureShown(p) || m.ImgWidth <= 0 || m.ImgHeight <= 0) return;
+    const TwipsRect area = p.ui.availableArea();
+    const FramePlace view = p.ui.framePlace(FormId::Form9);
+    const int roomWidth = twipsToPixels(area.width - view.left - view.right);
+    const int roomHeight = twipsToPixels(area.height - view.top - view.bottom);
+    const double fit = std::min(double(roomWidth) / m.ImgWidth, double(roomHeight) / m.ImgHeight);
+    // Whole percentages, so that the caption shows the scale as it is.
+    m.ZoomFactor = std::clamp(std::floor(fit * 100), 1.0, 100.0) / 100;
+    p.fittedZoom = m.ZoomFactor;
+    Mostra(p);
+}
+
+void zoomToActualSize(Program& p) {
+    if (!pictureShown(p)) return;
+    p.m.ZoomFactor = 1;
+    Mostra(p);
+}
+
+void placePaletteBesideView(Program& p) {
+    if (!p.ui.isVisible(FormId::Form10)) return;
+    const TwipsRect palette = p.ui.geometry(FormId::Form10);
+    // A palette the user has moved stays where the user put it.
+    const TwipsRect actual = p.ui.framePlace(FormId::Form10).frame;
+    if (std::abs(twipsToPixels(actual.left) - twipsToPixels(palette.left)) > 1 ||
+        std::abs(twipsToPixels(actual.top) - twipsToPixels(palette.top)) > 1)
+        return;
+    const TwipsRect area = p.ui.availableArea();
+    std::vector<TwipsRect> covered;
+    double belowCaption = area.top;
+    if (p.ui.isVisible(FormId::Form9)) {
+        const FramePlace view = p.ui.framePlace(FormId::Form9);
+        const double right = view.frame.left + view.frame.width;
+        covered.push_back({right - kTitleButtonsTwips, view.frame.top, kTitleButtonsTwips,
+                           std::max(view.top, 1.0)});
+        belowCaption = std::max(belowCaption, view.frame.top + view.top);
+    }
+    if (p.ui.isVisible(FormId::Form1)) covered.push_back(p.ui.framePlace(FormId::Form1).frame);
+
+    // The design's column: 3250 twips left of the screen's right edge.
+    const double designLeft = static_cast<float>(p.ui.screenWidth()) - 3250.0f;
+    const double places[][2] = {{designLeft, 0},
+                                {designLeft, belowCaption},
+                                {area.left, area.top},
+                                {area.left, belowCaption}};
+    // First a place that covers neither; on a screen too small for that,
+    // one that leaves the view's buttons free (the main window stays above
+    // the palette).
+    for (const std::size_t avoided : {covered.size(), std::min<std::size_t>(covered.size(), 1)}) {
+        for (const auto& [left, top] : places) {
+            const TwipsRect r{left, top, palette.width, palette.height};
+            if (!inside(r, area)) continue;
+            if (std::any_of(covered.begin(), covered.begin() + static_cast<std::ptrdiff_t>(avoided),
+                            [&r](const TwipsRect& c) { return overlaps(r, c); }))
+                continue;
+            if (r.left != palette.left || r.top != palette.top)
+                p.roster.setGeometry(FormId::Form10, r);
+            return;
+        }
+    }
 }
 
 void registerPictureForms(Program& p) {

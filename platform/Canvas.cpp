@@ -49,7 +49,10 @@ void copyPixels(const PixelBuffer& from, PixelBuffer& to) {
 }  // namespace
 
 bool Canvas::loadPicture(QImage picture) {
-    if (picture.format() != QImage::Format_RGB32)
+    // RGBX8888 holds the canvas's own byte order (red first) with an opaque
+    // fourth byte: the decoders that write it straight need no reordering.
+    const bool canvasOrder = picture.format() == QImage::Format_RGBX8888;
+    if (!canvasOrder && picture.format() != QImage::Format_RGB32)
         picture = picture.convertToFormat(QImage::Format_RGB32);
     if (picture.isNull()) return false;
     const int w = picture.width();
@@ -78,7 +81,10 @@ bool Canvas::loadPicture(QImage picture) {
             const auto* line =
                 reinterpret_cast<const QRgb*>(picture.constScanLine(static_cast<int>(y)));
             Color* out = background_.data() + y * static_cast<std::size_t>(w);
-            for (int x = 0; x < w; ++x) out[x] = fromRgb32(line[x]);
+            if (canvasOrder)
+                for (int x = 0; x < w; ++x) out[x] = static_cast<Color>(line[x] & 0x00FFFFFFu);
+            else
+                for (int x = 0; x < w; ++x) out[x] = fromRgb32(line[x]);
         }
     });
     picture = QImage();

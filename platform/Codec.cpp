@@ -1,29 +1,24 @@
 #include "platform/Codec.h"
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <QBuffer>
-#include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QPainter>
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
-#include <cmath>
 #include <cstdio>
-#include <cstring>
 #include <memory>
 #include <mutex>
 #include <new>
-#include <vector>
 
 #include "platform/AtomicFile.h"
 #include "platform/Canvas.h"
-#include "platform/Memory.h"
+#include "platform/Decoding.h"
 #include "platform/MemoryBudget.h"
 #include "platform/Parallel.h"
+#include "platform/PictureFormats.h"
 #include "platform/SafeFile.h"
 
 namespace zolvik {
@@ -42,182 +37,13 @@ void putLe32(char* p, std::uint32_t v) {
     for (int i = 0; i < 4; ++i) p[i] = static_cast<char>((v >> (8 * i)) & 0xFF);
 }
 
-std::uint32_t getLe32(const uchar* p) {
-    return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
-}
-std::uint16_t getLe16(const uchar* p) {
-    return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
-}
-
-// Reads exactly `bytes` bytes at `offset`; false on an error or the end of
-// the file.
-bool readAt(int fd, uchar* data, std::size_t bytes, qint64 offset) {
-    while (bytes > 0) {
-        const ssize_t got = ::pread(fd, data, bytes, static_cast<off_t>(offset));
-        if (got < 0 && errno == EINTR) continue;
-        if (got <= 0) return false;
-        data += got;
-        bytes -= static_cast<std::size_t>(got);
-        offset += got;
-    }
-    return true;
-}
-
-// --- picture structure checks -------------------------------------------
-
-// A bitmap's header as far as the structure checks need it.
-struct BitmapHeader {
-    std::uint32_t offset = 0;
-    std::int32_t width = 0;
-    std::int32_t height = 0;  // negative: top-down
-    int bitCount = 0;
-    std::uint32_t compression = 0;
-};
-
-// Reads the header of a Windows bitmap with an information header of 40
-// bytes or more; false for anything else (other formats, OS/2 bitmaps).
-bool readBitmapHeader(int fd, BitmapHeader& h) {
-    uchar head[54];
-    if (::pread(fd, head, sizeof head, 0) != static_cast<ssize_t>(sizeof head)) return false;
-    if (head[0] != 'B' || head[1] != 'M' || getLe32(head + 14) < 40) return false;
-    h.offset = getLe32(head + 10);
-    h.width = static_cast<std::int32_t>(getLe32(head + 18));
-    h.height = static_cast<std::int32_t>(getLe32(head + 22));
-    h.bitCount = getLe16(head + 28);
-    h.compression = getLe32(head + 30);
-    return true;
-}
-
-enum class Damage { None, Incomplete, Damaged };
-
-// Walks an RLE8 (bitsPerPixel 8) or RLE4 (4) stream: every run must stay
-// inside its row and inside the picture, the stream must reach its
-// end-of-bitmap marker within the file, and every pixel must have been
-// written by then (the reader leaves unwritten pixels undefined).
-Damage checkRle(const QByteArray& data, int bitsPerPixel, qint64 width, qint64 height) {
-    const auto* p = reinterpret_cast<const uchar*>(data.constData());
-    const qsizetype n = data.size();
-    qsizetype i = 0;
-    qint64 x = 0, y = 0, written = 0;
-    while (i + 1 < n) {
-        const int count = p[i];
-        const int value = p[i + 1];
-        i += 2;
-        if (count > 0) {  // a run of `count` pixels
-            if (y >= height || x + count > width) return Damage::Damaged;
-            x += count;
-            written += count;
-            continue;
-        }
-        switch (value) {
-            case 0:  // end of line
-                x = 0;
-                ++y;
-                break;
-            case 1:  // end of bitmap
-                return written == width * height ? Damage::None : Damage::Incomplete;
-            case 2: {  // delta: skipped pixels stay unwritten
-                if (i + 1 >= n) return Damage::Incomplete;
-                x += p[i];
-                y += p[i + 1];
-                i += 2;
-                if (x > width || y > height) return Damage::Damaged;
-                break;
-            }
-            default: {  // absolute mode: `value` pixels follow, padded to 16 bits
-                if (y >= height || x + value > width) return Damage::Damaged;
-                const qsizetype bytes = bitsPerPixel == 8 ? value : (value + 1) / 2;
-                i += (bytes + 1) & ~qsizetype{1};
-                if (i > n) return Damage::Incomplete;
-                x += value;
-                written += value;
-            }
-        }
-        if (y > height) return Damage::Damaged;
-    }
-    return Damage::Incomplete;  // no end-of-bitmap marker: the data ends early
-}
-
-// The structure of a Windows bitmap: the pixel data must start inside the
-// file and, uncompressed, be all there; run-length data must be whole.
-// Other formats (and bitmaps this does not know) pass; their decoders'
-// reports and reads past the end catch the rest.
-Damage checkBitmapStructure(int fd, qint64 fileSize) {
-    BitmapHeader h;
-    if (!readBitmapHeader(fd, h)) return Damage::None;
-    if (h.offset >= fileSize) return Damage::Incomplete;
-    const qint64 width = h.width;
-    const qint64 height = h.height < 0 ? -qint64{h.height} : qint64{h.height};
-    if (width <= 0 || height <= 0) return Damage::None;  // the decoder refuses these
-    if (h.compression == 0 || h.compression == 3) {      // plain or bit fields
-        // Compared by division: a hostile header's rows times its height
-        // need not fit in 64 bits.
-        const qint64 rowBytes = (width * h.bitCount + 31) / 32 * 4;
-        if (rowBytes > 0 && height > (fileSize - h.offset) / rowBytes) return Damage::Incomplete;
-        return Damage::None;
-    }
-    if ((h.compression == 1 && h.bitCount == 8) || (h.compression == 2 && h.bitCount == 4)) {
-        QByteArray data;
-        data.resize(static_cast<qsizetype>(fileSize - h.offset));
-        if (::pread(fd, data.data(), static_cast<size_t>(data.size()), h.offset) != data.size())
-            return Damage::Incomplete;
-        return checkRle(data, h.bitCount, width, height);
-    }
-    return Damage::None;
-}
-
-// The file as the general reader sees it, read straight from the
-// descriptor (no read-ahead), noting when the decoder asks for data at or
-// past the end of the file: a complete picture never needs more than the
-// file holds, so such a read means the data ends early (or an offset
-// points outside the file).
-class EndWatchingDevice final : public QIODevice {
-  public:
-    EndWatchingDevice(int fd, qint64 size) : fd_(fd), size_(size) {
-        QIODevice::open(QIODevice::ReadOnly | QIODevice::Unbuffered);
-    }
-    bool isSequential() const override { return false; }
-    qint64 size() const override { return size_; }
-    bool readPastEnd() const { return readPastEnd_; }
-    void forgetReadsPastEnd() { readPastEnd_ = false; }
-    int readError() const { return readError_; }
-
-  protected:
-    qint64 readData(char* data, qint64 maxSize) override {
-        const qint64 at = pos();
-        if (maxSize <= 0) return 0;
-        if (at >= size_) {
-            readPastEnd_ = true;
-            return 0;
-        }
-        for (;;) {
-            const ssize_t n = ::pread(fd_, data, static_cast<size_t>(std::min(maxSize, size_ - at)),
-                                      static_cast<off_t>(at));
-            if (n < 0 && errno == EINTR) continue;
-            if (n < 0) {
-                readError_ = errno;
-                return -1;
-            }
-            if (n == 0) readPastEnd_ = true;  // the file shrank
-            return n;
-        }
-    }
-    qint64 writeData(const char*, qint64) override { return -1; }
-
-  private:
-    int fd_;
-    qint64 size_;
-    bool readPastEnd_ = false;
-    int readError_ = 0;
-};
-
-// Qt's image readers report damage (a corrupt JPEG segment, a premature
-// end) as warnings, mostly of the qt.gui.imageio categories ("libpng
-// error" and QImage's "out of memory" come without one). While a picture
-// is decoded or encoded on this thread, every Qt message of this thread
-// comes from that work: the warnings are collected here instead of
-// reaching stderr, debug and info lines dropped. Other threads' messages go
-// on to the handler that was there before.
+// Qt's image readers and writers report damage (a corrupt segment, a
+// premature end) as warnings, mostly of the qt.gui.imageio categories, and
+// QImage its "out of memory" without one. While a picture is decoded or
+// encoded on this thread, every Qt message of this thread comes from that
+// work: the warnings are collected here instead of reaching stderr, debug
+// and info lines dropped. Other threads' messages go on to the handler that
+// was there before.
 thread_local QStringList* decoderReports = nullptr;
 QtMessageHandler previousHandler = nullptr;
 
@@ -232,70 +58,14 @@ void collectDecoderReports(QtMsgType type, const QMessageLogContext& context, co
         std::fprintf(stderr, "%s\n", qPrintable(msg));
 }
 
-// --- decoding --------------------------------------------------------------
-
-// The program's own bitmaps (and most others): 24 bits a pixel, no
-// compression. They are decoded here directly, which is several times
-// faster than the general reader on big pictures; anything else is left
-// to the general reader (returns a null image). The structure check has
-// already made sure that all pixel data is in the file.
-QImage decodePlainBitmap(int fd, qint64 fileSize) {
-    BitmapHeader h;
-    if (!readBitmapHeader(fd, h)) return {};
-    if (h.bitCount != 24 || h.compression != 0) return {};
-    uchar planes[2];
-    if (::pread(fd, planes, 2, 26) != 2 || getLe16(planes) != 1) return {};
-    const std::int32_t width = h.width;
-    const std::int32_t rawHeight = h.height;
-    if (width <= 0 || width > kMaxPictureSide || rawHeight == 0 || rawHeight < -kMaxPictureSide ||
-        rawHeight > kMaxPictureSide)
-        return {};
-    const bool bottomUp = rawHeight > 0;
-    const int height = bottomUp ? rawHeight : -rawHeight;
-    const qint64 rowBytes = (static_cast<qint64>(width) * 3 + 3) & ~qint64{3};
-    if (fileSize < h.offset + rowBytes * height) return {};
-    QImage img(width, height, QImage::Format_RGB32);
-    if (img.isNull()) return {};
-    adviseHugePages(img.bits(), static_cast<std::size_t>(img.sizeInBytes()));
-    // Bands of rows are read and converted on several threads, a few rows
-    // per read.
-    uchar* const bits = img.bits();  // detached here, before the threads write
-    const qsizetype stride = img.bytesPerLine();
-    std::atomic<bool> complete{true};
-    const std::size_t rowsPerRead =
-        std::max<std::size_t>(1, (256u << 10) / static_cast<std::size_t>(rowBytes));
-    parallelFor(static_cast<std::size_t>(height), rowsPerRead, [&](std::size_t i0, std::size_t i1) {
-        std::vector<uchar> rows(rowsPerRead * static_cast<std::size_t>(rowBytes));
-        for (std::size_t i = i0; i < i1 && complete; i += rowsPerRead) {
-            const std::size_t n = std::min(rowsPerRead, i1 - i);
-            const std::size_t bytes = n * static_cast<std::size_t>(rowBytes);
-            if (!readAt(fd, rows.data(), bytes,
-                        static_cast<qint64>(h.offset) + static_cast<qint64>(i) * rowBytes)) {
-                complete = false;
-                return;
-            }
-            for (std::size_t k = 0; k < n; ++k) {
-                const int line = static_cast<int>(i + k);
-                auto* out =
-                    reinterpret_cast<QRgb*>(bits + (bottomUp ? height - 1 - line : line) * stride);
-                const uchar* in = rows.data() + k * static_cast<std::size_t>(rowBytes);
-                for (int x = 0; x < width; ++x, in += 3) out[x] = qRgb(in[2], in[1], in[0]);
-            }
-        }
-    });
-    if (!complete) return {};
-    return img;
-}
-
 QString gigabytes(qint64 bytes) {
     return QString::number(static_cast<double>(bytes) / 1e9, 'f', 1);
 }
 
 // Refuses a picture of w x h pixels that does not fit the memory budget.
-bool fitsBudget(const QString& path, qint64 w, qint64 h, DecodeResult& result) {
+bool fitsBudget(const QString& name, qint64 w, qint64 h, DecodeResult& result) {
     const MemoryBudget budget = memoryBudget();
     const qint64 need = pictureMemoryNeed(w, h);
-    const QString name = fileNameOf(path);
     if (budget.maxMegapixels) {
         const double megapixels = static_cast<double>(w * h) / 1e6;
         if (megapixels <= *budget.maxMegapixels) return true;
@@ -333,27 +103,6 @@ bool fitsBudget(const QString& path, qint64 w, qint64 h, DecodeResult& result) {
     return false;
 }
 
-// Qt's own limit on what a reader may allocate follows the budget: the
-// largest picture the budget allows (or, for a picture already held, the
-// largest the program accepts), at up to 8 bytes a pixel (16-bit channels),
-// never less than Qt's default of 128 MB.
-void setReaderAllocationLimit(MemoryCheck check) {
-    const MemoryBudget budget = memoryBudget();
-    const double pixels =
-        check == MemoryCheck::AlreadyHeld ? static_cast<double>(kMaxPictureSide) * kMaxPictureSide
-        : budget.maxMegapixels
-            ? *budget.maxMegapixels * 1e6
-            : static_cast<double>(budget.bytes) / static_cast<double>(kBytesPerPicturePixel);
-    const double mb = std::ceil(pixels * 8.0 / (1024.0 * 1024.0)) + 1.0;
-    // zolvik-batch --jobs decodes on several threads: the limit, a plain
-    // static of Qt's, is only written when it changes (all threads of one
-    // run agree on it).
-    static std::mutex mutex;
-    const int limit = static_cast<int>(std::clamp(mb, 128.0, 1.0e9));
-    const std::lock_guard lock(mutex);
-    if (QImageReader::allocationLimit() != limit) QImageReader::setAllocationLimit(limit);
-}
-
 DecodeResult failure(const QString& italian, const QString& english) {
     DecodeResult r;
     r.error = italian;
@@ -361,19 +110,296 @@ DecodeResult failure(const QString& italian, const QString& english) {
     return r;
 }
 
-DecodeResult notAPicture(const QString& name) {
-    return failure(QStringLiteral("Impossibile aprire il file %1: non è un'immagine BMP, JPEG, "
-                                  "GIF, PNG, TIFF o WebP leggibile.")
-                       .arg(name),
-                   QStringLiteral("not a readable BMP, JPEG, GIF, PNG, TIFF or WebP picture"));
+QString notAPictureItalian(const QString& name) {
+    return QStringLiteral("Impossibile aprire il file %1: non è un'immagine %2 leggibile.")
+        .arg(name, formatLabels(QStringLiteral("o")));
+}
+QString notAPictureEnglish() {
+    return QStringLiteral("not a readable %1 picture").arg(formatLabels(QStringLiteral("or")));
+}
+
+// Transparent pixels are shown over white; every other picture becomes
+// Format_RGB32, unless it already has the canvas's byte order.
+QImage flattened(QImage img) {
+    if (img.hasAlphaChannel()) {
+        QImage flat(img.size(), QImage::Format_RGB32);
+        if (flat.isNull()) return {};
+        flat.fill(Qt::white);
+        QPainter painter(&flat);
+        painter.drawImage(0, 0, img);
+        painter.end();
+        return flat;
+    }
+    if (img.format() == QImage::Format_RGB32 || img.format() == QImage::Format_RGBX8888) return img;
+    return img.convertToFormat(QImage::Format_RGB32);
+}
+
+// Qt's own limit on what its readers may allocate: the pictures read
+// through Qt's plugins have been admitted by their size before they are
+// decoded, so the limit is switched off, once for the process, before the
+// first reader runs. It is never written again, so decoding on several
+// threads at once shares no state that changes.
+void liftQtAllocationLimit() {
+    static std::once_flag once;
+    std::call_once(once, [] { QImageReader::setAllocationLimit(0); });
+}
+
+DecodeResult decodeFile(const QString& path, MemoryCheck check,
+                        const std::function<void(QSize)>& sizeKnown) {
+    const QString name = fileNameOf(path);
+    FileProblem problem;
+    qint64 fileSize = 0;
+    const FileHandle fd = openRegularFile(path, problem, &fileSize);
+    if (!fd.isOpen())
+        return failure(
+            QStringLiteral("Impossibile aprire il file %1: %2.").arg(name, problem.italian()),
+            problem.english());
+
+    unsigned char head[kHeadBytes] = {};
+    ssize_t got;
+    do {
+        got = ::pread(fd.get(), head, sizeof head, 0);
+    } while (got < 0 && errno == EINTR);
+    if (got < 0)
+        return failure(
+            QStringLiteral("Impossibile leggere il file %1: %2.").arg(name, italianReason(errno)),
+            englishReason(errno));
+    const PictureFormat* format = formatOfContent(head, static_cast<std::size_t>(got));
+    if (!format) return failure(notAPictureItalian(name), notAPictureEnglish());
+
+    liftQtAllocationLimit();
+    Decoding d(fd.get(), fileSize, name, check, *format, sizeKnown);
+    QImage img;
+    {
+        // Qt's messages while decoding (its readers', QImage's, and the
+        // libraries' handed over by their handlers) count as reports.
+        const ImageIoReports messages;
+        img = format->decode(d);
+        for (const QString& m : messages.reports()) d.report(m);
+    }
+    if (d.failed()) return std::move(d.result());
+    for (const QString& report : d.reports())
+        if (report.contains(QLatin1String("out of memory"))) {
+            d.outOfMemory();
+            return std::move(d.result());
+        }
+    // A decoder that ran out of data or reported damage may still hand
+    // back a picture, partly made up (grey, black or undefined memory):
+    // refused.
+    if (d.readError() != 0) {
+        d.readFailed(d.readError());
+    } else if (d.readPastEnd()) {
+        d.incomplete();
+    } else if (!d.reports().isEmpty()) {
+        d.damaged(d.reports().constFirst());
+    } else if (img.isNull()) {
+        d.notAPicture();
+    } else if (!d.admit(img.width(), img.height())) {
+        // Every decoder admits the size from the header; this is the
+        // safety net for one that did not.
+    }
+    if (d.failed()) return std::move(d.result());
+    img = flattened(std::move(img));
+    if (img.isNull()) {
+        d.outOfMemory();
+        return std::move(d.result());
+    }
+    DecodeResult result;
+    result.image = std::move(img);
+    return result;
 }
 
 }  // namespace
 
+Decoding::Decoding(int fd, qint64 fileSize, const QString& name, MemoryCheck check,
+                   const PictureFormat& format, const std::function<void(QSize)>& sizeKnown)
+    : fd_(fd),
+      fileSize_(fileSize),
+      name_(name),
+      check_(check),
+      format_(format),
+      sizeKnown_(sizeKnown) {}
+
+ssize_t Decoding::readSome(void* data, std::size_t bytes, qint64 offset) {
+    if (bytes == 0) return 0;
+    if (offset >= fileSize_) {
+        readPastEnd_ = true;
+        return 0;
+    }
+    bytes =
+        static_cast<std::size_t>(std::min<qint64>(static_cast<qint64>(bytes), fileSize_ - offset));
+    for (;;) {
+        const ssize_t n = ::pread(fd_, data, bytes, static_cast<off_t>(offset));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            readError_ = errno;
+            return -1;
+        }
+        if (n == 0) readPastEnd_ = true;  // the file shrank
+        return n;
+    }
+}
+
+bool Decoding::readAt(void* data, std::size_t bytes, qint64 offset) {
+    auto* p = static_cast<unsigned char*>(data);
+    while (bytes > 0) {
+        const ssize_t n = readSome(p, bytes, offset);
+        if (n <= 0) return false;
+        p += n;
+        bytes -= static_cast<std::size_t>(n);
+        offset += n;
+    }
+    return true;
+}
+
+bool ByteStream::fill() {
+    const ssize_t n = d_.readSome(buffer_, sizeof buffer_, at_);
+    if (n <= 0) return false;
+    at_ += n;
+    pos_ = 0;
+    end_ = static_cast<std::size_t>(n);
+    return true;
+}
+
+bool ByteStream::skip(qint64 n) {
+    const auto inBuffer = static_cast<qint64>(end_ - pos_);
+    if (n <= inBuffer) {
+        pos_ += static_cast<std::size_t>(n);
+        return true;
+    }
+    at_ += n - inBuffer;
+    pos_ = end_ = 0;
+    if (at_ <= d_.fileSize()) return true;
+    d_.noteEnd();
+    return false;
+}
+
+void Decoding::fail(const QString& italian, const QString& english) {
+    if (failed()) return;  // the first reason stands
+    result_.image = QImage();
+    result_.error = italian;
+    result_.englishError = english;
+}
+
+bool Decoding::admit(qint64 width, qint64 height, bool ratioBounded) {
+    if (admitted_) return true;
+    if (failed()) return false;
+    if (width <= 0 || height <= 0) {
+        notAPicture();
+        return false;
+    }
+    if (width > kMaxPictureSide || height > kMaxPictureSide) {
+        fail(QStringLiteral("Impossibile aprire il file %1: l'immagine misura %2 x %3 pixel, oltre "
+                            "il limite di %4 pixel per lato.")
+                 .arg(name_)
+                 .arg(width)
+                 .arg(height)
+                 .arg(kMaxPictureSide),
+             QStringLiteral("the picture is %1 x %2 pixels, above the limit of %3 pixels a side")
+                 .arg(width)
+                 .arg(height)
+                 .arg(kMaxPictureSide));
+        return false;
+    }
+    if (check_ == MemoryCheck::Budget) {
+        const MemoryBudget budget = memoryBudget();
+        const double pixels = static_cast<double>(width) * static_cast<double>(height);
+        if (!fitsBudget(name_, width, height, result_)) return false;
+        if (!budget.maxMegapixels && ratioBounded && format_.maxPixelsPerByte > 0 &&
+            pixels > format_.maxPixelsPerByte * static_cast<double>(fileSize_)) {
+            fail(QStringLiteral("Impossibile aprire il file %1: l'immagine è danneggiata (dichiara "
+                                "%2 x %3 pixel, più di quanti ne possano contenere %4 byte di "
+                                "un file %5; la variabile ZOLVIK_MAX_MEGAPIXELS toglie questo "
+                                "limite).")
+                     .arg(name_)
+                     .arg(width)
+                     .arg(height)
+                     .arg(fileSize_)
+                     .arg(QLatin1String(format_.label)),
+                 QStringLiteral("the picture is damaged (it claims %1 x %2 pixels, more than %3 "
+                                "bytes of %4 can hold; --max-megapixels or "
+                                "ZOLVIK_MAX_MEGAPIXELS lifts this limit)")
+                     .arg(width)
+                     .arg(height)
+                     .arg(fileSize_)
+                     .arg(QLatin1String(format_.label)));
+            return false;
+        }
+    }
+    admitted_ = true;
+    if (sizeKnown_) sizeKnown_(QSize(static_cast<int>(width), static_cast<int>(height)));
+    return true;
+}
+
+bool Decoding::fileWithinBudget(double bytesPerPixel, qint64 slack) {
+    const double side = kMaxPictureSide;
+    double pixels = side * side;
+    if (check_ == MemoryCheck::Budget) {
+        const MemoryBudget budget = memoryBudget();
+        pixels =
+            std::min(pixels, budget.maxMegapixels ? *budget.maxMegapixels * 1e6
+                                                  : static_cast<double>(budget.bytes) /
+                                                        static_cast<double>(kBytesPerPicturePixel));
+    }
+    const double largest = pixels * bytesPerPixel + static_cast<double>(slack);
+    if (static_cast<double>(fileSize_) <= largest) return true;
+    const auto big = static_cast<qint64>(largest);
+    const auto size = [](qint64 bytes) {
+        return bytes >= 1000000000 ? gigabytes(bytes) + QStringLiteral(" GB")
+                                   : QString::number(static_cast<double>(bytes) / 1e6, 'f', 1) +
+                                         QStringLiteral(" MB");
+    };
+    fail(QStringLiteral("Impossibile aprire il file %1: il file misura %2, più di qualsiasi "
+                        "immagine %3 che il limite di memoria permette di aprire (al massimo "
+                        "%4).")
+             .arg(name_, size(fileSize_), QLatin1String(format_.label), size(big)),
+         QStringLiteral("the file is %1, larger than any %2 picture the memory limit allows "
+                        "(at most %3)")
+             .arg(size(fileSize_), QLatin1String(format_.label), size(big)));
+    return false;
+}
+
+QImage Decoding::damaged(const QString& why) {
+    return damaged(why, why);
+}
+
+QImage Decoding::damaged(const QString& english, const QString& italian) {
+    const auto detail = [](const QString& why) {
+        return why.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(why);
+    };
+    fail(QStringLiteral("Impossibile aprire il file %1: l'immagine è danneggiata%2.")
+             .arg(name_, detail(italian)),
+         QStringLiteral("the picture is damaged%1").arg(detail(english)));
+    return {};
+}
+
+QImage Decoding::incomplete() {
+    fail(QStringLiteral("Impossibile aprire il file %1: l'immagine è incompleta o "
+                        "danneggiata (i dati finiscono prima del previsto).")
+             .arg(name_),
+         QStringLiteral("the picture is incomplete (its data ends early)"));
+    return {};
+}
+
+QImage Decoding::notAPicture() {
+    fail(notAPictureItalian(name_), notAPictureEnglish());
+    return {};
+}
+
+QImage Decoding::outOfMemory() {
+    fail(QStringLiteral("Memoria insufficiente per aprire il file %1.").arg(name_),
+         QStringLiteral("not enough memory to decode the picture"));
+    return {};
+}
+
+QImage Decoding::readFailed(int errnum) {
+    fail(QStringLiteral("Impossibile leggere il file %1: %2.").arg(name_, italianReason(errnum)),
+         englishReason(errnum));
+    return {};
+}
+
 bool isPictureFormat(const QByteArray& format) {
-    static const QByteArrayList formats = {"bmp", "jpeg", "jpg", "gif",
-                                           "png", "tiff", "tif", "webp"};
-    return formats.contains(format.toLower());
+    return !format.isEmpty() && formatNamed(QString::fromLatin1(format)) != nullptr;
 }
 
 ImageIoReports::ImageIoReports() : outer_(decoderReports) {
@@ -387,125 +413,35 @@ ImageIoReports::~ImageIoReports() {
     decoderReports = outer_;
 }
 
+bool ImageIoReports::collect(const QString& message) {
+    if (!decoderReports) return false;
+    decoderReports->append(message);
+    return true;
+}
+
 DecodeResult decodePicture(const QString& path, MemoryCheck check) {
+    return decodePicture(path, check, {});
+}
+
+DecodeResult decodePicture(const QString& path, MemoryCheck check,
+                           const std::function<void(QSize)>& sizeKnown) {
+    // Whatever a library or a huge allocation throws ends here, as a
+    // message: opening a picture never takes the program down.
     const QString name = fileNameOf(path);
-    FileProblem problem;
-    qint64 fileSize = 0;
-    const FileHandle fd = openRegularFile(path, problem, &fileSize);
-    if (!fd.isOpen())
-        return failure(
-            QStringLiteral("Impossibile aprire il file %1: %2.").arg(name, problem.italian()),
-            problem.english());
-
-    const auto incomplete = [&name] {
-        return failure(QStringLiteral("Impossibile aprire il file %1: l'immagine è incompleta o "
-                                      "danneggiata (i dati finiscono prima del previsto).")
-                           .arg(name),
-                       QStringLiteral("the picture is incomplete (its data ends early)"));
-    };
-    const auto damaged = [name](const QString& report) {
-        return failure(
-            QStringLiteral("Impossibile aprire il file %1: l'immagine è danneggiata%2.")
-                .arg(name, report.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(report)),
-            QStringLiteral("the picture is damaged%1")
-                .arg(report.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(report)));
-    };
-
-    switch (checkBitmapStructure(fd.get(), fileSize)) {
-        case Damage::Incomplete:
-            return incomplete();
-        case Damage::Damaged:
-            return damaged(QString());
-        case Damage::None:
-            break;
-    }
-
-    DecodeResult result;
-    BitmapHeader bmp;
-    if (readBitmapHeader(fd.get(), bmp) && bmp.bitCount == 24 && bmp.compression == 0 &&
-        bmp.width > 0 && bmp.width <= kMaxPictureSide && bmp.height != 0 &&
-        bmp.height >= -kMaxPictureSide && bmp.height <= kMaxPictureSide &&
-        check == MemoryCheck::Budget &&
-        !fitsBudget(path, bmp.width, bmp.height < 0 ? -qint64{bmp.height} : bmp.height, result))
-        return result;
     try {
-        result.image = decodePlainBitmap(fd.get(), fileSize);
+        return decodeFile(path, check, sizeKnown);
     } catch (const std::bad_alloc&) {
-        result.image = QImage();
-    }
-    if (!result.image.isNull()) return result;
-
-    EndWatchingDevice device(fd.get(), fileSize);
-    const ImageIoReports reports;
-    QImageReader reader(&device);
-    reader.setDecideFormatFromContent(true);
-    setReaderAllocationLimit(check);
-    // Only the program's picture formats are read, whatever other readers
-    // Qt may have installed.
-    if (!isPictureFormat(reader.format())) return notAPicture(name);
-    const QSize size = reader.size();
-    if (size.isValid() && (size.width() > kMaxPictureSide || size.height() > kMaxPictureSide)) {
-        return failure(QStringLiteral("Impossibile aprire il file %1: l'immagine misura %2 x %3 "
-                                      "pixel, oltre il limite di %4 pixel per lato.")
-                           .arg(name)
-                           .arg(size.width())
-                           .arg(size.height())
-                           .arg(kMaxPictureSide),
-                       QStringLiteral("the picture is %1 x %2 pixels, above the limit of %3 "
-                                      "pixels a side")
-                           .arg(size.width())
-                           .arg(size.height())
-                           .arg(kMaxPictureSide));
-    }
-    if (check == MemoryCheck::Budget && size.isValid() &&
-        !fitsBudget(path, size.width(), size.height(), result))
-        return result;
-
-    // Only the decoding counts: reading the header may look further.
-    device.forgetReadsPastEnd();
-    QImage img;
-    const bool read = reader.read(&img);
-    if (device.readError() != 0)
-        return failure(QStringLiteral("Impossibile leggere il file %1: %2.")
-                           .arg(name, italianReason(device.readError())),
-                       englishReason(device.readError()));
-    const auto outOfMemory = [&name] {
         return failure(QStringLiteral("Memoria insufficiente per aprire il file %1.").arg(name),
                        QStringLiteral("not enough memory to decode the picture"));
-    };
-    for (const QString& report : reports.reports())
-        if (report.contains(QLatin1String("out of memory"))) return outOfMemory();
-    if (!read || img.isNull()) {
-        if (device.readPastEnd()) return incomplete();
-        if (!reports.reports().isEmpty()) return damaged(reports.reports().constFirst());
-        return notAPicture(name);
-    }
-    // A reader that ran out of data or reported damage may still hand back
-    // an image, partly made up (grey, black or undefined memory): refused.
-    if (device.readPastEnd()) return incomplete();
-    if (!reports.reports().isEmpty()) return damaged(reports.reports().constFirst());
-    if (img.width() > kMaxPictureSide || img.height() > kMaxPictureSide)
+    } catch (const std::exception& e) {
+        return failure(QStringLiteral("Impossibile aprire il file %1: %2.")
+                           .arg(name, QString::fromLocal8Bit(e.what())),
+                       QString::fromLocal8Bit(e.what()));
+    } catch (...) {
         return failure(
-            QStringLiteral("Impossibile aprire il file %1: l'immagine è troppo grande.").arg(name),
-            QStringLiteral("the picture is too large"));
-    if (check == MemoryCheck::Budget && !size.isValid() &&
-        !fitsBudget(path, img.width(), img.height(), result))
-        return result;
-    if (img.hasAlphaChannel()) {
-        // Transparent pixels are shown over white.
-        QImage flat(img.size(), QImage::Format_RGB32);
-        if (flat.isNull()) return outOfMemory();
-        flat.fill(Qt::white);
-        QPainter painter(&flat);
-        painter.drawImage(0, 0, img);
-        painter.end();
-        img = flat;
-    } else {
-        img = img.convertToFormat(QImage::Format_RGB32);
+            QStringLiteral("Impossibile aprire il file %1: errore imprevisto.").arg(name),
+            QStringLiteral("unexpected error while decoding"));
     }
-    if (img.isNull()) return outOfMemory();
-    result.image = img;
-    return result;
 }
 
 bool writeBitmap(const Canvas& canvas, QIODevice& out) {

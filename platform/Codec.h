@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 namespace zolvik {
 
@@ -13,21 +14,27 @@ class Canvas;
 inline constexpr int kMaxPictureSide = 32767;
 
 struct DecodeResult {
-    QImage image;          // null on failure; Format_RGB32, transparency over white
+    // Null on failure. Format_RGB32, or Format_RGBX8888 (the canvas's own
+    // byte order, which the canvas takes without reordering) for the
+    // pictures decoded straight into it; transparency shown over white.
+    QImage image;
     QString error;         // Italian, for a message box (names the file); empty on success
     QString englishError;  // the reason in English, for zolvik-batch (without the file name)
     bool ok() const { return !image.isNull(); }
 };
 
-// Decodes a picture file: BMP, JPEG, GIF (the first frame of an animation),
-// PNG, TIFF or WebP (TIFF and WebP through Qt's image format plugins); other
-// formats are refused even when Qt has a reader for them. Only a regular file is read (a FIFO or
-// device is refused without blocking). A picture is refused with a message
-// when it is larger than 32767 pixels a side, when it would not fit the
-// memory budget (checked before decoding, both figures in the message),
-// when its data ends early or an offset points outside the file, when the
-// decoder reports damage, or when it does not decode at all: a damaged
-// file is never half read.
+// Decodes a picture file in one of the formats of the format table
+// (platform/PictureFormats.h), recognised by its content whatever its name;
+// other formats are refused even when Qt has a reader for them. Only a
+// regular file is read (a FIFO or device is refused without blocking). A
+// picture is refused with a message when it is larger than 32767 pixels a
+// side, when it would not fit the memory budget or claims more pixels than
+// its bytes can hold (both checked from its header, before any pixel is
+// decoded), when its data ends early or an offset points outside the file,
+// when a library reports damage (its messages are collected, never
+// printed), or when it does not decode at all: a damaged file is never half
+// read. Nothing escapes as an exception: running out of memory is a
+// message too. Safe to call from several threads at once.
 //
 // The memory budget is for pictures being opened. The program's own files
 // and reloads of a picture it already holds (history steps, the zoom copy,
@@ -35,15 +42,21 @@ struct DecodeResult {
 // by the picture they replace, so the budget would refuse what is fine.
 enum class MemoryCheck { Budget, AlreadyHeld };
 DecodeResult decodePicture(const QString& path, MemoryCheck check = MemoryCheck::Budget);
+// The same, calling `sizeKnown` with the picture's size once its header
+// has been read and the size admitted, before its pixels are decoded
+// (zolvik-batch --jobs waits there until memory is free for it).
+DecodeResult decodePicture(const QString& path, MemoryCheck check,
+                           const std::function<void(QSize)>& sizeKnown);
 
-// True for the formats decodePicture reads, as QImageReader names them
-// ("bmp", "jpeg", "gif", "png", "tiff", "webp").
+// True for the formats decodePicture reads, by their names or endings
+// ("bmp", "jpeg", "jpg", "gif", "png", "tiff", "webp").
 bool isPictureFormat(const QByteArray& format);
 
 // While one lives, the warnings of Qt's image readers and writers on this
-// thread (a corrupt JPEG segment, a libpng write error) are collected here
-// instead of reaching stderr, so that they become part of the program's
-// own message; other threads' messages pass on.
+// thread (a corrupt segment, a libpng write error), and the messages that
+// libtiff's handlers hand over (collect()), are collected here instead of
+// reaching stderr, so that they become part of the program's own message;
+// other threads' messages pass on.
 class ImageIoReports {
   public:
     ImageIoReports();
@@ -51,6 +64,9 @@ class ImageIoReports {
     ImageIoReports(const ImageIoReports&) = delete;
     ImageIoReports& operator=(const ImageIoReports&) = delete;
     const QStringList& reports() const { return reports_; }
+    // Adds a library's message to this thread's innermost collector; false
+    // when none lives on this thread.
+    static bool collect(const QString& message);
 
   private:
     QStringList reports_;

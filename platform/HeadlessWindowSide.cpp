@@ -44,6 +44,17 @@ void HeadlessWindowSide::setMousePointer(FormId id, MousePointer p) {
     formState(id).pointer = p;
 }
 
+FramePlace HeadlessWindowSide::framePlace(FormId id) const {
+    const double border = kFrameBordersTwips / 2;
+    const double caption = id == FormId::Form6 ? 0 : kCaptionBarTwips;
+    return {form(id).geometry, border, border + caption, border, border};
+}
+
+void HeadlessWindowSide::runBusy(const std::function<void()>& work) {
+    ++busyRuns;
+    work();
+}
+
 void HeadlessWindowSide::setProgressValue(int value) {
     if (value == progress_) return;
     progress_ = value;
@@ -60,7 +71,7 @@ void HeadlessWindowSide::setZoomImage(const QImage& picture, bool stretch, doubl
 
 MsgAnswer HeadlessWindowSide::messageBox(const QString& text, MsgButtons buttons, MsgIcon icon,
                                          const QString& title) {
-    MsgAnswer answer = buttons == MsgButtons::YesNo ? MsgAnswer::No : MsgAnswer::Ok;
+    MsgAnswer answer = buttons == MsgButtons::Ok ? MsgAnswer::Ok : MsgAnswer::No;
     if (!messageAnswers.empty()) {
         answer = messageAnswers.front();
         messageAnswers.pop_front();

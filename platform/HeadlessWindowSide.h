@@ -47,7 +47,7 @@ class HeadlessWindowSide : public WindowSide {
 
     // --- scripts -----------------------------------------------------------
     // Answers for the next message boxes, in order. When none is queued the
-    // box answers No (Yes/No) or Ok.
+    // box answers No (Yes/No and Yes/No/Annulla) or Ok.
     std::deque<MsgAnswer> messageAnswers;
     // Answers for the next file dialogs, in order (nullopt = Cancel). When
     // none is queued the dialog is cancelled.
@@ -66,6 +66,7 @@ class HeadlessWindowSide : public WindowSide {
     std::vector<DialogCall> dialogs;
     std::vector<FormId> modalShows;
     int repaints = 0;
+    int busyRuns = 0;            // runBusy() calls
     bool effectRunning = false;  // between effectStarted() and effectEnded()
     QImage zoomImage;
     bool zoomStretch = false;
@@ -90,6 +91,10 @@ class HeadlessWindowSide : public WindowSide {
     MousePointer mousePointer(FormId id) const override { return form(id).pointer; }
     double screenWidth() const override { return screenW; }
     double screenHeight() const override { return screenH; }
+    // The whole screen.
+    TwipsRect availableArea() const override { return {0, 0, screenW, screenH}; }
+    // The model's geometry, with the model's chrome (Twips.h) as its frame.
+    FramePlace framePlace(FormId id) const override;
 
     void setMenuEnabled(int index, bool on) override { menus_.at(index).enabled = on; }
     bool menuEnabled(int index) const override { return menus_.at(index).enabled; }
@@ -100,6 +105,8 @@ class HeadlessWindowSide : public WindowSide {
 
     void setPaletteEnabled(int button, bool on) override { palette_.at(button) = on; }
     bool paletteEnabled(int button) const override { return palette_.at(button); }
+    void setZoomButtonEnabled(bool zoomIn, bool on) override { zoomButtons_[zoomIn] = on; }
+    bool zoomButtonEnabled(bool zoomIn) const override { return zoomButtons_[zoomIn]; }
 
     void setProgressValue(int value) override;
     int progressValue() const override { return progress_; }
@@ -123,6 +130,8 @@ class HeadlessWindowSide : public WindowSide {
     void effectStarted() override { effectRunning = true; }
     void effectEnded() override { effectRunning = false; }
     void repaintNow() override { ++repaints; }
+    // Runs the work at once, on the caller's thread.
+    void runBusy(const std::function<void()>& work) override;
 
   protected:
     FormState& formState(FormId id) { return forms_[formIndex(id)]; }
@@ -132,6 +141,7 @@ class HeadlessWindowSide : public WindowSide {
     std::array<FormState, kFormCount + 1> forms_{};
     std::array<MenuState, kMenuCount + 1> menus_{};
     std::array<bool, kPaletteButtonCount + 1> palette_{};
+    std::array<bool, 2> zoomButtons_{true, true};
     int progress_ = 0;
     int slider_ = 0;
     QString label_;

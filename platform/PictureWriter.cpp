@@ -6,16 +6,14 @@
 #include "platform/AtomicFile.h"
 #include "platform/Canvas.h"
 #include "platform/Codec.h"
+#include "platform/PictureFormats.h"
 
 namespace zolvik {
 
 OutputFormat outputFormatFor(const QString& ending) {
-    const QString e = ending.toLower();
-    if (e == QLatin1String("png")) return {"png"};
-    if (e == QLatin1String("jpg") || e == QLatin1String("jpeg")) return {"jpeg"};
-    if (e == QLatin1String("webp")) return {"webp", 100};
-    if (e == QLatin1String("tif") || e == QLatin1String("tiff")) return {"tiff", -1, 1};
-    return {};
+    const PictureFormat* f = writtenFormatNamed(ending);
+    if (!f) return {};
+    return {f->writer.encoder, f->writer.quality, f->writer.compression};
 }
 
 OutputFormat outputFormatForPath(const QString& path) {

@@ -10,8 +10,9 @@ namespace zolvik {
 class Canvas;
 
 // How a picture file is written: the 24-bit Windows bitmap (no encoder
-// format) or one of the encoded formats. WebP is written lossless and TIFF
-// with LZW, so both keep every pixel, as PNG does.
+// format) or one of the encoded formats, with the settings of its row in the
+// format table (platform/PictureFormats.h). WebP is written lossless and
+// TIFF with LZW, so both keep every pixel, as PNG does.
 struct OutputFormat {
     const char* format = nullptr;  // QImageWriter's name; nullptr for the bitmap
     int quality = -1;
@@ -19,9 +20,9 @@ struct OutputFormat {
     bool isBitmap() const { return format == nullptr; }
 };
 
-// The format for a file name's ending or a format's own word: "png",
-// "jpg"/"jpeg", "webp", "tif"/"tiff" (any case); the bitmap for anything
-// else.
+// The format for a file name's ending or a format's own word, as the format
+// table names the written formats ("png", "jpg"/"jpeg", "webp", "tif"/"tiff",
+// any case); the bitmap for anything else.
 OutputFormat outputFormatFor(const QString& ending);
 // The same for the ending of `path` (the text after the last dot of its
 // last part).

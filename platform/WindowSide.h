@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QString>
+#include <functional>
 #include <optional>
 
 #include "platform/Twips.h"
@@ -41,11 +42,21 @@ inline constexpr int kPaletteUndo = 15;  // SSCommand15 "Annulla"
 inline constexpr int kPaletteOrig = 16;  // SSCommand16 "Originale"
 inline constexpr int kPaletteRedo = 17;  // SSCommand17 "Ripristina"
 
-enum class MsgButtons { Ok, YesNo };
+// YesNoCancel: the unsaved-changes questions; their third button reads
+// "Annulla", and Escape and the box's close button choose it.
+enum class MsgButtons { Ok, YesNo, YesNoCancel };
 enum class MsgIcon { None, Question, Exclamation, Critical, Information };
-enum class MsgAnswer { Ok, Yes, No };
+enum class MsgAnswer { Ok, Yes, No, Cancel };
 
 enum class MousePointer { Default, Hourglass };
+
+// Where a window lies on the screen as the window system placed it (twips):
+// its frame, border and caption included, and the frame's margins around
+// the client area.
+struct FramePlace {
+    TwipsRect frame;
+    double left = 0, top = 0, right = 0, bottom = 0;
+};
 
 struct FileDialogRequest {
     QString initialDir;  // folder the dialog starts in
@@ -85,6 +96,10 @@ class WindowSide {
     virtual MousePointer mousePointer(FormId id) const = 0;
     virtual double screenWidth() const = 0;  // twips
     virtual double screenHeight() const = 0;
+    // The part of the screen that windows may take (without panels), twips.
+    virtual TwipsRect availableArea() const = 0;
+    // Where a window lies on the screen, frame included (see FramePlace).
+    virtual FramePlace framePlace(FormId id) const = 0;
 
     // --- menus (Form1) -----------------------------------------------------
     virtual void setMenuEnabled(int index, bool on) = 0;
@@ -97,6 +112,9 @@ class WindowSide {
     // --- palette buttons (Form10) -------------------------------------------
     virtual void setPaletteEnabled(int button, bool on) = 0;
     virtual bool paletteEnabled(int button) const = 0;
+    // The zoom buttons Command1 (+, zoomIn) and Command2 (-).
+    virtual void setZoomButtonEnabled(bool zoomIn, bool on) = 0;
+    virtual bool zoomButtonEnabled(bool zoomIn) const = 0;
 
     // --- progress window (Form4): ProgressBar1, range 0..400 ----------------
     virtual void setProgressValue(int value) = 0;
@@ -136,6 +154,20 @@ class WindowSide {
     // shown are painted) without handling user input; called when the
     // progress bar moves.
     virtual void repaintNow() = 0;
+
+    // --- slow work outside an effect -------------------------------------------
+    // Runs `work` (decoding a picture) while the windows stay drawn, the busy
+    // pointer shows and user input is dropped as during an effect; returns
+    // when it is done. `work` may run on another thread: it must not touch
+    // the windows or the working state.
+    virtual void runBusy(const std::function<void()>& work) = 0;
+};
+
+// The commands of keys that no menu entry has (F6, Ctrl+0, Ctrl+1).
+enum class ViewCommand {
+    ShowPalette,       // brings the palette back while a picture is open
+    ZoomToFit,         // the whole picture in the screen's available area
+    ZoomToActualSize,  // back to 100 %
 };
 
 // What the windows tell the logic: user actions. Implemented by the logic
@@ -152,8 +184,8 @@ class WindowEvents {
     virtual void closeRequested(FormId id) = 0;
     // A click on a window's own area (Form1, Picture1 of Form2, Form10).
     virtual void backgroundClicked(FormId id) = 0;
-    // The picture of the splash Form6.
-    virtual void splashPictureClicked() = 0;
+    // The splash Form6 is dismissed: a click on it, a key, or its time is up.
+    virtual void splashDismissed() = 0;
     // Command1 of Form5 ("OK"), Form7 ("Ok"), Form11 ("OK"); Command2 of
     // Form11 ("Annulla").
     virtual void okClicked(FormId id) = 0;
@@ -163,6 +195,8 @@ class WindowEvents {
     // A picture file dropped on the main window or the zoom view (a full
     // path): opened as "&Apri" would open it.
     virtual void fileDropped(const QString& path) = 0;
+    // A key of ViewCommand.
+    virtual void viewCommand(ViewCommand command) = 0;
 };
 
 }  // namespace zolvik

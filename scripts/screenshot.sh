@@ -28,7 +28,7 @@ if [ "${1:-}" = "--inside" ]; then
     done
     (cd "$work" && exec "$zolvik" "$root/docs/picture.png") >"$work/log" 2>&1 &
     pids="$pids $!"
-    main=$(timeout 15 xdotool search --sync --onlyvisible --name '^Zolvik 2\.3$' | head -n 1)
+    main=$(timeout 15 xdotool search --sync --onlyvisible --name '^Zolvik [0-9.]+$' | head -n 1)
     [ -n "$main" ] || { cat "$work/log" >&2; echo "screenshot: no main window" >&2; exit 1; }
     # Click the splash away (the program's other window at start).
     for _ in $(seq 100); do

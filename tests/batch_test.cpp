@@ -16,6 +16,9 @@
 #include "pipeline/RunFrame.h"
 #include "platform/Canvas.h"
 #include "platform/Codec.h"
+#include "platform/Version.h"
+#include "support/ChildProcesses.h"
+#include "support/ParamNames.h"
 #include "support/TestProgram.h"
 
 namespace zolvik {
@@ -168,6 +171,10 @@ struct BadLine {
     const char* message;  // part of the one-line message
 };
 
+void PrintTo(const BadLine& x, std::ostream* os) {
+    *os << (x.args.isEmpty() ? QStringLiteral("no arguments") : x.args.join(' ')).toStdString();
+}
+
 class BatchBadLine : public BatchTest, public ::testing::WithParamInterface<BadLine> {};
 
 TEST_P(BatchBadLine, ExitsTwoWithOneLine) {
@@ -205,7 +212,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadLine{{"-j", "2", "a", "b"}, "--jobs needs --out-dir"},
         BadLine{{"--list", "-q"}, "--list takes no other arguments"},
         BadLine{{"a", "b", "--version"}, "--version takes no other arguments"},
-        BadLine{{"-q=1", "a", "b"}, "unknown option '-q=1'"}));
+        BadLine{{"-q=1", "a", "b"}, "unknown option '-q=1'"}),
+    test::PrintedName());
 
 TEST_F(BatchTest, UnknownEffectListsEveryName) {
     const Outcome o = run({"-e", "Specchio", "-e", "Nebbia", "a.bmp", "b.bmp"});
@@ -225,7 +233,7 @@ TEST_F(BatchTest, ListHelpAndVersion) {
 
     const Outcome version = run({"--version"});
     EXPECT_EQ(version.code, 0);
-    EXPECT_EQ(version.out, "zolvik-batch 2.3\n");
+    EXPECT_EQ(version.out, std::string("zolvik-batch ") + kVersion + "\n");
 
     const Outcome help = run({"--help"});
     EXPECT_EQ(help.code, 0);
@@ -609,6 +617,7 @@ Outcome runBinary(const QStringList& args, const QString& workingDir, const QStr
 }
 
 TEST_F(BatchTest, BinaryTakesRelativePathsFromTheCallersFolder) {
+    TEST_STARTS_CHILD_PROCESSES();
     const auto pixels = samplePixels(8, 6);
     writePicture("in.bmp", 8, 6, pixels);
     const Outcome o =
@@ -620,12 +629,14 @@ TEST_F(BatchTest, BinaryTakesRelativePathsFromTheCallersFolder) {
     EXPECT_EQ(got->pixels, runInProgram(8, 6, pixels, effectsNamed({"Specchio"})));
     EXPECT_FALSE(QFile::exists(path("elab.ser")));
 
-    EXPECT_EQ(runBinary({"--version"}, dir.path(), dataDir.path()).out, "zolvik-batch 2.3\n");
+    EXPECT_EQ(runBinary({"--version"}, dir.path(), dataDir.path()).out,
+              std::string("zolvik-batch ") + kVersion + "\n");
     EXPECT_EQ(runBinary({"-e", "Rotazione -90°", "--list"}, dir.path(), dataDir.path()).code, 2);
     EXPECT_EQ(runBinary({"missing.bmp", "x.bmp"}, dir.path(), dataDir.path()).code, 1);
 }
 
 TEST_F(BatchTest, BinaryReportsAFailedEffectAndWritesNothing) {
+    TEST_STARTS_CHILD_PROCESSES();
     // With the file size limited, the pixel dump of the run frame cannot be
     // written: the frame reports it and the chain stops there.
     const QString input = writePicture("in.bmp", 100, 100, samplePixels(100, 100));
@@ -651,6 +662,7 @@ TEST_F(BatchTest, BinaryReportsAFailedEffectAndWritesNothing) {
 }
 
 TEST_F(BatchTest, ParallelProcessesInOneFolderDoNotDisturbEachOther) {
+    TEST_STARTS_CHILD_PROCESSES();
     // Every process passes its picture through the pixel dump several times;
     // a dump shared through the working directory would mix the pictures.
     constexpr int kProcesses = 4;

@@ -1,11 +1,19 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QImageReader>
+#include <QPainter>
 #include <QTemporaryDir>
+#include <atomic>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "platform/Canvas.h"
 #include "platform/Codec.h"
+#include "platform/MemoryBudget.h"
+#include "support/PictureMakers.h"
+#include "support/TestProgram.h"
 
 namespace zolvik {
 namespace {
@@ -256,6 +264,221 @@ TEST(Codec, FailedSaveSaysWhichFile) {
     QString error;
     EXPECT_FALSE(saveBitmap(c, dir.filePath(QStringLiteral("no/such/folder/x.bmp")), &error));
     EXPECT_TRUE(error.contains(QStringLiteral("x.bmp"))) << error.toStdString();
+}
+
+// The pixels of a picture made in the test, written to a file and decoded.
+Canvas decodedBytes(const QByteArray& bytes, const char* name = "made.bmp") {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QLatin1String(name));
+    EXPECT_TRUE(test::writeFile(path, bytes));
+    const DecodeResult r = decodePicture(path);
+    EXPECT_TRUE(r.ok()) << r.error.toStdString();
+    Canvas c;
+    if (r.ok()) c.loadPicture(r.image);
+    return c;
+}
+
+// Each channel of a bit-field bitmap is scaled to 8 bits with rounding,
+// whatever the width of its mask: the largest value is 255, the middle one
+// the nearest of v * 255 / max.
+TEST(Codec, BitFieldChannelsAreScaledToEightBitsForEveryMaskWidth) {
+    const struct {
+        int bits;
+        int compression;  // 0 plain (5 bits a channel), 3 bit fields
+        std::uint32_t red, green, blue;
+        std::uint32_t white, mid;
+        int midRed, midGreen, midBlue;
+    } cases[] = {
+        {16, 0, 0, 0, 0, 0x7FFF, 0x4210, 132, 132, 132},                 // 5-5-5: 16 of 31
+        {16, 3, 0xF800, 0x07E0, 0x001F, 0xFFFF, 0x8410, 132, 130, 132},  // 5-6-5
+        {16, 3, 0x0F00, 0x00F0, 0x000F, 0x0FFF, 0x0888, 136, 136, 136},  // 4-4-4
+        {16, 3, 0x4000, 0x2000, 0x1000, 0x7000, 0x4000, 255, 0, 0},      // 1 bit each
+        {32, 3, 0xFF0000, 0xFF00, 0xFF, 0xFFFFFF, 0x807F01, 128, 127, 1},
+        {32, 3, 0x3FF00000, 0xFFC00, 0x3FF, 0x3FFFFFFF, 0x20080200, 128, 128, 128},  // 10 bits
+        {32, 3, 0x7, 0x38, 0x1C0, 0x1FF, 0x108, 0, 36, 146},  // 3 bits: 0, 1, 4 of 7
+    };
+    for (const auto& k : cases) {
+        const std::vector<std::uint32_t> masks =
+            k.compression == 3 ? std::vector<std::uint32_t>{k.red, k.green, k.blue}
+                               : std::vector<std::uint32_t>{};
+        const Canvas c = decodedBytes(
+            test::bitmapFile(2, 1, k.bits, k.compression, {}, {k.white, k.mid}, masks));
+        ASSERT_EQ(c.width(), 2);
+        const std::string where = "masks " + std::to_string(k.red) + "/" + std::to_string(k.green);
+        EXPECT_EQ(c.readPixel(0, 0), kWhite) << where;
+        EXPECT_EQ(c.readPixel(1, 0), packColor(k.midRed, k.midGreen, k.midBlue)) << where;
+    }
+}
+
+// Indices past the end of a bitmap's palette show black, the same on every
+// run, whatever the bits a pixel.
+TEST(Codec, BitmapIndicesPastThePaletteAreBlack) {
+    const std::vector<std::uint32_t> palette{0x112233, 0x445566};
+    const Color first = packColor(0x11, 0x22, 0x33), second = packColor(0x44, 0x55, 0x66);
+    for (const int bits : {1, 4, 8}) {
+        const std::uint32_t far = (1u << bits) - 1;
+        const std::vector<std::uint32_t> indices = bits == 1
+                                                       ? std::vector<std::uint32_t>{0, 1, 1, 0}
+                                                       : std::vector<std::uint32_t>{0, 1, 2, far};
+        // One colour for the 1-bit picture, two for the others.
+        const std::vector<std::uint32_t> used =
+            bits == 1 ? std::vector<std::uint32_t>{palette[0]} : palette;
+        const Canvas c = decodedBytes(test::bitmapFile(4, 1, bits, 0, used, indices));
+        ASSERT_EQ(c.width(), 4) << bits;
+        const std::vector<Color> want = bits == 1
+                                            ? std::vector<Color>{first, kBlack, kBlack, first}
+                                            : std::vector<Color>{first, second, kBlack, kBlack};
+        EXPECT_EQ(std::vector<Color>(c.pixels()), want) << bits << " bits";
+    }
+}
+
+// The made pictures of the damaged-file table, undamaged: the walk of the
+// GIF, the JPEG library's messages and the scan limit refuse nothing whole.
+TEST(Codec, WholeVersionsOfTheMadeDamagedPicturesDecode) {
+    EXPECT_EQ(decodedBytes(test::gifWithPixels(64), "whole.gif").readPixel(1, 0), kWhite);
+    EXPECT_EQ(decodedBytes(test::jpegTiff(64, 64, false), "whole.tif").width(), 64);
+    EXPECT_EQ(decodedBytes(test::progressiveJpeg(1), "scans64.jpg").width(), 16);
+}
+
+// Qt's reader of a format, with transparency shown over white as the
+// program always showed it: the pixels the program's own decoders keep.
+QImage qtReaderPixels(const QString& path) {
+    QImageReader reader(path);
+    reader.setDecideFormatFromContent(true);
+    QImage img = reader.read();
+    if (img.hasAlphaChannel()) {
+        QImage flat(img.size(), QImage::Format_RGB32);
+        flat.fill(Qt::white);
+        QPainter painter(&flat);
+        painter.drawImage(0, 0, img);
+        painter.end();
+        return flat;
+    }
+    return img.convertToFormat(QImage::Format_RGB32);
+}
+
+// The colours of a picture, row-major (what the canvas would hold).
+std::vector<Color> coloursOf(const QImage& image) {
+    Canvas c;
+    c.loadPicture(image);
+    return c.pixels();
+}
+
+// JPEG, PNG and WebP are decoded by the program itself now: every kind of
+// picture of them gives the pixels Qt's readers gave (16-bit channels,
+// greys, palettes, transparency, lossy and lossless).
+TEST(Codec, OwnDecodersGiveThePixelsOfQtsReaders) {
+    QTemporaryDir dir;
+    QImage colours(23, 11, QImage::Format_ARGB32);
+    for (int y = 0; y < 11; ++y)
+        for (int x = 0; x < 23; ++x)
+            colours.setPixel(x, y, qRgba(x * 11, y * 23, (x * y) % 256, 255 - x * 10));
+    QImage palette = colours.convertToFormat(QImage::Format_Indexed8);
+    QImage mono = colours.convertToFormat(QImage::Format_Mono);
+    const struct {
+        const char* name;
+        QImage picture;
+        const char* format;
+        int quality;
+    } cases[] = {
+        {"rgb.png", colours.convertToFormat(QImage::Format_RGB32), "png", -1},
+        {"argb.png", colours, "png", -1},
+        {"rgba64.png", colours.convertToFormat(QImage::Format_RGBA64), "png", -1},
+        {"rgbx64.png", colours.convertToFormat(QImage::Format_RGBX64), "png", -1},
+        {"grey8.png", colours.convertToFormat(QImage::Format_Grayscale8), "png", -1},
+        {"grey16.png", colours.convertToFormat(QImage::Format_Grayscale16), "png", -1},
+        {"palette.png", palette, "png", -1},
+        {"mono.png", mono, "png", -1},
+        {"rgb.jpg", colours.convertToFormat(QImage::Format_RGB32), "jpeg", 90},
+        {"grey.jpg", colours.convertToFormat(QImage::Format_Grayscale8), "jpeg", 75},
+        {"lossy.webp", colours, "webp", 80},
+        {"lossless.webp", colours, "webp", 100},
+    };
+    for (const auto& k : cases) {
+        const QString path = dir.filePath(QLatin1String(k.name));
+        ASSERT_TRUE(k.picture.save(path, k.format, k.quality)) << k.name;
+        const DecodeResult r = decodePicture(path);
+        ASSERT_TRUE(r.ok()) << k.name << ": " << r.error.toStdString();
+        EXPECT_EQ(coloursOf(r.image), coloursOf(qtReaderPixels(path))) << k.name;
+    }
+    for (const char* fixtureName : {"png8.png", "png32.png", "png48.png", "progressive.jpg",
+                                    "grey.jpg", "webp.webp", "interlaced.gif"}) {
+        const DecodeResult r = decodePicture(fixture(fixtureName));
+        EXPECT_EQ(coloursOf(r.image), coloursOf(qtReaderPixels(fixture(fixtureName))))
+            << fixtureName;
+    }
+}
+
+// Decoding keeps no state between calls: pictures of every format decoded
+// on several threads at once come out as they do one at a time.
+TEST(Codec, DecodesOnSeveralThreadsAtOnce) {
+    const char* names[] = {"bmp24.bmp",      "bmp8rle.bmp", "baseline.jpg", "progressive.jpg",
+                           "interlaced.gif", "png48.png",   "tiff.tif",     "webp.webp"};
+    std::vector<QImage> alone;
+    for (const char* name : names) alone.push_back(decodePicture(fixture(name)).image);
+    std::atomic<int> mismatches{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 8; ++t)
+        threads.emplace_back([&, t] {
+            for (int round = 0; round < 10; ++round)
+                for (std::size_t i = 0; i < std::size(names); ++i) {
+                    const std::size_t k = (i + static_cast<std::size_t>(t)) % std::size(names);
+                    if (decodePicture(fixture(names[k])).image != alone[k]) ++mismatches;
+                }
+        });
+    for (std::thread& th : threads) th.join();
+    EXPECT_EQ(mismatches, 0);
+}
+
+// An RGB TIFF whose channels are stored in separate planes has the pixels
+// of the same picture stored interleaved.
+TEST(Codec, TiffWithSeparatePlanesDecodesLikeInterleaved) {
+    const Canvas interleaved = decodedBytes(test::rgbTiff(7, 5, false), "contig.tif");
+    const Canvas planes = decodedBytes(test::rgbTiff(7, 5, true), "planes.tif");
+    ASSERT_EQ(interleaved.width(), 7);
+    EXPECT_EQ(
+        interleaved.readPixel(3, 2),
+        packColor(test::tiffSample(3, 2, 0), test::tiffSample(3, 2, 1), test::tiffSample(3, 2, 2)));
+    EXPECT_EQ(std::vector<Color>(planes.pixels()), std::vector<Color>(interleaved.pixels()));
+}
+
+// A header claiming more pixels than its format can code in the file's
+// bytes is refused as damaged; an explicit limit in megapixels lifts that
+// rule, and the formats that can honestly hold any ratio are not limited.
+TEST(Codec, PicturesClaimingMorePixelsThanTheirBytesHoldAreDamaged) {
+    setMaxMegapixels(std::nullopt);
+    qunsetenv("ZOLVIK_MAX_MEGAPIXELS");
+    QTemporaryDir dir;
+    const auto write = [&dir](const char* name, const QByteArray& bytes) {
+        const QString path = dir.filePath(QLatin1String(name));
+        EXPECT_TRUE(test::writeFile(path, bytes));
+        return path;
+    };
+    QByteArray jpeg = test::progressiveJpeg(1);  // about 1 KB
+    const qsizetype sof = jpeg.indexOf("\xFF\xC2");
+    ASSERT_GT(sof, 0);
+    jpeg[sof + 5] = static_cast<char>(3000 >> 8);  // 3000 x 3000
+    jpeg[sof + 6] = static_cast<char>(3000 & 0xFF);
+    jpeg[sof + 7] = static_cast<char>(3000 >> 8);
+    jpeg[sof + 8] = static_cast<char>(3000 & 0xFF);
+    QByteArray gif = test::gifWithPixels(64);
+    gif[6] = gif[8] = static_cast<char>(0xB8);  // a 3000 x 3000 screen
+    gif[7] = gif[9] = static_cast<char>(0x0B);
+    for (const QString& path : {write("claims.jpg", jpeg), write("claims.gif", gif)}) {
+        const DecodeResult r = decodePicture(path);
+        EXPECT_FALSE(r.ok());
+        EXPECT_TRUE(r.error.contains(QStringLiteral("danneggiata (dichiara 3000 x 3000 pixel")))
+            << r.error.toStdString();
+        EXPECT_TRUE(r.englishError.contains(QStringLiteral("claims 3000 x 3000 pixels")))
+            << r.englishError.toStdString();
+        setMaxMegapixels(100.0);
+        EXPECT_FALSE(decodePicture(path).error.contains(QStringLiteral("dichiara")));
+        setMaxMegapixels(std::nullopt);
+    }
+    // An animation's canvas may be far larger than its few frames.
+    const DecodeResult webp =
+        decodePicture(write("canvas.webp", test::animatedWebpHeader(3000, 3000)));
+    EXPECT_FALSE(webp.error.contains(QStringLiteral("dichiara"))) << webp.error.toStdString();
 }
 
 }  // namespace

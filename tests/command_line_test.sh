@@ -3,9 +3,9 @@
 # two FILEs or an unknown option are a usage error (status 2, one line and
 # the usage on stderr), before any window opens.
 #
-# usage: command_line_test.sh path/to/zolvik
+# usage: command_line_test.sh path/to/zolvik VERSION
 set -u
-zolvik=$1
+zolvik=$1 version=$2
 fail() {
     echo "command line: $*" >&2
     exit 1
@@ -15,7 +15,7 @@ out=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$zolvik" --help) ||
 printf '%s\n' "$out" | grep -q '^Uso: zolvik \[FILE\]' || fail "--help printed: $out"
 out=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$zolvik" --version) ||
     fail "--version without a display failed"
-[ "$out" = "zolvik 2.3" ] || fail "--version printed: $out"
+[ "$out" = "zolvik $version" ] || fail "--version printed: $out"
 
 for args in "a.png b.png" "--bogus" "-x a.png"; do
     # shellcheck disable=SC2086

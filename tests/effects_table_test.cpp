@@ -21,8 +21,9 @@ using test::TestProgram;
 // handler of its own (the effect is what it runs), and every visible entry
 // that is neither a title nor a separator does something when clicked.
 TEST(EffectsTable, MenuAndPaletteLeadBackToTheirRows) {
+    // (The number of rows is held to what the documents state: docs_test.cpp.)
     const auto table = effectsTable();
-    ASSERT_EQ(table.size(), 46u);
+    ASSERT_FALSE(table.empty());
     for (const EffectDef& def : table) {
         SCOPED_TRACE(def.procedure);
         EXPECT_EQ(effectByProcedure(def.procedure), &def);

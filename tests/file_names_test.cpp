@@ -461,7 +461,7 @@ TEST(ProgramFileNames, OpensAndSavesNamesThatAreNotUtf8) {
     EXPECT_EQ(f.p().m.PictureName, pathFromBytes("lat\xe9.bmp"));
     EXPECT_EQ(readablePath(f.t.ui.caption(FormId::Form2)), QStringLiteral("lat\\xE9.bmp   8x4"));
     // "percors.dat" keeps the bytes, and the next dialog starts from them.
-    EXPECT_EQ(readBytes(pathToBytes(f.startDir) + "/percors.dat"), '"' + real + "\"\r\n");
+    EXPECT_EQ(readBytes(pathToBytes(f.pathFile())), '"' + real + "\"\r\n");
     f.open(std::nullopt);
     ASSERT_EQ(f.t.ui.dialogs.size(), 2u);
     EXPECT_EQ(f.t.ui.dialogs[1].request.initialDir, path);

@@ -7,6 +7,7 @@
 
 #include "effects/EffectsTable.h"
 #include "pipeline/RunFrame.h"
+#include "support/ParamNames.h"
 #include "support/TestProgram.h"
 
 namespace zolvik {
@@ -79,7 +80,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Example{"RotazMeno", 4, 2, k4x2, {a, b, c, d, e, d, h, W_}},
                       Example{"RotazPiu", 4, 2, k4x2, {a, b, c, d, e, g, c, c}},
                       Example{"RotazMeno", 2, 4, k2x4, {a, b, c, f, e, e, g, e}},
-                      Example{"RotazPiu", 2, 4, k2x4, {a, b, c, g, e, h, g, W_}}));
+                      Example{"RotazPiu", 2, 4, k2x4, {a, b, c, g, e, h, g, W_}}),
+    test::PrintedName());
 
 const std::vector<Color> k4x3{a, b, c, d, e, f, g, h, i, j, k, l};
 
@@ -92,7 +94,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Example{"Sinvert_Click", 3, 1, {a, b, c}, {a, b, a}},
                       Example{"Desvert_Click", 3, 1, {a, b, c}, {c, b, c}},
                       Example{"Sinvert_Click", 4, 1, {a, b, c, d}, {a, b, b, a}},
-                      Example{"Desvert_Click", 1, 3, {a, b, c}, {a, b, c}}));
+                      Example{"Desvert_Click", 1, 3, {a, b, c}, {a, b, c}}),
+    test::PrintedName());
 
 // 3 x 4 with rows r0 = a b c, r1 = d e f, r2 = g h i, r3 = j k l.
 const std::vector<Color> k3x4{a, b, c, d, e, f, g, h, i, j, k, l};
@@ -103,7 +106,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Example{"Bottom_Click", 3, 4, k3x4, {g, h, i, g, h, i, j, k, l, j, k, l}},
                       Example{"Sini_Click", 4, 1, {a, b, c, d}, {a, a, b, b}},
                       Example{"Destro_Click", 4, 1, {a, b, c, d}, {c, c, d, d}},
-                      Example{"Sini_Click", 3, 1, {a, b, c}, {a, a, b}}));
+                      Example{"Sini_Click", 3, 1, {a, b, c}, {a, a, b}}),
+    test::PrintedName());
 
 const std::vector<Color> k4x4 = makePixels(4, 4, p);
 const std::vector<Color> k7x4 = makePixels(7, 4, p);
@@ -141,7 +145,8 @@ INSTANTIATE_TEST_SUITE_P(
                               {p(1, 1), p(1, 1), p(2, 1), p(2, 1), p(3, 1), p(3, 1), p(4, 1),  //
                                p(1, 1), p(1, 1), p(2, 1), p(2, 1), p(3, 1), p(3, 1), p(4, 1),  //
                                p(1, 2), p(1, 2), p(2, 2), p(2, 2), p(3, 2), p(3, 2), p(4, 2),  //
-                               p(1, 2), p(1, 2), p(2, 2), p(2, 2), p(3, 2), p(3, 2), p(4, 2)}}));
+                               p(1, 2), p(1, 2), p(2, 2), p(2, 2), p(3, 2), p(3, 2), p(4, 2)}}),
+    test::PrintedName());
 
 // --- closed forms on random pictures ---------------------------------------
 
@@ -213,9 +218,11 @@ INSTANTIATE_TEST_SUITE_P(
                                  [](int, int height, int x, int y) {
                                      return std::pair{x, 2 * y >= height ? height - 1 - y : y};
                                  }},
-                      ClosedForm{"Infer_Click", [](int, int height, int x, int y) {
+                      ClosedForm{"Infer_Click",
+                                 [](int, int height, int x, int y) {
                                      return std::pair{x, 2 * y < height ? height - 1 - y : y};
-                                 }}));
+                                 }}),
+    test::PrintedName());
 
 INSTANTIATE_TEST_SUITE_P(EdgeZooms, ClosedFormTest,
                          ::testing::Values(ClosedForm{"Top_Click",
@@ -230,9 +237,11 @@ INSTANTIATE_TEST_SUITE_P(EdgeZooms, ClosedFormTest,
                                                       [](int, int, int x, int y) {
                                                           return std::pair{x / 2, y};
                                                       }},
-                                           ClosedForm{"Destro_Click", [](int w, int, int x, int y) {
+                                           ClosedForm{"Destro_Click",
+                                                      [](int w, int, int x, int y) {
                                                           return std::pair{w / 2 + x / 2, y};
-                                                      }}));
+                                                      }}),
+                         test::PrintedName());
 
 INSTANTIATE_TEST_SUITE_P(
     BlockZooms, ClosedFormTest,
@@ -252,9 +261,11 @@ INSTANTIATE_TEST_SUITE_P(
                                  [](int w, int height, int x, int y) {
                                      return std::pair{w / 2 + x / 2, height / 2 + y / 2};
                                  }},
-                      ClosedForm{"Incentro_Click", [](int w, int height, int x, int y) {
+                      ClosedForm{"Incentro_Click",
+                                 [](int w, int height, int x, int y) {
                                      return std::pair{w / 4 + x / 2, height / 4 + y / 2};
-                                 }}));
+                                 }}),
+    test::PrintedName());
 
 // --- reflections ------------------------------------------------------------
 
@@ -458,7 +469,8 @@ INSTANTIATE_TEST_SUITE_P(
                       WhiteCase{"RotazPiu", 4, 9, {{1, 8}, {2, 8}, {3, 8}}},
                       // More than four times as tall (wide): negative indices.
                       WhiteCase{"RotazMeno", 2, 9, {{1, 8}}},
-                      WhiteCase{"RotazPiu", 9, 2, {{8, 1}}}));
+                      WhiteCase{"RotazPiu", 9, 2, {{8, 1}}}),
+    test::PrintedName());
 
 TEST(QuarterTurns, NegativeIndexNeighboursReadTheRoundedHalf) {
     const auto tall = randomPicture(2, 9, 5);
@@ -511,7 +523,8 @@ INSTANTIATE_TEST_SUITE_P(Geometric, Progress,
                                            ProgressCase{"Top_Click", 0, 400, 2, false},
                                            ProgressCase{"Sini_Click", 0, 400, 1, true},
                                            ProgressCase{"Destro_Click", 0, 400, 1, false},
-                                           ProgressCase{"Incentro_Click", 0, 400, 2, false}));
+                                           ProgressCase{"Incentro_Click", 0, 400, 2, false}),
+                         test::PrintedName());
 
 }  // namespace
 }  // namespace zolvik

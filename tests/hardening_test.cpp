@@ -30,6 +30,8 @@
 #include "platform/MemoryBudget.h"
 #include "platform/Paths.h"
 #include "platform/TextFile.h"
+#include "support/ChildProcesses.h"
+#include "support/PictureMakers.h"
 #include "support/TestProgram.h"
 
 namespace zolvik {
@@ -68,7 +70,7 @@ void withinSeconds(int seconds, const std::function<void()>& body) {
 
 struct DamagedCase {
     const char* name;     // written under this name
-    const char* fixture;  // the picture it is made from
+    const char* fixture;  // the picture it is made from; nullptr: made by `damage`
     std::function<void(QByteArray&)> damage;
     const char* italian;  // in the program's message
     const char* english;  // in zolvik-batch's line
@@ -135,6 +137,36 @@ std::vector<DamagedCase> damagedCases() {
         {"huge.jpg", "baseline.jpg", [](QByteArray& b) { claimJpegSize(b, 32767, 32767); },
          "32767 x 32767 pixel (1073.7 megapixel) supera il limite di 4 megapixel",
          "above the limit of 4 megapixels"},
+        // The same for an animation: its canvas counts, before any frame.
+        {"huge_canvas.webp", nullptr,
+         [](QByteArray& b) { b = test::animatedWebpHeader(30000, 30000); },
+         "30000 x 30000 pixel (900.0 megapixel) supera il limite di 4 megapixel",
+         "above the limit of 4 megapixels"},
+        // LZW data that ends (end code) after 2 of its 64 pixels.
+        {"early_end.gif", nullptr, [](QByteArray& b) { b = test::gifWithPixels(2); },
+         "danneggiata (i dati del primo fotogramma", "damaged (the first frame's data"},
+        // JPEG data inside a TIFF that ends halfway: the JPEG library's
+        // warning counts.
+        {"corrupt_jpeg.tif", nullptr, [](QByteArray& b) { b = test::jpegTiff(64, 64, true); },
+         "danneggiata (TIFF warning: JPEGLib", "damaged (TIFF warning: JPEGLib"},
+        // A progressive JPEG of 127 scans, above the limit of 100.
+        {"scans.jpg", nullptr, [](QByteArray& b) { b = test::progressiveJpeg(2); },
+         "danneggiata (più di 100 scansioni)", "damaged (more than 100 scans)"},
+        // An OS/2 bitmap (12-byte header) whose rows are cut short.
+        {"os2_cut.bmp", nullptr,
+         [](QByteArray& b) {
+             b = QByteArray::fromHex(
+                 "424d0000000000000000"
+                 "1a020000"
+                 "0c000000"
+                 "0400"
+                 "0400"
+                 "0100"
+                 "0800");
+             b += QByteArray(256 * 3, '\x40');  // the palette
+             b += QByteArray(4 * 2, '\x01');    // two of the four rows
+         },
+         "incompleta", "incomplete"},
     };
 }
 
@@ -145,7 +177,7 @@ class DamagedPictures : public ::testing::Test {
     void TearDown() override { setMaxMegapixels(std::nullopt); }
 
     QString make(const DamagedCase& c) {
-        QByteArray bytes = fixtureBytes(c.fixture);
+        QByteArray bytes = c.fixture ? fixtureBytes(c.fixture) : QByteArray();
         c.damage(bytes);
         const QString path = dir.filePath(QLatin1String(c.name));
         EXPECT_TRUE(writeFile(path, bytes));
@@ -188,6 +220,45 @@ TEST_F(DamagedPictures, LeaveTheProgramsPictureAndNoBatchOutput) {
         EXPECT_EQ(std::count(line.begin(), line.end(), '\n'), 1) << line;
         EXPECT_FALSE(QFile::exists(output));
     }
+}
+
+// A run-length bitmap made sparse to 40 GB (a few KB on disk): refused at
+// once from its size, before any of it is read, in both programs; over a
+// modified picture the open command shows the message and keeps it.
+TEST(SparseBitmap, IsRefusedBeforeItIsReadAndTheModifiedPictureStays) {
+    setMaxMegapixels(std::nullopt);
+    qunsetenv("ZOLVIK_MAX_MEGAPIXELS");
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("sparse.bmp"));
+    ASSERT_TRUE(
+        test::writeSparseFile(path, fixtureBytes("bmp8rle.bmp").left(1100), qint64{40} << 30));
+    QElapsedTimer timer;
+    timer.start();
+    const DecodeResult r = decodePicture(path);
+    EXPECT_LT(timer.elapsed(), 5000);  // a generous bound: the file is never read
+    EXPECT_FALSE(r.ok());
+    EXPECT_TRUE(
+        r.error.contains(QStringLiteral("il file misura 42.9 GB, più di qualsiasi "
+                                        "immagine BMP")))
+        << r.error.toStdString();
+    EXPECT_TRUE(r.englishError.contains(QStringLiteral("larger than any BMP picture")))
+        << r.englishError.toStdString();
+
+    TestProgram t;
+    t.loadPixels(3, 2, {1, 2, 3, 4, 5, 6});
+    t.p().m.Modified = 1;
+    t.ui.messageAnswers.push_back(MsgAnswer::No);  // "Salvare i cambiamenti ...?"
+    openPath(t.p(), path);
+    EXPECT_EQ(t.pixels(), (std::vector<Color>{1, 2, 3, 4, 5, 6}));
+    EXPECT_EQ(t.p().m.Modified, 1);
+    ASSERT_EQ(t.ui.messages.size(), 2u);  // the question, then the refusal
+    EXPECT_TRUE(t.ui.messages[1].text.contains(QStringLiteral("sparse.bmp")));
+
+    std::ostringstream out, err;
+    batch::Io io{out, err, false, dir.path()};
+    EXPECT_EQ(batch::run({path, dir.filePath(QStringLiteral("out.bmp"))}, io), 1);
+    const std::string line = err.str();
+    EXPECT_EQ(std::count(line.begin(), line.end(), '\n'), 1) << line;
 }
 
 TEST(MemoryBudget, RefusesWhatTheMachineCannotHoldWithBothFigures) {
@@ -259,6 +330,7 @@ class HostilePlaces : public ::testing::Test {
 };
 
 TEST_F(HostilePlaces, FifosAndDevicesAreNeitherWaitedOnNorReplaced) {
+    TEST_STARTS_CHILD_PROCESSES();
     const QString good = QStringLiteral(ZOLVIK_TEST_DATA "/bmp24.bmp");
     // A device node of our own: /dev/null's numbers, in the temporary folder.
     const QString device = path("device");
@@ -303,6 +375,7 @@ TEST_F(HostilePlaces, FifosAndDevicesAreNeitherWaitedOnNorReplaced) {
 }
 
 TEST_F(HostilePlaces, StoredTextFilesAsFifosOrEndlessAreNotWaitedOn) {
+    TEST_STARTS_CHILD_PROCESSES();
     // "valori.tip" as a FIFO: the values read as 0, the run goes on.
     ASSERT_TRUE(QDir().mkpath(path("data/zolvik")));
     ASSERT_EQ(::mkfifo(QFile::encodeName(path("data/zolvik/valori.tip")).constData(), 0600), 0);
@@ -315,7 +388,7 @@ TEST_F(HostilePlaces, StoredTextFilesAsFifosOrEndlessAreNotWaitedOn) {
     ASSERT_EQ(::mkfifo(QFile::encodeName(values).constData(), 0600), 0);
     withinSeconds(20, [&] { LeggiValori(t.p()); });
     EXPECT_EQ(t.p().m.Valori[1], 0.0);
-    // "percors.dat" as a FIFO in the start-up folder, and a file without end.
+    // "percors.dat" as a FIFO, and a file without end.
     const QString pathFile = fifo("percors.dat");
     withinSeconds(20, [&] { EXPECT_FALSE(readFields(pathFile, 1)); });
     ASSERT_EQ(::unlink(QFile::encodeName(values).constData()), 0);
@@ -344,6 +417,7 @@ TEST_F(HostilePlaces, TextFilesReplaceAPlantedLinkNotItsTarget) {
 }
 
 TEST_F(HostilePlaces, BatchNeverMakesTheDataFolder) {
+    TEST_STARTS_CHILD_PROCESSES();
     const Run r =
         batch({"-e", "Vetro", QStringLiteral(ZOLVIK_TEST_DATA "/bmp24.bmp"), path("out.bmp")},
               path("nodata"));
@@ -381,6 +455,15 @@ TEST_F(HostilePlaces, RunFolderOnlyUnderAFolderOthersCannotWrite) {
 // --- termination and stale run folders ------------------------------------------
 
 TEST_F(HostilePlaces, StaleRunFoldersGoAndFoldersInUseStay) {
+    // Under a runtime folder of its own: in the shared temporary folder, a
+    // test starting beside it could be removing the stale folder right then.
+    struct ScopedRuntime {
+        const QByteArray saved = qgetenv("XDG_RUNTIME_DIR");
+        explicit ScopedRuntime(const QString& folder) {
+            qputenv("XDG_RUNTIME_DIR", QFile::encodeName(folder));
+        }
+        ~ScopedRuntime() { qputenv("XDG_RUNTIME_DIR", saved); }
+    } scopedRuntime(runtime.path());
     Paths inUse = Paths::create(dir.path());
     ASSERT_TRUE(inUse.isValid());
     const QString base = QFileInfo(inUse.runFolder()).path();
@@ -405,6 +488,7 @@ TEST_F(HostilePlaces, StaleRunFoldersGoAndFoldersInUseStay) {
 }
 
 TEST_F(HostilePlaces, SignalsEndBatchRunsWithoutLeavingTheRunFolder) {
+    TEST_STARTS_CHILD_PROCESSES();
     // A picture big enough for the chain to take a while.
     TestProgram t;
     const int w = 1500, h = 1200;

@@ -4,6 +4,7 @@
 
 #include "effects/EffectsTable.h"
 #include "pipeline/RunFrame.h"
+#include "support/ParamNames.h"
 #include "support/TestProgram.h"
 
 namespace zolvik {
@@ -18,6 +19,10 @@ struct MirrorCase {
     const char* procedure;
     std::vector<Color> expected;
 };
+
+void PrintTo(const MirrorCase& x, std::ostream* os) {
+    *os << x.procedure;
+}
 
 class MirrorTest : public ::testing::TestWithParam<MirrorCase> {};
 
@@ -34,7 +39,8 @@ TEST_P(MirrorTest, ThreeByTwo) {
 INSTANTIATE_TEST_SUITE_P(Mirrors, MirrorTest,
                          ::testing::Values(MirrorCase{"Specchio_Click", {c, b, a, f, e, d}},
                                            MirrorCase{"CapovSpec", {d, e, f, a, b, c}},
-                                           MirrorCase{"Capov_Click", {f, e, d, c, b, a}}));
+                                           MirrorCase{"Capov_Click", {f, e, d, c, b, a}}),
+                         test::PrintedName());
 
 }  // namespace
 }  // namespace zolvik

@@ -5,6 +5,7 @@
 
 #include "effects/mosaic/Mosaic.h"
 #include "pipeline/RunFrame.h"
+#include "support/ParamNames.h"
 #include "support/TestProgram.h"
 
 namespace zolvik {
@@ -397,6 +398,10 @@ struct MixCase {
     std::vector<const char*> rows;
 };
 
+void PrintTo(const MixCase& x, std::ostream* os) {
+    *os << x.procedure << " " << x.w << "x" << x.h;
+}
+
 class MixTest : public ::testing::TestWithParam<MixCase> {};
 
 TEST_P(MixTest, WorkedExample) {
@@ -422,7 +427,8 @@ INSTANTIATE_TEST_SUITE_P(
                       MixCase{"MixMultif", 4, 3, {"a0 d0 c0 b0", "a2 b2 c2 d2", "a2 d2 c2 b2"}},
                       MixCase{"MixVert", 5, 2, {"a0 e0 c0 c0 e0", "a1 e1 c1 c1 e1"}},
                       MixCase{"MixVert", 1, 3, {"a0", "a1", "a2"}},
-                      MixCase{"MixOriz", 3, 1, {"a0 b0 c0"}}));
+                      MixCase{"MixOriz", 3, 1, {"a0 b0 c0"}}),
+    test::PrintedName());
 
 // --- All of them ----------------------------------------------------------------
 

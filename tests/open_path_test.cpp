@@ -42,7 +42,7 @@ QStringList snapshot(PictureFiles& f) {
     for (const auto& msg : f.t.ui.messages) add(QStringLiteral("message: ") + msg.text);
     for (const auto& d : f.t.ui.dialogs)
         if (d.save) add(QStringLiteral("save dialog"));
-    QFile pathFile(f.startDir + QStringLiteral("/percors.dat"));
+    QFile pathFile(f.pathFile());
     add(QStringLiteral("percors.dat=") + (pathFile.open(QIODevice::ReadOnly)
                                               ? QString::fromUtf8(pathFile.readAll())
                                               : QStringLiteral("(none)")));

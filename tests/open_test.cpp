@@ -1,10 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
+#include "picture/History.h"
 #include "picture/Open.h"
 #include "pipeline/RunFrame.h"
 #include "platform/Codec.h"
+#include "platform/PictureFormats.h"
+#include "support/ParamNames.h"
 #include "support/PictureFiles.h"
 
 namespace zolvik {
@@ -28,7 +33,7 @@ struct Opened : PictureFiles {
 TEST(Open, FirstOpenLoadsThePictureAndSizesTheWindows) {
     PictureFiles f;
     const QString mare = f.picture(QStringLiteral("open_300x200.jpg"), QStringLiteral("mare.jpg"));
-    ASSERT_FALSE(QFile::exists(f.startDir + QStringLiteral("/percors.dat")));
+    ASSERT_FALSE(QFile::exists(f.pathFile()));
     f.open(mare);
     Program& p = f.p();
     HeadlessWindowSide& ui = f.t.ui;
@@ -38,14 +43,15 @@ TEST(Open, FirstOpenLoadsThePictureAndSizesTheWindows) {
     EXPECT_FALSE(ui.dialogs[0].save);
     EXPECT_EQ(ui.dialogs[0].request.initialDir, QString());
     EXPECT_EQ(ui.dialogs[0].request.fileName, QString());
-    EXPECT_EQ(ui.dialogs[0].request.filter,
-              QStringLiteral("(*.Bmp) (*.Jpg) (*.Gif) |*.bmp;*.jpg;*.gif|"
-                             "(*.Png) (*.Tif) (*.Webp) |*.png;*.tif;*.tiff;*.webp|"));
+    EXPECT_EQ(ui.dialogs[0].request.filter, openDialogFilter());
     EXPECT_TRUE(ui.messages.empty());
 
-    // "percors.dat" in the start-up folder holds the path in quotes.
-    EXPECT_EQ(fileBytes(f.startDir + QStringLiteral("/percors.dat")),
-              QByteArray("\"") + mare.toUtf8() + "\"\r\n");
+    // "percors.dat" in the data folder holds the path in quotes; nothing is
+    // left in the folder the program was started from.
+    EXPECT_EQ(fileBytes(f.pathFile()), QByteArray("\"") + mare.toUtf8() + "\"\r\n");
+    EXPECT_EQ(QFileInfo(f.pathFile()).absolutePath(),
+              QFileInfo(p.paths.valuesFile()).absolutePath());
+    EXPECT_TRUE(QDir(f.startDir).isEmpty());
     EXPECT_EQ(p.workingDir, p.paths.runFolder());
 
     EXPECT_EQ(p.m.ImgWidth, 300);
@@ -90,7 +96,7 @@ TEST(Open, FirstOpenLoadsThePictureAndSizesTheWindows) {
 TEST(Open, NextOpenStartsFromTheRememberedPath) {
     PictureFiles f;
     const QString remembered = f.path(QStringLiteral("altro/mare.jpg"));
-    QFile pathFile(f.startDir + QStringLiteral("/percors.dat"));
+    QFile pathFile(f.pathFile());
     ASSERT_TRUE(pathFile.open(QIODevice::WriteOnly));
     pathFile.write(QByteArray("\"") + remembered.toUtf8() + "\"\r\n");
     pathFile.close();
@@ -119,15 +125,45 @@ TEST(Open, DecodesGifPixelsExactly) {
     EXPECT_EQ(f.t.ui.form(FormId::Form2).caption, QStringLiteral("FOTO.GIF   4x3"));
 }
 
-TEST(Open, ChoosingThePictureAlreadyOpenReloadsNothing) {
+// An accepted dialog opens the chosen file fresh from disk, also when it is
+// the name the dialog held.
+TEST(Open, ChoosingThePictureAlreadyOpenReloadsItFromDisk) {
     Opened f;
+    const Color fromFile = f.p().canvas.readPixel(0, 0);
     f.p().canvas.setPixel(0, 0, 0x123456);
     f.p().m.ZoomFactor = 1.3;
     f.open(f.mare);
     // The dialog was offered the name it held.
     EXPECT_EQ(f.t.ui.dialogs.back().request.fileName, f.mare);
-    EXPECT_EQ(f.p().canvas.readPixel(0, 0), 0x123456);
-    EXPECT_EQ(f.p().m.ZoomFactor, 1.3);
+    EXPECT_EQ(f.p().canvas.readPixel(0, 0), fromFile);
+    EXPECT_EQ(f.p().m.ZoomFactor, 1);
+}
+
+// Modified, No to the question, the same file chosen again: the file is
+// shown, Originale brings it back after an effect, and the captions keep
+// its name.
+TEST(Open, NoThenTheSameFileShowsTheFileAndKeepsItsName) {
+    Opened f;
+    Program& p = f.p();
+    const std::vector<Color> photo = p.canvas.pixels();
+    runProcedure(p, "Specchio_Click");
+    p.canvas.setPixel(0, 0, 0x123456);
+    ASSERT_EQ(p.m.Modified, 1);
+    f.open(f.mare, {MsgAnswer::No});
+    EXPECT_EQ(p.canvas.pixels(), photo);
+    EXPECT_EQ(p.m.Modified, 0);
+    EXPECT_EQ(p.m.LastPath, f.mare);
+    EXPECT_EQ(p.m.OriginalPath, f.mare);
+    EXPECT_EQ(p.m.PictureName, QStringLiteral("mare.jpg"));
+    EXPECT_EQ(f.t.ui.caption(FormId::Form9), QStringLiteral("mare.jpg  (300 x 200) - 100%"));
+
+    p.canvas.setPixel(0, 0, 0x123456);  // the picture is one colour: a mark that Capovolgi moves
+    runProcedure(p, "Capov_Click");
+    EXPECT_NE(p.canvas.pixels(), photo);
+    EXPECT_TRUE(f.t.ui.caption(FormId::Form9).startsWith(QStringLiteral("mare.jpg  (")));
+    Orig_Click(p, kOrig);
+    EXPECT_EQ(p.canvas.pixels(), photo);
+    EXPECT_EQ(f.t.ui.caption(FormId::Form2), QStringLiteral("mare.jpg   300x200"));
 }
 
 TEST(Open, SaveQuestionNamesTheSavedPath) {
@@ -140,7 +176,7 @@ TEST(Open, SaveQuestionNamesTheSavedPath) {
     ASSERT_EQ(f.t.ui.messages.size(), 2u);
     const auto& first = f.t.ui.messages[0];
     EXPECT_EQ(first.text, QStringLiteral("Salvare i cambiamenti del file elaborato?"));
-    EXPECT_EQ(first.buttons, MsgButtons::YesNo);
+    EXPECT_EQ(first.buttons, MsgButtons::YesNoCancel);
     EXPECT_EQ(first.icon, MsgIcon::Question);
     EXPECT_EQ(first.title, QStringLiteral("Messaggio!"));
     EXPECT_EQ(f.t.ui.messages[1].text,
@@ -264,8 +300,7 @@ TEST(Open, MissingFileIsReportedAndForgetsThePreviousName) {
     EXPECT_EQ(p.m.EffectCount, 0);
     EXPECT_EQ(p.m.ImgWidth, 300);
     // "percors.dat" still remembers the picture last chosen for real.
-    EXPECT_EQ(fileBytes(f.startDir + QStringLiteral("/percors.dat")),
-              QByteArray("\"") + f.mare.toUtf8() + "\"\r\n");
+    EXPECT_EQ(fileBytes(f.pathFile()), QByteArray("\"") + f.mare.toUtf8() + "\"\r\n");
 }
 
 TEST(Open, PathEndingInSlashNamesNoPicture) {
@@ -317,6 +352,10 @@ struct BadFile {
     QByteArray (*contents)();
 };
 
+void PrintTo(const BadFile& x, std::ostream* os) {
+    *os << x.name;
+}
+
 QByteArray garbage() {
     return QByteArray("this is not a picture at all");
 }
@@ -366,14 +405,19 @@ TEST_P(OpenBadFile, IsReportedAndThePreviousPictureStays) {
 
 INSTANTIATE_TEST_SUITE_P(Files, OpenBadFile,
                          ::testing::Values(BadFile{"rotto.jpg", garbage},
-                                           BadFile{"largo.bmp", tooWide}));
+                                           BadFile{"largo.bmp", tooWide}),
+                         test::PrintedName());
 
-TEST(Open, UnwritableStartFolderDoesNotStopTheOpen) {
+TEST(Open, UnusableDataFolderDoesNotStopTheOpen) {
     PictureFiles f;
-    f.p().m.StartDir = f.path(QStringLiteral("manca"));
+    // A plain file where the data folder should be: it cannot be made.
+    const QString data = f.p().paths.dataFolder();
+    ASSERT_TRUE(QDir(data).removeRecursively());
+    ASSERT_TRUE(test::writeFile(data, "not a folder"));
     f.open(f.picture(QStringLiteral("open_300x200.jpg"), QStringLiteral("mare.jpg")));
     EXPECT_EQ(f.p().m.ImgWidth, 300);
     EXPECT_TRUE(f.t.ui.messages.empty());
+    EXPECT_TRUE(QDir(f.startDir).isEmpty());
 }
 
 TEST(Open, EffectAfterOpeningRefreshesTheZoomViewAtItsZoom) {

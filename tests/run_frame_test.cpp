@@ -9,6 +9,7 @@
 #include "pipeline/EffectRun.h"
 #include "pipeline/RunFrame.h"
 #include "platform/Codec.h"
+#include "support/ParamNames.h"
 #include "support/TestProgram.h"
 
 namespace zolvik {
@@ -149,6 +150,10 @@ struct AvanzaCase {
     const char* suffix;
 };
 
+void PrintTo(const AvanzaCase& x, std::ostream* os) {
+    *os << "height " << x.height << " row " << x.row;
+}
+
 class AvanzaTest : public ::testing::TestWithParam<AvanzaCase> {};
 
 TEST_P(AvanzaTest, BarAndCaption) {
@@ -176,7 +181,8 @@ INSTANTIATE_TEST_SUITE_P(Rows, AvanzaTest,
                                            // An outer loop over columns twice as wide as high.
                                            AvanzaCase{480, 700, 400, "  (100%)"},
                                            AvanzaCase{480, -3, 0, "  (0%)"},
-                                           AvanzaCase{3, 1, 133, "  (33%)"}));
+                                           AvanzaCase{3, 1, 133, "  (33%)"}),
+                         test::PrintedName());
 
 // --- failures ----------------------------------------------------------------
 
@@ -436,8 +442,11 @@ TEST_P(MirrorProperties, InvolutionsCompositionAndNoLostPixel) {
 
 INSTANTIATE_TEST_SUITE_P(Sizes, MirrorProperties,
                          ::testing::Values(std::pair{1, 1}, std::pair{1, 7}, std::pair{9, 1},
-                                           std::pair{7, 5}, std::pair{64, 33},
-                                           std::pair{900, 700}));
+                                           std::pair{7, 5}, std::pair{64, 33}, std::pair{900, 700}),
+                         [](const auto& test) {
+                             return std::to_string(test.param.first) + "x" +
+                                    std::to_string(test.param.second);
+                         });
 
 }  // namespace
 }  // namespace zolvik

@@ -4,6 +4,7 @@
 
 #include "app/Form1.h"
 #include "picture/Save.h"
+#include "platform/Canvas.h"
 #include "platform/Codec.h"
 #include "support/PictureFiles.h"
 
@@ -49,19 +50,83 @@ TEST(Save, LastFourCharactersBecomeBmp) {
         EXPECT_EQ(bitmapPathFor(QString::fromUtf8(name)), QString::fromUtf8(path)) << name;
 }
 
+TEST(Save, EncodedFormatsKeepTheirEndingAndEverythingElseIsABitmap) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"/foto/mare.png", "/foto/mare.png"},
+        {"/foto/mare.JPG", "/foto/mare.JPG"},
+        {"/foto/foto.jpeg", "/foto/foto.jpeg"},
+        {"/foto/a.webp", "/foto/a.webp"},
+        {"/foto/a.tif", "/foto/a.tif"},
+        {"/foto/a.Tiff", "/foto/a.Tiff"},
+        {"/foto/mare.gif", "/foto/mare.bmp"},
+        {"/foto/mare.bmp", "/foto/mare.bmp"},
+        {"/foto.png/mare.bmp", "/foto.png/mare.bmp"},
+        {"abc", ""},
+    };
+    for (const auto& [name, path] : cases)
+        EXPECT_EQ(savePathFor(QString::fromUtf8(name)), QString::fromUtf8(path)) << name;
+}
+
+TEST(Save, SuggestsThePicturesNameAsABitmap) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"mare.jpg", "mare.bmp"},
+        {"mare", "mare.bmp"},
+        {"a.b.png", "a.b.bmp"},
+        {".nascosta", ".nascosta.bmp"},
+        {"", ""},
+    };
+    for (const auto& [name, suggested] : cases)
+        EXPECT_EQ(suggestedSaveName(QString::fromUtf8(name)), QString::fromUtf8(suggested)) << name;
+}
+
+// Each format the dialog offers writes that format; the lossless ones give
+// back the canvas's pixels, JPEG its size.
+TEST(Save, EveryOfferedFormatReopensWithTheCanvasSize) {
+    const struct {
+        const char* name;
+        QByteArray magic;
+        bool lossless;
+    } cases[] = {
+        {"out.png", "\x89PNG", true}, {"out.jpg", "\xFF\xD8\xFF", false},
+        {"out.webp", "RIFF", true},   {"out.tif", "II*", true},
+        {"out.bmp", "BM", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Changed f;
+        Program& p = f.p();
+        const QString target = f.path(QString::fromLatin1(c.name));
+        ASSERT_TRUE(f.save({target}));
+        EXPECT_EQ(p.m.SavedPath, target);
+        EXPECT_EQ(fileBytes(target).left(c.magic.size()), c.magic);
+        const DecodeResult back = decodePicture(target);
+        ASSERT_TRUE(back.ok()) << back.englishError.toStdString();
+        EXPECT_EQ(back.image.size(), QSize(4, 3));
+        if (c.lossless) {
+            Canvas reread;
+            ASSERT_TRUE(reread.loadPicture(back.image));
+            EXPECT_EQ(reread.pixels(), p.canvas.pixels());
+        }
+    }
+}
+
 TEST(Save, WritesATwentyFourBitBitmapThatReopensWithTheSamePixels) {
     Changed f;
     Program& p = f.p();
-    const QString typed = f.path(QStringLiteral("mare.jpg"));
+    const QString typed = f.path(QStringLiteral("mare.gif"));
     const QString target = f.path(QStringLiteral("mare.bmp"));
+    const int busyBefore = f.t.ui.busyRuns;
     ASSERT_TRUE(f.save({typed}));
+    // The file is written while the windows stay drawn (off their thread).
+    EXPECT_EQ(f.t.ui.busyRuns, busyBefore + 1);
 
     ASSERT_EQ(f.t.ui.dialogs.size(), 2u);
     const FileDialogRequest& req = f.t.ui.dialogs[1].request;
     EXPECT_TRUE(f.t.ui.dialogs[1].save);
-    EXPECT_EQ(req.fileName, QString());
+    // The name field suggests the picture's name as a bitmap.
+    EXPECT_EQ(req.fileName, QStringLiteral("mare.bmp"));
     EXPECT_EQ(req.defaultExt, QStringLiteral("bmp"));
-    EXPECT_EQ(req.filter, QStringLiteral("Bitmap (*.bmp)"));
+    EXPECT_TRUE(req.filter.startsWith(QStringLiteral("Bitmap (*.bmp)|")));
     EXPECT_TRUE(f.t.ui.messages.empty());
 
     const QByteArray bytes = fileBytes(target);
@@ -80,11 +145,12 @@ TEST(Save, SavingUpdatesNameCaptionAndState) {
     Program& p = f.p();
     const QString typed = f.path(QStringLiteral("foto.jpeg"));
     ASSERT_TRUE(f.save({typed}));
-    const QString target = f.path(QStringLiteral("foto..bmp"));
+    const QString target = typed;
     EXPECT_TRUE(QFile::exists(target));
     EXPECT_EQ(p.m.SavedPath, target);
-    EXPECT_EQ(p.m.PictureName, QStringLiteral("foto..bmp"));
-    EXPECT_EQ(f.t.ui.form(FormId::Form2).caption, QStringLiteral("foto..bmp"));
+    EXPECT_EQ(p.m.PictureName, QStringLiteral("foto.jpeg"));
+    EXPECT_EQ(f.t.ui.form(FormId::Form2).caption, QStringLiteral("foto.jpeg"));
+    EXPECT_EQ(f.t.ui.form(FormId::Form9).caption, QStringLiteral("foto.jpeg  (4 x 3) - 100%"));
     EXPECT_EQ(p.m.Modified, 0);
     EXPECT_EQ(p.m.EffectCount, 2);
     EXPECT_FALSE(f.t.ui.menuEnabled(kSalva));

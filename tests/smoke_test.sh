@@ -29,9 +29,9 @@ fail() {
 "$zolvik" >"$work/log" 2>&1 &
 pid=$!
 
-# The main window is "Zolvik 2.3"; the splash, without a caption, is the
-# program's other visible window.
-main=$(timeout 15 xdotool search --sync --onlyvisible --name '^Zolvik 2\.3$' | head -n 1)
+# The main window is "Zolvik" and the version; the splash, without a
+# caption, is the program's other visible window.
+main=$(timeout 15 xdotool search --sync --onlyvisible --name '^Zolvik [0-9.]+$' | head -n 1)
 [ -n "$main" ] || fail "the main window did not appear"
 others() {
     for w in $(xdotool search --onlyvisible --class '^zolvik$' 2>/dev/null); do
@@ -47,7 +47,7 @@ done
 [ -n "$splash" ] || fail "the splash window did not appear"
 sleep 1
 
-# A click on the picture, well away from the "2.3" label.
+# A click on the picture, well away from the version label.
 xdotool mousemove --window "$splash" 80 250 click 1
 for _ in $(seq 50); do
     [ -z "$(others)" ] && break

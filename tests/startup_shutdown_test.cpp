@@ -6,6 +6,7 @@
 #include "app/Form1.h"
 #include "app/MenuTable.h"
 #include "platform/Codec.h"
+#include "platform/Version.h"
 #include "support/TestProgram.h"
 
 namespace zolvik {
@@ -116,13 +117,13 @@ TEST(StartUp, ShowsTheSplashModallyBehindNothingAndPreparesNothingElse) {
         ASSERT_EQ(id, FormId::Form6);
         mainVisibleBehindSplash = t.ui.isVisible(FormId::Form1);
         splash = t.ui.geometry(FormId::Form6);
-        t.p().splashPictureClicked();
+        t.p().splashDismissed();
     };
     Form1_Load(t.p());
     EXPECT_TRUE(mainVisibleBehindSplash);
     EXPECT_EQ(t.ui.modalShows, std::vector<FormId>{FormId::Form6});
     EXPECT_FALSE(t.ui.isLoaded(FormId::Form6));
-    EXPECT_EQ(t.ui.caption(FormId::Form1), QStringLiteral("Zolvik 2.3"));
+    EXPECT_EQ(t.ui.caption(FormId::Form1), QStringLiteral("Zolvik ") + QLatin1String(kVersion));
     // The splash is centred on the screen.
     EXPECT_DOUBLE_EQ(splash.left + splash.width / 2, t.ui.screenW / 2);
     EXPECT_DOUBLE_EQ(splash.top + splash.height / 2, t.ui.screenH / 2);
@@ -204,7 +205,7 @@ TEST_F(Quitting, ModifiedNeverSavedAsksAboutElaboratoAndNoEndsWithoutSaving) {
     ASSERT_EQ(t.ui.messages.size(), 1u);
     const auto& m = t.ui.messages[0];
     EXPECT_EQ(m.text, QStringLiteral("Salvare i cambiamenti del file elaborato?"));
-    EXPECT_EQ(m.buttons, MsgButtons::YesNo);
+    EXPECT_EQ(m.buttons, MsgButtons::YesNoCancel);
     EXPECT_EQ(m.icon, MsgIcon::Exclamation);
     EXPECT_EQ(m.title, QStringLiteral("Avviso!"));
     EXPECT_TRUE(t.ui.dialogs.empty());

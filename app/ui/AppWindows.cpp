@@ -2,6 +2,7 @@
 // the menu table, the information window Form5, the splash Form6 and the
 // about window Form7.
 #include <QAction>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -9,6 +10,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QTextEdit>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <array>
 
@@ -17,6 +19,7 @@
 #include "app/MenuTable.h"
 #include "app/ui/TitlePicture.h"
 #include "app/ui/Windows.h"
+#include "platform/Version.h"
 #include "platform/ui/FileDrop.h"
 #include "platform/ui/QtWindowSide.h"
 #include "platform/ui/Shortcuts.h"
@@ -51,6 +54,33 @@ class Form1Widget final : public FormWidget {
         layout->setMenuBar(bar_);
         layout->addStretch();
         acceptFileDrops(*this);  // a picture dropped here is opened like "&Apri"
+        // The keys without a menu entry, in every window of the program.
+        for (const ViewShortcut& v : viewShortcuts()) {
+            auto* action = new QAction(this);
+            action->setObjectName(QString::fromLatin1(v.name));
+            setApplicationShortcuts(*action, v.keys);
+            const ViewCommand command = v.command;
+            connect(action, &QAction::triggered, this, [this, command] {
+                if (WindowEvents* ev = events()) ev->viewCommand(command);
+            });
+            addAction(action);
+        }
+    }
+
+    bool openMenuByKey(int key) override {
+        for (QAction* a : bar_->actions()) {
+            if (!a->isVisible() || !a->isEnabled()) continue;
+            const QKeySequence mnemonic = QKeySequence::mnemonic(a->text());
+            if (mnemonic.isEmpty() || mnemonic[0].key() != key) continue;
+            raise();
+            activateWindow();
+            if (a->menu())
+                bar_->setActiveAction(a);
+            else
+                a->trigger();
+            return true;
+        }
+        return false;
     }
 
     void syncFromModel() override {
@@ -144,7 +174,7 @@ class TitlePictureBox final : public QWidget {
 };
 
 QLabel* versionLabel(QWidget* parent, const QRect& geometry) {
-    auto* label = new QLabel(QStringLiteral("2.3"), parent);
+    auto* label = new QLabel(QString::fromLatin1(kVersion), parent);
     label->setObjectName(QStringLiteral("Label1"));
     QFont font(QStringLiteral("Arial"));
     font.setPointSize(48);
@@ -180,17 +210,19 @@ class Form5Widget final : public FormWidget {
 // --- Form6: splash -----------------------------------------------------------------
 
 // No caption and no control box: a frameless window with a thin border of
-// its own. Only a click on the picture closes it; the label "2.3" lies over
-// the picture and takes its own clicks.
+// its own. A click anywhere on it, any key, or its time running out
+// (kSplashMilliseconds from when it shows) closes it.
 class Form6Widget final : public FormWidget {
   public:
     explicit Form6Widget(QtWindowSide& side) : FormWidget(side, FormId::Form6) {
         setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
         setHasCaptionBar(false);
+        setFocusPolicy(Qt::StrongFocus);
+        timer_.setSingleShot(true);
+        timer_.setInterval(kSplashMilliseconds);
+        connect(&timer_, &QTimer::timeout, this, [this] { dismiss(); });
         const int border = twipsToPixels(kFrameBordersTwips / 2);
-        auto* picture = new TitlePictureBox(this, [this] {
-            if (WindowEvents* ev = events()) ev->splashPictureClicked();
-        });
+        auto* picture = new TitlePictureBox(this, [this] { dismiss(); });
         // Picture1 is taller than the client area; the border clips it.
         picture->setGeometry(twipsRect(0, 0, 7455, 5220).translated(border, border));
         versionLabel(this, twipsRect(5280, 960, 1455, 975).translated(border, border));
@@ -212,7 +244,28 @@ class Form6Widget final : public FormWidget {
         p.drawLine(outer.bottomLeft(), outer.bottomRight());
         p.drawLine(outer.topRight(), outer.bottomRight());
     }
-    void mousePressEvent(QMouseEvent* e) override { e->accept(); }
+    // The version label lets its clicks through to here.
+    void mousePressEvent(QMouseEvent* e) override {
+        e->accept();
+        dismiss();
+    }
+    void keyPressEvent(QKeyEvent* e) override {
+        e->accept();
+        dismiss();
+    }
+    void showEvent(QShowEvent* e) override {
+        FormWidget::showEvent(e);
+        timer_.start();
+        setFocus(Qt::OtherFocusReason);
+    }
+
+  private:
+    void dismiss() {
+        timer_.stop();
+        if (WindowEvents* ev = events()) ev->splashDismissed();
+    }
+
+    QTimer timer_;
 };
 
 // --- Form7: about --------------------------------------------------------------------

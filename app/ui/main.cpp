@@ -17,6 +17,7 @@
 #include "platform/MemoryBudget.h"
 #include "platform/Paths.h"
 #include "platform/Termination.h"
+#include "platform/Version.h"
 #include "platform/ui/Fonts.h"
 #include "platform/ui/QtWindowSide.h"
 #include "platform/ui/Translations.h"
@@ -34,7 +35,7 @@ bool displayAvailable() {
 constexpr const char* kUsage =
     "Uso: zolvik [FILE]\n"
     "Applica effetti speciali a un'immagine. FILE (BMP, JPEG, GIF, PNG, TIFF o WebP)\n"
-    "viene aperto dopo la finestra iniziale, come con File > Apri.\n"
+    "viene aperto subito, senza la finestra iniziale, come con File > Apri.\n"
     "\n"
     "  -h, --help     mostra questo aiuto\n"
     "      --version  mostra la versione\n";
@@ -88,7 +89,7 @@ std::optional<int> answerWithoutWindows(const CommandLine& c) {
             std::fputs(kUsage, stdout);
             return 0;
         case CommandLine::Action::Version:
-            std::fputs("zolvik 2.3\n", stdout);
+            std::printf("zolvik %s\n", zolvik::kVersion);
             return 0;
         case CommandLine::Action::Error:
             std::fprintf(stderr, "zolvik: %s\n%s", c.error.toLocal8Bit().constData(), kUsage);
@@ -155,7 +156,10 @@ int main(int argc, char** argv) {
     // open disappear with the process, their close handlers do not run.
     program.onEnd = [] { QCoreApplication::exit(0); };
 
-    zolvik::Form1_Load(program);
+    // With a FILE on the command line (as the file manager starts it) the
+    // splash is left out and the picture shows at once, as if chosen with
+    // "&Apri" (a missing one gets the program's own message).
+    zolvik::Form1_Load(program, !file);
     if (program.ended()) return 0;
     // A limit that is no number is not used: the program starts with the
     // default budget and says so.
@@ -165,8 +169,6 @@ int main(int argc, char** argv) {
                                     "delle immagini è la memoria disponibile.")
                          .arg(*bad));
     if (program.ended()) return 0;
-    // A FILE on the command line opens after the splash, as if chosen with
-    // "&Apri" (a missing one gets the program's own message).
     if (file) zolvik::openPath(program, *file);
     if (program.ended()) return 0;
     return QApplication::exec();

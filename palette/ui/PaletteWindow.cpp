@@ -110,6 +110,9 @@ Form10Window::Form10Window(QtWindowSide& side) : FormWidget(side, FormId::Form10
                    Qt::WindowCloseButtonHint);
     // Appearing beside a new picture, it leaves the focus to the main window.
     setAttribute(Qt::WA_ShowWithoutActivating);
+    // Its buttons explain themselves on hover, also while another of the
+    // program's windows is the active one.
+    setAttribute(Qt::WA_AlwaysShowToolTips);
 
     const auto zoomButton = [this](const char* name, int left, bool in) {
         auto* b = new QPushButton(this);
@@ -117,7 +120,10 @@ Form10Window::Form10Window(QtWindowSide& side) : FormWidget(side, FormId::Form10
         b->setGeometry(twipsRect(left, 120, 375, 375));
         b->setIcon(QIcon(magnifierPicture(in)));
         b->setIconSize(QSize(17, 17));
-        b->setAccessibleName(in ? QStringLiteral("Ingrandisci") : QStringLiteral("Riduci"));
+        const QString what = in ? QStringLiteral("Ingrandisci") : QStringLiteral("Riduci");
+        b->setAccessibleName(what);
+        b->setToolTip(QLatin1Char(' ') + what + QLatin1Char(' '));
+        zoomButtons_[in] = b;
         connect(b, &QPushButton::clicked, this, [this, in] {
             if (WindowEvents* ev = events()) ev->zoomClicked(in);
         });
@@ -162,6 +168,12 @@ Form10Window::Form10Window(QtWindowSide& side) : FormWidget(side, FormId::Form10
 
 void Form10Window::syncFromModel() {
     for (int n = 1; n <= kPaletteButtonCount; ++n) paletteChanged(n);
+    zoomButtonsChanged();
+}
+
+void Form10Window::zoomButtonsChanged() {
+    for (const bool in : {false, true})
+        if (QPushButton* b = zoomButtons_[in]) b->setEnabled(side().zoomButtonEnabled(in));
 }
 
 void Form10Window::paletteChanged(int button) {

@@ -22,6 +22,7 @@ class Form10Window final : public FormWidget {
 
     void syncFromModel() override;
     void paletteChanged(int button) override;
+    void zoomButtonsChanged() override;
 
     // SSCommand<n>, 1..26.
     QPushButton* paletteButton(int n) const { return buttons_.at(static_cast<std::size_t>(n)); }
@@ -35,6 +36,7 @@ class Form10Window final : public FormWidget {
 
   private:
     std::array<QPushButton*, kPaletteButtonCount + 1> buttons_{};
+    std::array<QPushButton*, 2> zoomButtons_{};  // [zoomIn]: Command2, Command1
 };
 
 }  // namespace zolvik

@@ -8,7 +8,9 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStyle>
+#include <QWheelEvent>
 #include <algorithm>
+#include <cstdlib>
 
 #include "app/ui/Windows.h"
 #include "platform/ui/FileDrop.h"
@@ -83,6 +85,8 @@ Form9Window::Form9Window(QtWindowSide& side) : FormWidget(side, FormId::Form9) {
     scroll_->setWidgetResizable(false);
     view_ = new ImageView(scroll_);
     scroll_->setWidget(view_);
+    scroll_->viewport()->installEventFilter(this);
+    view_->installEventFilter(this);
     // Arrow keys move by a tenth of the view, like the scroll bars' arrows.
     scroll_->horizontalScrollBar()->setSingleStep(40);
     scroll_->verticalScrollBar()->setSingleStep(40);
@@ -113,7 +117,7 @@ void Form9Window::applyGeometry(const TwipsRect& r) {
     QSize client = clientSizeFor(r);
     QPoint frameAt(twipsToPixels(r.left), twipsToPixels(r.top));
     if (area.isEmpty()) {
-        move(frameAt);
+        moveFrameTo(frameAt);
         setFixedSize(client);
         scroll_->resize(client);
         return;
@@ -145,7 +149,7 @@ void Form9Window::applyGeometry(const TwipsRect& r) {
     if (!area.contains(frame))
         frameAt = QPoint(area.x() + (area.width() - frame.width()) / 2,
                          area.y() + (area.height() - frame.height()) / 2);
-    move(frameAt);
+    moveFrameTo(frameAt);
     setFixedSize(client);
     scroll_->resize(client);
 }
@@ -154,14 +158,20 @@ void Form9Window::mousePressEvent(QMouseEvent* e) {
     e->accept();
 }
 
-void Form9Window::changeEvent(QEvent* e) {
-    FormWidget::changeEvent(e);
-    // The window manager raised the view with its activation: the palette
-    // and the main window go back above it, so the menus stay in sight.
-    if (e->type() == QEvent::ActivationChange && isActiveWindow()) {
-        for (FormId above : {FormId::Form10, FormId::Form1})
-            if (QWidget* w = side().widget(above); w && w->isVisible()) w->raise();
+bool Form9Window::eventFilter(QObject* watched, QEvent* e) {
+    if (e->type() != QEvent::Wheel) return FormWidget::eventFilter(watched, e);
+    auto* wheel = static_cast<QWheelEvent*>(e);
+    if (!(wheel->modifiers() & Qt::ControlModifier)) return FormWidget::eventFilter(watched, e);
+    // One notch (15 degrees) is one step; a fine wheel adds up to notches.
+    constexpr int kNotch = 120;
+    wheelTurn_ += wheel->angleDelta().y();
+    while (std::abs(wheelTurn_) >= kNotch) {
+        const bool in = wheelTurn_ > 0;
+        wheelTurn_ -= in ? kNotch : -kNotch;
+        if (WindowEvents* ev = events()) ev->zoomClicked(in);
     }
+    e->accept();
+    return true;
 }
 
 void registerPictureWindows() {

@@ -23,7 +23,8 @@ class Form2Window final : public FormWidget {
 // The window never reaches outside the screen's available area: its client
 // area is the image's size when that fits, otherwise the largest size that
 // fits, and the image scrolls inside it (scroll bars, wheel, arrow keys).
-// A window that would leave the available area is centred on it.
+// A window that would leave the available area is centred on it. Ctrl+wheel
+// zooms in and out as the palette's zoom buttons do, one step a notch.
 class Form9Window final : public FormWidget {
   public:
     explicit Form9Window(QtWindowSide& side);
@@ -41,7 +42,8 @@ class Form9Window final : public FormWidget {
     QSize clientSizeFor(const TwipsRect& r) const override;
     // Image1 has no click handler of its own.
     void mousePressEvent(QMouseEvent* e) override;
-    void changeEvent(QEvent* e) override;
+    // Ctrl+wheel over the picture.
+    bool eventFilter(QObject* watched, QEvent* e) override;
 
   private:
     class ImageView;
@@ -49,6 +51,7 @@ class Form9Window final : public FormWidget {
     ImageView* view_ = nullptr;
     QSize display_;
     bool smooth_ = false;
+    int wheelTurn_ = 0;  // Ctrl+wheel's turn not yet made into a step (1/8 degrees)
 };
 
 }  // namespace zolvik

@@ -44,6 +44,11 @@ QString oneFilter(const QString& description, QStringList patterns) {
     QStringList qtPatterns;
     for (const QString& p : patterns)
         if (!p.trimmed().isEmpty()) qtPatterns << caseInsensitivePattern(p.trimmed());
+    // The first pattern also as written: Qt's save dialog gives a name the
+    // ending of its filter's first pattern, which must be a plain one.
+    const QString first = patterns.isEmpty() ? QString() : patterns.constFirst().trimmed();
+    if (!qtPatterns.isEmpty() && first != qtPatterns.constFirst() && !first.isEmpty())
+        qtPatterns.prepend(first);
     if (qtPatterns.isEmpty()) qtPatterns << QStringLiteral("*");
     QString text = description.trimmed();
     if (text.isEmpty()) text = patterns.join(QLatin1Char(';'));

@@ -14,8 +14,9 @@ namespace zolvik {
 //
 // Each result is "Description (p1 p2 ...)", the patterns made to match
 // without regard to case ("*.jpg" becomes "*.[jJ][pP][gG]", so FOTO.JPG is
-// listed too). The dialog hides the pattern part, so the user sees the
-// description.
+// listed too), the first pattern also as written, in front (the save
+// dialog takes a filter's ending from its first pattern). The dialog hides
+// the pattern part, so the user sees the description.
 QStringList qtNameFilters(const QString& filter);
 
 // "*.jpg" -> "*.[jJ][pP][gG]"; a pattern that already holds a bracket set is

@@ -43,8 +43,17 @@ class FormWidget : public QWidget {
     virtual void progressChanged(int /*value*/) {}  // Form4: the bar's value
     virtual void zoomImageChanged() {}              // Form9: image, stretch or size
     virtual void paramChanged() {}                  // Form11: slider or label
+    virtual void zoomButtonsChanged() {}            // Form10: the zoom buttons' Enabled
+    // Form1: opens the menu-bar entry whose access key is `key` (Qt::Key_E
+    // for "&Effetti"), as Alt+key in the main window does. False when no
+    // enabled entry has that key.
+    virtual bool openMenuByKey(int /*key*/) { return false; }
 
   protected:
+    // Puts the window's frame at `at` (screen pixels). A window just shown
+    // whose frame the window manager has not reported yet is moved by its
+    // frame all the same, not by its client area.
+    void moveFrameTo(QPoint at);
     // The client size in pixels for an outer size in twips. The default
     // removes borders, and the caption bar unless the window has none.
     virtual QSize clientSizeFor(const TwipsRect& r) const;
@@ -58,6 +67,9 @@ class FormWidget : public QWidget {
     void closeEvent(QCloseEvent* e) override;
     // A click on the window's own area.
     void mousePressEvent(QMouseEvent* e) override;
+    // Alt+key in another window than the main one (the zoom view, the
+    // palette) opens the main window's menu of that access key.
+    void keyPressEvent(QKeyEvent* e) override;
 
   private:
     QtWindowSide& side_;

@@ -1,5 +1,6 @@
 #include "platform/ui/QtWindowSide.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QEventLoop>
 #include <QFileDialog>
@@ -8,9 +9,13 @@
 #include <QMessageBox>
 #include <QScreen>
 #include <QWindow>
+#include <exception>
+#include <thread>
 
 #include "platform/FileNames.h"
+#include "platform/ui/FileDialogLook.h"
 #include "platform/ui/FileFilter.h"
+#include "platform/ui/WindowStacking.h"
 
 namespace zolvik {
 
@@ -66,7 +71,7 @@ class FocusAfterCommands final : public WindowEvents {
     void backgroundClicked(FormId id) override {
         if (!side_.effectRunning) logic_.backgroundClicked(id);
     }
-    void splashPictureClicked() override { logic_.splashPictureClicked(); }
+    void splashDismissed() override { logic_.splashDismissed(); }
     void okClicked(FormId id) override {
         command([&] { logic_.okClicked(id); });
     }
@@ -76,6 +81,9 @@ class FocusAfterCommands final : public WindowEvents {
     void sliderChanged(int value) override { logic_.sliderChanged(value); }
     void fileDropped(const QString& path) override {
         command([&] { logic_.fileDropped(path); });
+    }
+    void viewCommand(ViewCommand c) override {
+        command([&] { logic_.viewCommand(c); });
     }
 
   private:
@@ -124,6 +132,24 @@ void QtWindowSide::create(FormId id) {
     w->syncFromModel();
 }
 
+bool QtWindowSide::staysAboveView(FormId id) {
+    switch (id) {
+        case FormId::Form1:
+        case FormId::Form4:
+        case FormId::Form5:
+        case FormId::Form7:
+        case FormId::Form10:
+        case FormId::Form11:
+            return true;
+        default:
+            return false;
+    }
+}
+
+void QtWindowSide::stackShown(FormId id) {
+    if (FormWidget* w = widget(id); w && staysAboveView(id)) keepAboveTheProgramsWindows(*w);
+}
+
 void QtWindowSide::destroy(FormId id) {
     HeadlessWindowSide::destroy(id);
     const int i = formIndex(id);
@@ -142,8 +168,10 @@ void QtWindowSide::destroy(FormId id) {
 void QtWindowSide::show(FormId id) {
     HeadlessWindowSide::show(id);
     if (FormWidget* w = widget(id)) {
+        const bool wasVisible = w->isVisible();
         w->show();
         w->raise();
+        if (!wasVisible) stackShown(id);
     }
 }
 
@@ -161,6 +189,7 @@ void QtWindowSide::showModal(FormId id) {
     QPointer<QWidget> previous = QApplication::activeWindow();
     if (!previous) previous = widget(FormId::Form1);
     w->show();
+    stackShown(id);
     w->raise();
     w->activateWindow();
     const int i = formIndex(id);
@@ -213,6 +242,37 @@ double QtWindowSide::screenHeight() const {
     return HeadlessWindowSide::screenHeight();
 }
 
+TwipsRect QtWindowSide::availableArea() const {
+    const FormWidget* view = widget(FormId::Form9);
+    const QScreen* s = view && view->screen() ? view->screen() : QGuiApplication::primaryScreen();
+    if (!s) return HeadlessWindowSide::availableArea();
+    const QRect a = s->availableGeometry();
+    return {pixelsToTwips(a.x()), pixelsToTwips(a.y()), pixelsToTwips(a.width()),
+            pixelsToTwips(a.height())};
+}
+
+FramePlace QtWindowSide::framePlace(FormId id) const {
+    const FormWidget* w = widget(id);
+    if (!w || !w->isVisible()) return HeadlessWindowSide::framePlace(id);
+    QRect client = w->geometry();
+    QRect frame = w->frameGeometry();
+    if (frame == client) {
+        // Not framed by the window manager yet: the window stands where its
+        // frame was asked to go, with the model's chrome around the client.
+        const FramePlace model = HeadlessWindowSide::framePlace(id);
+        const QMargins chrome(twipsToPixels(model.left), twipsToPixels(model.top),
+                              twipsToPixels(model.right), twipsToPixels(model.bottom));
+        frame = QRect(w->pos(), client.size().grownBy(chrome));
+        client = frame.marginsRemoved(chrome);
+    }
+    return {{pixelsToTwips(frame.x()), pixelsToTwips(frame.y()), pixelsToTwips(frame.width()),
+             pixelsToTwips(frame.height())},
+            pixelsToTwips(client.left() - frame.left()),
+            pixelsToTwips(client.top() - frame.top()),
+            pixelsToTwips(frame.right() - client.right()),
+            pixelsToTwips(frame.bottom() - client.bottom())};
+}
+
 void QtWindowSide::setMenuEnabled(int index, bool on) {
     HeadlessWindowSide::setMenuEnabled(index, on);
     if (FormWidget* w = widget(FormId::Form1)) w->menuChanged(index);
@@ -231,6 +291,11 @@ void QtWindowSide::setMenuVisible(int index, bool on) {
 void QtWindowSide::setPaletteEnabled(int button, bool on) {
     HeadlessWindowSide::setPaletteEnabled(button, on);
     if (FormWidget* w = widget(FormId::Form10)) w->paletteChanged(button);
+}
+
+void QtWindowSide::setZoomButtonEnabled(bool zoomIn, bool on) {
+    HeadlessWindowSide::setZoomButtonEnabled(zoomIn, on);
+    if (FormWidget* w = widget(FormId::Form10)) w->zoomButtonsChanged();
 }
 
 void QtWindowSide::setProgressValue(int value) {
@@ -267,18 +332,34 @@ MsgAnswer QtWindowSide::messageBox(const QString& text, MsgButtons buttons, MsgI
     box.setWindowTitle(title);
     box.setText(readablePath(text));
     box.setIcon(qtIcon(icon));
-    if (buttons == MsgButtons::YesNo) {
-        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
-        box.setDefaultButton(QMessageBox::Yes);
-        box.setEscapeButton(QMessageBox::No);
-    } else {
-        box.setStandardButtons(QMessageBox::Ok);
+    switch (buttons) {
+        case MsgButtons::YesNo:
+            box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+            box.setDefaultButton(QMessageBox::Yes);
+            box.setEscapeButton(QMessageBox::No);
+            break;
+        case MsgButtons::YesNoCancel:
+            // Escape and the title bar's close button choose Annulla.
+            box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+            box.button(QMessageBox::Cancel)->setText(QStringLiteral("Annulla"));
+            box.setDefaultButton(QMessageBox::Yes);
+            box.setEscapeButton(QMessageBox::Cancel);
+            break;
+        case MsgButtons::Ok:
+            box.setStandardButtons(QMessageBox::Ok);
+            break;
     }
     box.exec();
     const QAbstractButton* clicked = box.clickedButton();
     MsgAnswer answer = MsgAnswer::Ok;
-    if (buttons == MsgButtons::YesNo)
-        answer = clicked == box.button(QMessageBox::Yes) ? MsgAnswer::Yes : MsgAnswer::No;
+    if (buttons != MsgButtons::Ok) {
+        if (clicked == box.button(QMessageBox::Yes))
+            answer = MsgAnswer::Yes;
+        else if (buttons == MsgButtons::YesNo || clicked == box.button(QMessageBox::No))
+            answer = MsgAnswer::No;
+        else
+            answer = MsgAnswer::Cancel;
+    }
     messages.push_back({text, buttons, icon, title, answer});
     if (onMessage) onMessage(messages.back());
     return answer;
@@ -297,6 +378,9 @@ std::optional<QString> QtWindowSide::fileDialog(bool save, const FileDialogReque
     if (save) dlg.setOption(QFileDialog::DontConfirmOverwrite);
     dlg.setNameFilters(qtNameFilters(request.filter));
     if (!request.defaultExt.isEmpty()) dlg.setDefaultSuffix(request.defaultExt);
+    // Dates in Italian, columns wide enough, and in a save dialog the
+    // chosen filter's ending for the name.
+    dressFileDialog(dlg);
     if (!request.initialDir.isEmpty()) {
         // The initial folder may be given as the path of a file in it.
         const QFileInfo info(folderForQtDialog(request.initialDir));
@@ -385,6 +469,31 @@ void QtWindowSide::effectEnded() {
     QCoreApplication::processEvents(QEventLoop::AllEvents);
     QCoreApplication::instance()->removeEventFilter(inputDrop_.get());
     inputDrop_.reset();
+}
+
+void QtWindowSide::runBusy(const std::function<void()>& work) {
+    ++busyRuns;
+    // Inside an effect the effect's own dropping of input goes on.
+    const bool ownDrop = !inputDrop_;
+    if (ownDrop) effectStarted();
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    QEventLoop loop;
+    std::exception_ptr failure;
+    std::thread worker([&] {
+        try {
+            work();
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+    });
+    // Ends when the work is done (or when the program leaves every loop).
+    // User input is delivered here, and dropped, never kept for later.
+    loop.exec();
+    worker.join();
+    QApplication::restoreOverrideCursor();
+    if (ownDrop) effectEnded();
+    if (failure) std::rethrow_exception(failure);
 }
 
 void QtWindowSide::repaintNow() {

@@ -57,11 +57,18 @@ class QtWindowSide : public HeadlessWindowSide {
     void setMousePointer(FormId id, MousePointer p) override;
     double screenWidth() const override;
     double screenHeight() const override;
+    // The available area of the zoom view's screen (the primary screen
+    // before there is a view).
+    TwipsRect availableArea() const override;
+    // The window manager's frame once the window has one; the model's chrome
+    // around the client area before.
+    FramePlace framePlace(FormId id) const override;
 
     void setMenuEnabled(int index, bool on) override;
     void setMenuChecked(int index, bool on) override;
     void setMenuVisible(int index, bool on) override;
     void setPaletteEnabled(int button, bool on) override;
+    void setZoomButtonEnabled(bool zoomIn, bool on) override;
     void setProgressValue(int value) override;
     void setZoomImage(const QImage& picture, bool stretch, double widthTwips,
                       double heightTwips) override;
@@ -81,10 +88,22 @@ class QtWindowSide : public HeadlessWindowSide {
     void effectStarted() override;
     void effectEnded() override;
     void repaintNow() override;
+    // The work runs on a thread of its own while a local event loop keeps
+    // the windows drawn, with the busy pointer and input dropped as during
+    // an effect.
+    void runBusy(const std::function<void()>& work) override;
+
+    // The windows that the window manager keeps above the zoom view: the
+    // main window, the palette, the progress window and the modal windows
+    // (information, about, parameter window).
+    static bool staysAboveView(FormId id);
 
   private:
     std::optional<QString> fileDialog(bool save, const FileDialogRequest& request);
     QWidget* dialogParent() const;
+    // Window `id` has just been shown: one that stays above the zoom view
+    // is told so to the window manager (WindowStacking.h).
+    void stackShown(FormId id);
 
     std::array<QPointer<FormWidget>, kFormCount + 1> widgets_{};
     std::array<QEventLoop*, kFormCount + 1> modalLoops_{};

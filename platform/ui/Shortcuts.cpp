@@ -39,6 +39,15 @@ QList<QKeySequence> zoomShortcuts(bool zoomIn) {
     return {QKeySequence(Qt::CTRL | Qt::Key_Minus)};
 }
 
+const QList<ViewShortcut>& viewShortcuts() {
+    static const QList<ViewShortcut> table = {
+        {ViewCommand::ShowPalette, "ShowPalette", {QKeySequence(Qt::Key_F6)}},
+        {ViewCommand::ZoomToFit, "ZoomToFit", {QKeySequence(Qt::CTRL | Qt::Key_0)}},
+        {ViewCommand::ZoomToActualSize, "ZoomToActualSize", {QKeySequence(Qt::CTRL | Qt::Key_1)}},
+    };
+    return table;
+}
+
 void setApplicationShortcuts(QAction& action, const QList<QKeySequence>& keys) {
     action.setShortcuts(keys);
     action.setShortcutContext(Qt::ApplicationShortcut);

@@ -3,6 +3,8 @@
 #include <QKeySequence>
 #include <QList>
 
+#include "platform/WindowSide.h"
+
 class QAbstractButton;
 class QAction;
 class QWidget;
@@ -18,6 +20,15 @@ struct MenuShortcut {
 const QList<MenuShortcut>& menuShortcuts();
 QList<QKeySequence> menuShortcutsFor(int index);  // empty when it has none
 QList<QKeySequence> zoomShortcuts(bool zoomIn);
+
+// The keys of the commands no menu entry has: F6 (the palette), Ctrl+0 (the
+// whole picture on the screen), Ctrl+1 (100 %).
+struct ViewShortcut {
+    ViewCommand command;
+    const char* name;  // the action's object name
+    QList<QKeySequence> keys;
+};
+const QList<ViewShortcut>& viewShortcuts();
 
 // Gives a menu entry's action its shortcuts, active in every window of the
 // program (the zoom view and the palette too) but not under a modal one.

@@ -13,7 +13,8 @@ fail() {
     exit 1
 }
 
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DZOLVIK_TESTS=OFF >/dev/null
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DZOLVIK_TESTS=OFF \
+    -DZOLVIK_WERROR=ON >/dev/null
 cmake --build "$build" -j "${ZOLVIK_JOBS:-8}"
 DESTDIR="$stage" cmake --install "$build" --prefix /usr >/dev/null
 
@@ -27,10 +28,11 @@ for f in bin/zolvik bin/zolvik-batch \
     [ -s "$usr/$f" ] || fail "$f was not installed"
 done
 
-# The installed program runs from its own folder and lists the 46 effects.
+# The installed program runs from its own folder and lists every effect of
+# the table, as the program in the build tree does.
 names=$("$usr/bin/zolvik-batch" --list)
-count=$(printf '%s\n' "$names" | wc -l)
-[ "$count" -eq 46 ] || fail "installed zolvik-batch --list gave $count names, not 46"
+[ "$names" = "$("$build/zolvik-batch" --list)" ] ||
+    fail "installed zolvik-batch --list differs from the build's: $names"
 printf '%s\n' "$names" | grep -qx 'Specchio' || fail "Specchio missing from --list"
 
 desktop-file-validate "$usr/share/applications/$id.desktop"

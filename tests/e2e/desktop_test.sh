@@ -1,8 +1,10 @@
 #!/bin/sh
 # The real program on a desktop (Xvfb with the openbox window manager),
 # driven by real key and mouse events from xdotool:
-#   1. "zolvik FILE" with a relative FILE opens it after the splash, as
-#      "&Apri" would ("percors.dat" remembers it); Ctrl+Q quits.
+#   1. "zolvik FILE" with a relative FILE shows it at once, without the
+#      splash and without any click, as "&Apri" would open it
+#      ("percors.dat", in the per-user data folder, remembers it); Ctrl+Q
+#      quits.
 #   2. "zolvik MISSING" says the file was not found and keeps running.
 #   3. a file dragged from another program onto the main window opens; a
 #      second one dragged onto the zoom view replaces it.
@@ -72,14 +74,31 @@ gone() {
     return 1
 }
 
-# Starts the program with the given arguments from $work/start and clicks
-# the splash away; sets $pid and $main.
-start() {
+# Starts the program with the given arguments from $work/start; sets $pid
+# and $main.
+launch() {
     (cd "$work/start" && exec "$zolvik" "$@") >"$work/log" 2>&1 &
     pid=$!
     pids="$pids $pid"
-    main=$(window '^Zolvik 2\.3$')
+    main=$(window '^Zolvik [0-9.]+$')
     [ -n "$main" ] || fail "the main window did not appear"
+}
+
+# The program's visible windows other than the main window and the picture's.
+others() {
+    for w in $(xdotool search --onlyvisible --class '^zolvik$' 2>/dev/null); do
+        [ "$w" = "$main" ] && continue
+        case $(xdotool getwindowname "$w" 2>/dev/null) in
+            Strumenti | *"%") continue ;;
+        esac
+        echo "$w"
+    done
+}
+
+# Starts the program without arguments and clicks the splash away (it may
+# have gone by itself after its 3 seconds on a busy machine).
+start() {
+    launch "$@"
     splash=""
     for _ in $(seq 100); do
         for w in $(xdotool search --onlyvisible --class '^zolvik$' 2>/dev/null); do
@@ -89,7 +108,7 @@ start() {
         sleep 0.1
     done
     [ -n "$splash" ] || fail "the splash did not appear"
-    # A click on the picture, away from the "2.3" label.
+    # A click on the splash.
     for _ in $(seq 50); do
         xdotool mousemove --window "$splash" 80 250 click 1 2>/dev/null
         xdotool getwindowname "$splash" >/dev/null 2>&1 || break
@@ -114,7 +133,7 @@ ends() {
 
 # Ctrl+Q in the main window (real key events to the focused window).
 quit() {
-    main=$(window '^Zolvik 2\.3$')
+    main=$(window '^Zolvik [0-9.]+$')
     [ -n "$main" ] || fail "the main window is gone"
     xdotool windowactivate --sync "$main" 2>/dev/null
     xdotool key ctrl+q
@@ -154,17 +173,26 @@ drag() {
 
 # --- 1. zolvik FILE ---------------------------------------------------------
 case_name="zolvik FILE"
-start ../pics/mare.jpg
-zoom=$(window '^mare\.jpg  \(300 x 200\) - 100%$')
-[ -n "$zoom" ] || fail "the zoom view of mare.jpg did not appear"
-grep -q "\"$work/pics/mare.jpg\"" "$work/start/percors.dat" 2>/dev/null ||
-    fail "percors.dat does not hold the path: $(cat "$work/start/percors.dat" 2>&1)"
+remembered="$XDG_DATA_HOME/zolvik/percors.dat"
+launch ../pics/mare.jpg
+# Until the picture shows, no other window (no splash) comes up.
+zoom=""
+for _ in $(seq 300); do
+    [ -z "$(others)" ] || fail "another window (the splash?) came up: $(others)"
+    zoom=$(xdotool search --onlyvisible --name '^mare\.jpg  \(300 x 200\) - 100%$' 2>/dev/null)
+    [ -n "$zoom" ] && break
+    sleep 0.1
+done
+[ -n "$zoom" ] || fail "the zoom view of mare.jpg did not appear without a click"
+grep -q "\"$work/pics/mare.jpg\"" "$remembered" 2>/dev/null ||
+    fail "percors.dat does not hold the path: $(cat "$remembered" 2>&1)"
+[ ! -e "$work/start/percors.dat" ] || fail "percors.dat was written into the start-up folder"
 quit
 
 # --- 2. zolvik MISSING ------------------------------------------------------
 case_name="zolvik MISSING"
-rm -f "$work/start/percors.dat"
-start nothere.png
+rm -f "$remembered"
+launch nothere.png
 box=$(window '^Attenzione!$')
 [ -n "$box" ] || fail "no message about the missing file"
 xdotool windowactivate --sync "$box" 2>/dev/null
@@ -172,7 +200,7 @@ xdotool key Return
 gone '^Attenzione!$' || fail "the message stayed"
 kill -0 "$pid" 2>/dev/null || fail "the program ended after the message"
 [ -z "$(xdotool search --onlyvisible --name '100%\)?$' 2>/dev/null)" ] || fail "a picture opened"
-[ ! -e "$work/start/percors.dat" ] || fail "percors.dat was written for a missing file"
+[ ! -e "$remembered" ] || fail "percors.dat was written for a missing file"
 quit
 
 # --- 3. drag and drop ---------------------------------------------------------

@@ -7,6 +7,8 @@
 # die MESSAGE: ends the script; the caller's EXIT trap cleans up.
 die() {
     echo "${E2E_NAME:-e2e}: $*" >&2
+    # What the screen showed, when asked for (ZOLVIK_E2E_SHOT=file.png).
+    [ -n "${ZOLVIK_E2E_SHOT:-}" ] && import -window root "$ZOLVIK_E2E_SHOT" 2>/dev/null
     [ -n "${E2E_LOG:-}" ] && [ -s "$E2E_LOG" ] && tail -n 20 "$E2E_LOG" >&2
     exit 1
 }
@@ -59,20 +61,86 @@ start_wm() {
 active_is() { [ "$(xdotool getactivewindow getwindowname 2>/dev/null)" = "$1" ]; }
 
 # start_program BINARY: starts zolvik with folders of its own under $E2E_WORK
-# and clicks its splash away; the main window then has the focus.
+# and clicks its splash away (it may also have gone by itself, after its
+# 3 seconds, on a busy machine); the main window (E2E_MAIN, titled
+# E2E_TITLE) then has the focus.
 start_program() {
     export XDG_DATA_HOME="$E2E_WORK/data" XDG_RUNTIME_DIR="$E2E_WORK/run"
     mkdir -p "$XDG_DATA_HOME" "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
     E2E_LOG="$E2E_WORK/log"
     (cd "$E2E_WORK" && exec "$1") >"$E2E_LOG" 2>&1 &
     E2E_PID=$!
-    E2E_MAIN=$(wait_window '^Zolvik 2\.3$')
+    E2E_MAIN=$(wait_window '^Zolvik [0-9.]+$')
+    E2E_TITLE=$(xdotool getwindowname "$E2E_MAIN")  # "Zolvik" and the version
     # The splash has no caption: it is the program's other visible window.
     until_true 20 splash_shown || die "the splash did not appear"
-    geometry "$(splash_window)"
-    xdotool mousemove $((X + 80)) $((Y + 250)) click 1
+    splash=$(splash_window)
+    if [ -n "$splash" ] && xwininfo -id "$splash" >/dev/null 2>&1; then
+        geometry "$splash"
+        xdotool mousemove $((X + 80)) $((Y + 250)) click 1
+    fi
     until_true 20 splash_gone || die "the splash did not close"
-    until_true 10 active_is "Zolvik 2.3" || die "the main window has no focus after the splash"
+    until_true 10 active_is "$E2E_TITLE" || die "the main window has no focus after the splash"
+}
+
+# frame ID: sets FX FY FW FH, the window's frame on the screen (its client
+# area and the window manager's _NET_FRAME_EXTENTS), and X Y WIDTH HEIGHT.
+frame() {
+    geometry "$1"
+    extents=$(xprop -id "$1" _NET_FRAME_EXTENTS | sed 's/.*= //' | tr -d ' ')
+    left=${extents%%,*} rest=${extents#*,}
+    right=${rest%%,*} rest=${rest#*,}
+    top=${rest%%,*} bottom=${rest#*,}
+    FX=$((X - left)) FY=$((Y - top)) FW=$((WIDTH + left + right)) FH=$((HEIGHT + top + bottom))
+    FTOP=$top
+}
+
+hex() { printf '0x%x' "$1"; }
+
+# stacking_index ID: the window's place in the window manager's stacking
+# order, bottom first.
+stacking_index() {
+    xprop -root _NET_CLIENT_LIST_STACKING | sed 's/.*# //' | tr -d ' ' | tr ',' '\n' |
+        grep -n -x "$(hex "$1")" | cut -d: -f1
+}
+
+# above A B: window A is stacked above window B.
+above() { [ "$(stacking_index "$1")" -gt "$(stacking_index "$2")" ]; }
+
+# unobscured ID: the window's frame lies on the screen and no window stacked
+# above it overlaps it.
+unobscured() {
+    frame "$1"
+    [ "$FX" -ge 0 ] && [ "$FY" -ge 0 ] && [ $((FX + FW)) -le "$SCREEN_W" ] &&
+        [ $((FY + FH)) -le "$SCREEN_H" ] || return 1
+    ax=$FX ay=$FY aw=$FW ah=$FH at=$(stacking_index "$1")
+    for w in $(xprop -root _NET_CLIENT_LIST_STACKING | sed 's/.*# //' | tr -d ' ' | tr ',' ' '); do
+        [ "$(stacking_index "$w")" -gt "$at" ] || continue
+        frame "$w"
+        [ $((FX + FW)) -le "$ax" ] || [ $((ax + aw)) -le "$FX" ] ||
+            [ $((FY + FH)) -le "$ay" ] || [ $((ay + ah)) -le "$FY" ] || return 1
+    done
+}
+
+# popup_height: the height of the program's visible popup menu (a window
+# titled with the program's name), 0 when none is up.
+popup_height() {
+    for w in $(xdotool search --onlyvisible --class '^zolvik$' 2>/dev/null); do
+        [ "$(xdotool getwindowname "$w")" = zolvik ] || continue
+        geometry "$w"
+        echo "$HEIGHT"
+        return
+    done
+    echo 0
+}
+
+no_popup() { [ "$(popup_height)" = 0 ]; }
+
+# effetti_menu_open: the "&Effetti" menu is up: a popup shorter than
+# "&File"'s (its seven entries against sixteen).
+effetti_menu_open() {
+    h=$(popup_height)
+    [ "$h" -gt 80 ] && [ "$h" -le 150 ]
 }
 splash_window() {
     for w in $(xdotool search --onlyvisible --class '^zolvik$' 2>/dev/null); do

@@ -1,9 +1,11 @@
 #!/bin/sh
 # End-to-end test of the real program under a real window manager (openbox)
 # on Xvfb, driven only by real X input (xdotool, XTEST). Waits are for
-# windows by their titles, with deadlines; nothing sleeps blindly.
+# windows by their titles or for pixels, with deadlines; nothing sleeps
+# blindly.
 #
-# usage: windows_test.sh path/to/zolvik SCENARIO
+# usage: windows_test.sh path/to/zolvik SCENARIO [WIDTHxHEIGHT]
+#   (the screen is 1280x1024 unless given)
 #   pictures    opens the table of pictures below in turn, each at 100 % and
 #               40 %: the zoom view stays on the screen, the main window's
 #               menus stay uncovered and Alt+F reaches them after the open,
@@ -11,22 +13,36 @@
 #               the progress window is drawn while an effect runs.
 #   saved-path  a.bmp: effect, saved as out.bmp; b.gif: effect, Esci, Yes:
 #               the save dialog asks for a name, out.bmp stays as it was.
+#   stacking    a 4000 x 3000 picture: clicks in the middle and at the edges
+#               of the view leave the main window and the palette above it,
+#               the palette on the screen, unobscured and off the view's
+#               title-bar buttons, and Alt+E opens the Effetti menu; the
+#               palette closed with its close button comes back with F6;
+#               minimising the view leaves the main window on the screen.
+#   questions   Escape at the quit question keeps the program and the
+#               changed picture; after No at the open question, choosing
+#               the same file again shows the file, under its name, also
+#               after the next effect.
+#   fit-save    Ctrl+0 shows a 4000 x 3000 picture whole, its frame on the
+#               screen; the mirrored picture saved as .png and as .jpg opens
+#               again with its size, the PNG with the same pixels.
 set -eu
 
 if [ "${E2E_INSIDE:-}" != 1 ]; then
     zolvik=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
-    E2E_INSIDE=1 exec xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$zolvik" "$2"
+    screen=${3:-1280x1024}
+    E2E_INSIDE=1 exec xvfb-run -a -s "-screen 0 ${screen}x24" "$0" "$zolvik" "$2" "$screen"
 fi
-zolvik=$1 scenario=$2
+zolvik=$1 scenario=$2 screen=$3
 here=$(cd "$(dirname "$0")" && pwd)
 unset QT_QPA_PLATFORM  # ctest runs the other tests offscreen
-E2E_NAME="e2e $scenario"
+E2E_NAME="e2e $scenario $screen"
 E2E_WORK=$(mktemp -d)
 E2E_PID="" E2E_WM=""
 trap '[ -n "$E2E_PID" ] && kill "$E2E_PID" 2>/dev/null; [ -n "$E2E_WM" ] && kill "$E2E_WM" 2>/dev/null; rm -rf "$E2E_WORK"' EXIT
 . "$here/lib.sh"
 
-SCREEN_W=1280 SCREEN_H=1024
+SCREEN_W=${screen%x*} SCREEN_H=${screen#*x}
 convert=/usr/bin/convert  # ImageMagick's, not a stand-in earlier on PATH
 "$convert" -version | grep -q ImageMagick || die "$convert is not ImageMagick"
 
@@ -37,31 +53,31 @@ picture() {
     echo "$E2E_WORK/$1"
 }
 
-hex() { printf '0x%x' "$1"; }
-
-# stacking_index ID: the window's place in the window manager's stacking
-# order, bottom first.
-stacking_index() {
-    xprop -root _NET_CLIENT_LIST_STACKING | sed 's/.*# //' | tr -d ' ' | tr ',' '\n' |
-        grep -n -x "$(hex "$1")" | cut -d: -f1
-}
-
 # check_view ID WHAT: the zoom view lies inside the screen, frame included,
 # and the main window and the palette are stacked above it.
 check_view() {
-    extents=$(xprop -id "$1" _NET_FRAME_EXTENTS | sed 's/.*= //' | tr -d ' ')
-    left=${extents%%,*} rest=${extents#*,}
-    right=${rest%%,*} rest=${rest#*,}
-    top=${rest%%,*} bottom=${rest#*,}
-    geometry "$1"
-    [ $((X - left)) -ge 0 ] && [ $((Y - top)) -ge 0 ] &&
-        [ $((X + WIDTH + right)) -le $SCREEN_W ] && [ $((Y + HEIGHT + bottom)) -le $SCREEN_H ] ||
-        die "$2: the zoom view leaves the screen ($X,$Y ${WIDTH}x$HEIGHT, frame $extents)"
-    view_at=$(stacking_index "$1")
-    [ "$(stacking_index "$E2E_MAIN")" -gt "$view_at" ] || die "$2: the zoom view covers the main window"
-    [ "$(stacking_index "$(wait_window '^Strumenti$' 5)")" -gt "$view_at" ] ||
-        die "$2: the zoom view covers the palette"
+    frame "$1"
+    [ "$FX" -ge 0 ] && [ "$FY" -ge 0 ] && [ $((FX + FW)) -le $SCREEN_W ] &&
+        [ $((FY + FH)) -le $SCREEN_H ] ||
+        die "$2: the zoom view leaves the screen ($FX,$FY ${FW}x$FH)"
+    above "$E2E_MAIN" "$1" || die "$2: the zoom view covers the main window"
+    above "$(wait_window '^Strumenti$' 5)" "$1" || die "$2: the zoom view covers the palette"
     menu_opens || die "$2: Alt+F does not reach the menus"
+}
+
+# palette_clear VIEW WHAT: the palette is on the screen, above the view and
+# unobscured, and leaves the view's title-bar buttons (the caption's right
+# end) free.
+palette_clear() {
+    palette=$(wait_window '^Strumenti$' 5)
+    above "$palette" "$1" || die "$2: the zoom view covers the palette"
+    unobscured "$palette" || die "$2: the palette is off the screen or covered"
+    frame "$1"
+    bx=$((FX + FW - 70)) by=$FY bw=70 bh=$FTOP
+    frame "$palette"
+    [ $((FX + FW)) -le "$bx" ] || [ $((bx + bw)) -le "$FX" ] ||
+        [ $((FY + FH)) -le "$by" ] || [ $((by + bh)) -le "$FY" ] ||
+        die "$2: the palette covers the view's title-bar buttons"
 }
 
 # palette_click DX DY: a click at that point of the palette's client area.
@@ -80,22 +96,57 @@ ZOOM_OUT_X=$(((600 + 187) / 15)) ZOOM_OUT_Y=$(((120 + 187) / 15))
 save_dialog_active() {
     kill -0 "$E2E_PID" 2>/dev/null || return 1
     case $(xdotool getactivewindow getwindowname 2>/dev/null) in
-        "" | "Zolvik 2.3" | "Avviso!" | Strumenti | *" x "*) return 1 ;;
+        "" | "$E2E_TITLE" | "Avviso!" | Strumenti | *" x "*) return 1 ;;
     esac
 }
 
-# patch_is ID COLOUR: the zoom view's corner patch is mostly that colour.
+# patch_is ID COLOUR [DX DY]: the patch at that point of the window's client
+# area (its top left corner by default) is mostly that colour.
 patch_is() {
+    [ -n "$1" ] && xwininfo -id "$1" >/dev/null 2>&1 || return 1
     geometry "$1"
-    [ "$(/usr/bin/python3 "$here/probe.py" patch-colour $((X + 2)) $((Y + 2)))" = "$2" ]
+    [ "$(/usr/bin/python3 "$here/probe.py" patch-colour $((X + ${3:-2})) $((Y + ${4:-2})))" = "$2" ]
 }
 
-# mirror VIEW: Specchio from the palette; returns when the zoom view shows
-# the mirrored picture (input made while the effect runs would be dropped).
+# mirror VIEW [COLOUR]: Specchio from the palette; returns when the zoom
+# view's corner shows COLOUR (blue: the picture mirrored once; input made
+# while the effect runs would be dropped).
 mirror() {
     palette_click $SPECCHIO_X $SPECCHIO_Y
-    until_true 20 patch_is "$1" blue || die "the zoom view did not show the mirrored picture"
+    until_true 30 patch_is "$1" "${2:-blue}" || die "the zoom view did not show the mirrored picture"
 }
+
+# file_menu KEY: Alt+F, then the entry of that access key.
+file_menu() {
+    until_true 10 active_is "$E2E_TITLE" || die "no focus on the main window"
+    xdotool key alt+f
+    until_true 5 file_menu_open || die "Alt+F did not open the File menu"
+    xdotool key "$1"
+}
+
+# save_as PATH: "&Salva File" with the name typed; waits for the file.
+save_as() {
+    file_menu s
+    until_true 10 save_dialog_active || die "no save dialog"
+    xdotool key ctrl+a
+    xdotool type --delay 1 "$1"
+    xdotool key Return
+    until_true 30 test -s "$1" || die "$1 was not written"
+    until_true 10 active_is "$E2E_TITLE" || die "no focus on the main window after saving"
+}
+
+# shows TITLE COLOUR: the window of that title shows that colour.
+shows() { patch_is "$(window "$(title_re "$1")")" "$2"; }
+
+# fitted VIEW: the view's caption shows a zoom other than 100 %.
+fitted() {
+    case $(xdotool getwindowname "$1") in
+        *" - 100%" | "") return 1 ;;
+    esac
+}
+
+# title_re TEXT: TEXT as a title pattern, matched whole.
+title_re() { echo "^$(echo "$1" | sed 's/[].()[]/\\&/g')\$"; }
 
 start_wm
 start_program "$zolvik"
@@ -130,21 +181,12 @@ saved-path)
     view=$(open_picture "$a")
     mirror "$view"
     # "&Salva File": the save dialog, the name typed.
-    until_true 10 active_is "Zolvik 2.3" || die "no focus on the main window after the effect"
-    xdotool key alt+f
-    until_true 5 file_menu_open || die "Alt+F did not open the File menu"
-    xdotool key s
-    until_true 10 save_dialog_active || die "no save dialog"
-    xdotool key ctrl+a
-    xdotool type --delay 1 "$E2E_WORK/out.bmp"
-    xdotool key Return
-    until_true 10 test -s "$E2E_WORK/out.bmp" || die "out.bmp was not written"
-    until_true 10 active_is "Zolvik 2.3" || die "no focus on the main window after saving"
+    save_as "$E2E_WORK/out.bmp"
     cp "$E2E_WORK/out.bmp" "$E2E_WORK/first.bmp"
 
     view=$(open_picture "$b")
     mirror "$view"
-    until_true 10 active_is "Zolvik 2.3" || die "no focus on the main window after the effect"
+    until_true 10 active_is "$E2E_TITLE" || die "no focus on the main window after the effect"
     # "&Esci...": the question names no file; Yes asks for a name.
     xdotool key alt+f
     until_true 5 file_menu_open || die "Alt+F did not open the File menu"
@@ -159,19 +201,120 @@ saved-path)
     cmp -s "$E2E_WORK/out.bmp" "$E2E_WORK/first.bmp" || die "out.bmp was replaced"
     # Cancel the save dialog: the quit is abandoned, the program stays.
     xdotool key Escape
-    until_true 10 active_is "Zolvik 2.3" || die "no way back to the main window"
+    until_true 10 active_is "$E2E_TITLE" || die "no way back to the main window"
     kill -0 "$E2E_PID" 2>/dev/null || die "the program ended without saving"
     cmp -s "$E2E_WORK/out.bmp" "$E2E_WORK/first.bmp" || die "out.bmp was replaced"
-    # Quit for good: No.
+    # Quit for good: No (its access key; Escape would cancel).
     xdotool key alt+f
     until_true 5 file_menu_open || die "Alt+F did not open the File menu"
     xdotool key e
     wait_window '^Avviso!$' >/dev/null
     until_true 5 active_is "Avviso!" || die "the question has no focus"
-    xdotool key Escape  # No
+    xdotool key n
     until_true 20 sh -c "! kill -0 $E2E_PID 2>/dev/null" || die "the program did not end"
     wait "$E2E_PID" || die "the program ended with status $?"
     E2E_PID=""
+    ;;
+stacking)
+    big=$(picture grande.png 4000 3000)
+    view=$(open_picture "$big")
+    palette_clear "$view" "after opening"
+    # The middle, the four edges and the corners of the view's client area.
+    geometry "$view"
+    vx=$X vy=$Y vw=$WIDTH vh=$HEIGHT
+    for at in "$((vw / 2)) $((vh / 2))" "2 $((vh / 2))" "$((vw - 3)) $((vh / 2))" \
+        "$((vw / 2)) 2" "$((vw / 2)) $((vh - 3))" "2 2" "$((vw - 3)) $((vh - 3))"; do
+        set -- $at
+        xdotool mousemove $((vx + $1)) $((vy + $2)) click 1
+        until_true 5 active_is "$(xdotool getwindowname "$view")" ||
+            die "a click at $1,$2 did not reach the view"
+        above "$E2E_MAIN" "$view" || die "a click at $1,$2 buried the main window"
+        palette_clear "$view" "a click at $1,$2"
+        xdotool key alt+e
+        until_true 5 effetti_menu_open || die "after a click at $1,$2 Alt+E did not open Effetti"
+        xdotool key Escape
+        until_true 5 no_popup || die "Escape did not close the Effetti menu"
+    done
+    # The palette's own close button (the right end of its caption), then F6.
+    palette=$(wait_window '^Strumenti$' 5)
+    frame "$palette"
+    xdotool mousemove $((FX + FW - 9)) $((FY + FTOP / 2)) click 1
+    wait_gone '^Strumenti$' 10
+    until_true 10 active_is "$E2E_TITLE" || die "no focus on the main window after the close"
+    xdotool key F6
+    wait_window '^Strumenti$' 10 >/dev/null
+    palette_clear "$view" "the palette brought back with F6"
+    # Minimising the view leaves the main window on the screen.
+    xdotool windowminimize "$view"
+    until_true 10 sh -c "! xwininfo -id $view | grep -q IsViewable" || die "the view did not minimise"
+    xwininfo -id "$E2E_MAIN" | grep -q IsViewable || die "minimising the view hid the main window"
+    ;;
+questions)
+    a=$(picture a.bmp 300 200)
+    view=$(open_picture "$a")
+    mirror "$view"
+    # Escape at the quit question: the program, the picture and its changes stay.
+    file_menu e
+    wait_window '^Avviso!$' >/dev/null
+    until_true 5 active_is "Avviso!" || die "the question has no focus"
+    xdotool key Escape
+    wait_gone '^Avviso!$' 10
+    kill -0 "$E2E_PID" 2>/dev/null || die "Escape at the quit question ended the program"
+    patch_is "$view" blue || die "the changed picture is gone"
+    [ "$(xdotool getwindowname "$view")" = "a.bmp  (300 x 200) - 100%" ] ||
+        die "caption after Escape: $(xdotool getwindowname "$view")"
+    # Open the same file again, answering No to the question: the file shows.
+    file_menu a
+    wait_window '^Messaggio!$' >/dev/null
+    until_true 5 active_is "Messaggio!" || die "the open question has no focus"
+    xdotool key n
+    wait_window '^Apri$' >/dev/null
+    until_true 5 active_is "Apri" || die "the open dialog has no focus"
+    xdotool key ctrl+a
+    xdotool type --delay 1 "$a"
+    xdotool key Return
+    wait_gone '^Apri$'
+    until_true 20 shows "a.bmp  (300 x 200) - 100%" red ||
+        die "the same file chosen again does not show the file"
+    view=$(wait_window "$(title_re "a.bmp  (300 x 200) - 100%")" 5)
+    # The next effect keeps the name in the caption.
+    mirror "$view"
+    [ "$(xdotool getwindowname "$view")" = "a.bmp  (300 x 200) - 100%" ] ||
+        die "caption after the next effect: $(xdotool getwindowname "$view")"
+    ;;
+fit-save)
+    big=$(picture grande.png 4000 3000)
+    view=$(open_picture "$big")
+    until_true 10 active_is "$E2E_TITLE" || die "no focus on the main window"
+    xdotool key ctrl+0
+    until_true 20 fitted "$view" || die "Ctrl+0 left the zoom at 100 %"
+    percent=$(xdotool getwindowname "$view" | sed 's/.* - \([0-9]*\)%$/\1/')
+    frame "$view"
+    [ "$FX" -ge 0 ] && [ "$FY" -ge 0 ] && [ $((FX + FW)) -le $SCREEN_W ] &&
+        [ $((FY + FH)) -le $SCREEN_H ] || die "fitted at $percent %, the view leaves the screen"
+    # The whole picture: the client area is the picture at that scale, red
+    # at its left edge, blue at its right edge, nothing to scroll.
+    [ "$WIDTH" -eq $((4000 * percent / 100)) ] && [ "$HEIGHT" -eq $((3000 * percent / 100)) ] ||
+        die "fitted at $percent %, the view is ${WIDTH}x$HEIGHT"
+    patch_is "$view" red 2 $((HEIGHT - 10)) || die "the left edge of the picture is not shown"
+    patch_is "$view" blue $((WIDTH - 10)) $((HEIGHT - 10)) ||
+        die "the right edge of the picture is not shown"
+    mirror "$view"
+    "$convert" "$big" -flop "$E2E_WORK/expected.png"
+    save_as "$E2E_WORK/uscita.png"
+    [ "$(xdotool getwindowname "$view")" = "uscita.png  (4000 x 3000) - $percent%" ] ||
+        die "the view's caption does not name the saved file: $(xdotool getwindowname "$view")"
+    [ "$(/usr/bin/compare -metric AE "$E2E_WORK/uscita.png" "$E2E_WORK/expected.png" null: 2>&1)" = 0 ] ||
+        die "uscita.png has other pixels than the mirrored picture"
+    # Saving is possible again after the next change.
+    mirror "$view" red
+    save_as "$E2E_WORK/uscita.jpg"
+    /usr/bin/identify -format '%m %wx%h' "$E2E_WORK/uscita.jpg" | grep -qx 'JPEG 4000x3000' ||
+        die "uscita.jpg is not a 4000 x 3000 JPEG"
+    for f in uscita.png uscita.jpg; do
+        open_picture "$E2E_WORK/$f" >/dev/null
+        wait_window "$(title_re "$f  (4000 x 3000) - 100%")" 20 >/dev/null
+    done
     ;;
 *)
     die "unknown scenario $scenario"

@@ -34,6 +34,8 @@ struct PictureFiles {
         return path;
     }
     QString path(const QString& name) const { return files.path() + QLatin1Char('/') + name; }
+    // "percors.dat": in the per-user data folder, beside "valori.tip".
+    QString pathFile() { return t.p().paths.dataFolder() + QStringLiteral("/percors.dat"); }
 
     // "&Apri" with the dialog answering `choice` (nullopt = Cancel) after
     // the given answers to the save question.

@@ -12,6 +12,7 @@
 #include "app/Form1.h"
 #include "app/MenuTable.h"
 #include "app/ui/AppWindows.h"
+#include "platform/Version.h"
 #include "ui/UiTest.h"
 
 namespace zolvik {
@@ -38,9 +39,8 @@ void startUp(QtProgram& t, std::function<void()> whileSplash = {}) {
     Form1_Load(t.p());
 }
 
-TEST(Splash, OnlyAClickOnThePictureClosesIt) {
+TEST(Splash, LabelSitsOnThePicture) {
     QtProgram t;
-    bool stayedAfterLabelClick = false;
     QRect label;
     QFont labelFont;
     startUp(t, [&] {
@@ -48,24 +48,68 @@ TEST(Splash, OnlyAClickOnThePictureClosesIt) {
         ASSERT_NE(l, nullptr);
         label = l->geometry();
         labelFont = l->font();
-        EXPECT_EQ(l->text(), QStringLiteral("2.3"));
+        EXPECT_EQ(l->text(), QLatin1String(kVersion));
         EXPECT_EQ(l->palette().color(QPalette::WindowText), QColor(255, 255, 128));
-        QTest::mouseClick(l, Qt::LeftButton, {}, QPoint(5, 5));
-        stayedAfterLabelClick = t.ui.isLoaded(FormId::Form6);
     });
-    EXPECT_TRUE(stayedAfterLabelClick);
     EXPECT_FALSE(t.ui.isLoaded(FormId::Form6));
     EXPECT_TRUE(t.ui.isVisible(FormId::Form1));
     // Label1 at (5280, 960, 1455, 975) twips inside the 3-pixel border.
     EXPECT_EQ(label, QRect(352 + 3, 64 + 3, 97, 65));
     EXPECT_TRUE(labelFont.bold());
     EXPECT_EQ(labelFont.pointSize(), 48);
-    // Arial's metric match stands in for it, and "2.3" fits its label.
+    // Arial's metric match stands in for it, and the version fits its label.
     EXPECT_EQ(QFontInfo(labelFont).family(), QStringLiteral("Liberation Sans"));
-    EXPECT_LE(QFontMetrics(labelFont).tightBoundingRect(QStringLiteral("2.3")).width(),
+    EXPECT_LE(QFontMetrics(labelFont).tightBoundingRect(QLatin1String(kVersion)).width(),
               label.width());
-    EXPECT_LE(QFontMetrics(labelFont).tightBoundingRect(QStringLiteral("2.3")).height(),
+    EXPECT_LE(QFontMetrics(labelFont).tightBoundingRect(QLatin1String(kVersion)).height(),
               label.height());
+}
+
+// A click anywhere on the splash (its label too), any key, or its time
+// running out closes it; start-up then goes on.
+TEST(Splash, ClosesOnAClickAKeyOrByItself) {
+    const struct {
+        const char* what;
+        std::function<void(QtProgram&)> user;
+    } ways[] = {
+        {"click on the picture",
+         [](QtProgram& t) {
+             QTest::mouseClick(child<QWidget>(FormId::Form6, t.ui, "Picture1"), Qt::LeftButton, {},
+                               QPoint(60, 250));
+         }},
+        {"click on the label",
+         [](QtProgram& t) {
+             QTest::mouseClick(child<QLabel>(FormId::Form6, t.ui, "Label1"), Qt::LeftButton, {},
+                               QPoint(5, 5));
+         }},
+        {"a key", [](QtProgram& t) { QTest::keyClick(t.ui.widget(FormId::Form6), Qt::Key_Space); }},
+        {"nothing", [](QtProgram&) {}},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.what);
+        QtProgram t;
+        bool shown = false, closedAtOnce = false;
+        whenShown([&] {
+            shown = t.ui.widget(FormId::Form6) && t.ui.widget(FormId::Form6)->isVisible();
+            way.user(t);
+            closedAtOnce = !t.ui.isLoaded(FormId::Form6);
+        });
+        // Returns once the splash is gone; without a click or a key, that
+        // is its time running out.
+        Form1_Load(t.p());
+        EXPECT_TRUE(shown);
+        EXPECT_FALSE(t.ui.isLoaded(FormId::Form6));
+        EXPECT_TRUE(t.ui.isVisible(FormId::Form1));
+        EXPECT_EQ(closedAtOnce, std::string(way.what) != "nothing");
+    }
+}
+
+// A picture named on the command line: no splash at all.
+TEST(Splash, IsLeftOutWhenAPictureIsNamed) {
+    QtProgram t;
+    Form1_Load(t.p(), false);
+    EXPECT_TRUE(t.ui.modalShows.empty());
+    EXPECT_TRUE(t.ui.isVisible(FormId::Form1));
 }
 
 TEST(MainWindow, MenuBarIsBuiltFromTheTableAndFollowsTheModel) {
@@ -73,7 +117,7 @@ TEST(MainWindow, MenuBarIsBuiltFromTheTableAndFollowsTheModel) {
     startUp(t);
     FormWidget* form1 = t.ui.widget(FormId::Form1);
     ASSERT_NE(form1, nullptr);
-    EXPECT_EQ(form1->windowTitle(), QStringLiteral("Zolvik 2.3"));
+    EXPECT_EQ(form1->windowTitle(), QStringLiteral("Zolvik ") + QLatin1String(kVersion));
     EXPECT_FALSE(form1->windowFlags() & Qt::WindowMinimizeButtonHint);
     EXPECT_FALSE(form1->windowFlags() & Qt::WindowMaximizeButtonHint);
     auto* bar = form1->findChild<QMenuBar*>();

@@ -5,6 +5,7 @@
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QTest>
+#include <QToolTip>
 #include <cmath>
 
 #include "palette/Palette.h"
@@ -78,6 +79,8 @@ TEST_F(PaletteUi, WindowZoomButtonsAndFrames) {
         EXPECT_EQ(b->iconSize(), QSize(17, 17));
         EXPECT_FALSE(b->icon().isNull());
     }
+    EXPECT_EQ(child<QPushButton>("Command1")->toolTip(), QStringLiteral(" Ingrandisci "));
+    EXPECT_EQ(child<QPushButton>("Command2")->toolTip(), QStringLiteral(" Riduci "));
 
     struct Frame {
         const char* name;
@@ -177,7 +180,8 @@ struct Recorder final : WindowEvents {
     void backgroundClicked(FormId id) override {
         seen.push_back("background " + std::to_string(formIndex(id)));
     }
-    void splashPictureClicked() override { seen.push_back("splash"); }
+    void splashDismissed() override { seen.push_back("splash"); }
+    void viewCommand(ViewCommand c) override { seen.push_back("view " + std::to_string(int(c))); }
     void okClicked(FormId) override { seen.push_back("ok"); }
     void cancelClicked(FormId) override { seen.push_back("cancel"); }
     void sliderChanged(int) override { seen.push_back("slider"); }
@@ -226,6 +230,42 @@ TEST_F(PaletteUi, ClickRunsTheEffectAndTheButtonsFollowTheModel) {
     QTest::mouseClick(child<QPushButton>("Command1"), Qt::LeftButton);
     EXPECT_DOUBLE_EQ(p.m.ZoomFactor, 1.3);
     EXPECT_TRUE(t.ui.caption(FormId::Form9).endsWith(QStringLiteral("- 130%")));
+}
+
+// Hovering a button shows its tooltip also while another window of the
+// program is the active one.
+TEST_F(PaletteUi, TooltipsShowWhileAnotherWindowIsActive) {
+    t.p().roster.show(FormId::Form1);
+    QWidget* main = t.ui.widget(FormId::Form1);
+    main->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main));
+    ASSERT_FALSE(palette->isActiveWindow());
+    for (const char* name : {"Command2", "SSCommand13"}) {
+        SCOPED_TRACE(name);
+        auto* b = child<QPushButton>(QString::fromLatin1(name));
+        QToolTip::hideText();
+        // The pointer comes to rest on the button.
+        QTest::mouseMove(b, QPoint(b->width() / 2 - 1, b->height() / 2));
+        QTest::mouseMove(b, QPoint(b->width() / 2, b->height() / 2));
+        EXPECT_TRUE(QTest::qWaitFor(
+            [b] { return QToolTip::isVisible() && QToolTip::text() == b->toolTip(); }, 3000));
+    }
+    QToolTip::hideText();
+}
+
+// The zoom-out button follows the model: disabled where it can do nothing.
+TEST_F(PaletteUi, ZoomOutButtonFollowsTheModel) {
+    auto* out = child<QPushButton>("Command2");
+    t.ui.setZoomButtonEnabled(false, false);
+    EXPECT_FALSE(out->isEnabled());
+    EXPECT_TRUE(child<QPushButton>("Command1")->isEnabled());
+    // A palette made again starts from the model's state.
+    t.p().roster.unload(FormId::Form10);
+    t.p().roster.show(FormId::Form10);
+    palette = dynamic_cast<Form10Window*>(t.ui.widget(FormId::Form10));
+    EXPECT_FALSE(child<QPushButton>("Command2")->isEnabled());
+    t.ui.setZoomButtonEnabled(false, true);
+    EXPECT_TRUE(child<QPushButton>("Command2")->isEnabled());
 }
 
 TEST_F(PaletteUi, EnabledStateAndPointerFollowTheModel) {

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QFontDatabase>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
@@ -38,8 +39,9 @@ struct Form11Ui : ::testing::Test {
         f.write("10\r\n20\r\n5000\r\n40\r\n50\r\n");
     }
 
-    // Opens the window for "Vetro" (slot 3) and plays the user once it is up.
-    void open(std::function<void(FormWidget*)> user) {
+    // Opens the window for "Vetro" (slot 3), or another parameterised
+    // effect, and plays the user once it is up.
+    void open(std::function<void(FormWidget*)> user, const char* effect = "Vetro") {
         test::whenShown([this, user] {
             FormWidget* w = ui->widget(FormId::Form11);
             ASSERT_NE(w, nullptr);
@@ -48,7 +50,7 @@ struct Form11Ui : ::testing::Test {
             // Whatever the user left open is closed like the close button.
             if (ui->isLoaded(FormId::Form11)) w->close();
         });
-        runWithParameter(*program, *effectByProcedure("Vetro"));
+        runWithParameter(*program, *effectByProcedure(effect));
         EXPECT_FALSE(ui->isLoaded(FormId::Form11));
         EXPECT_EQ(program->m.ParamOk, 0);
     }
@@ -81,6 +83,28 @@ TEST_F(Form11Ui, LayoutAndColours) {
         EXPECT_EQ(cancel->text(), "Annulla");
         EXPECT_EQ(cancel->geometry(), QRect(8, 64, 73, 25));
     });
+}
+
+// Every caption fits the title bar beside its buttons: a long one widens
+// the window and the controls stay together in its middle.
+TEST_F(Form11Ui, TheWindowIsWideEnoughForItsCaption) {
+    for (const char* effect : {"Negativo", "Colorazione", "Vetro", "ColorRnd", "Forbici"}) {
+        open(
+            [](FormWidget* w) {
+                QFont bold = QFontDatabase::systemFont(QFontDatabase::TitleFont);
+                bold.setBold(true);
+                const int caption = QFontMetrics(bold).horizontalAdvance(w->windowTitle());
+                EXPECT_GE(w->width(), caption + 100) << w->windowTitle().toStdString();
+                EXPECT_GE(w->width(), 2685 / 15);
+                auto* slider = w->findChild<QSlider*>("Slider1");
+                auto* ok = w->findChild<QPushButton*>("Command1");
+                const int left = slider->mapTo(w, QPoint(0, 0)).x();
+                const int right = w->width() - ok->mapTo(w, QPoint(ok->width(), 0)).x();
+                EXPECT_NEAR(left, right, 3) << w->windowTitle().toStdString();
+                EXPECT_GE(left, 8);
+            },
+            effect);
+    }
 }
 
 TEST_F(Form11Ui, KeyboardAndDragMoveTheValueAndOkStoresIt) {

@@ -2,9 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMimeData>
 #include <QTest>
 #include <QUrl>
+#include <QWheelEvent>
 
 #include "app/MenuTable.h"
 #include "platform/ui/FileDrop.h"
@@ -24,11 +27,12 @@ struct Recorder final : WindowEvents {
     void zoomClicked(bool in) override { seen << (in ? "zoom in" : "zoom out"); }
     void closeRequested(FormId) override {}
     void backgroundClicked(FormId) override {}
-    void splashPictureClicked() override {}
+    void splashDismissed() override {}
     void okClicked(FormId) override {}
     void cancelClicked(FormId) override {}
     void sliderChanged(int) override {}
     void fileDropped(const QString& path) override { seen << QStringLiteral("drop ") + path; }
+    void viewCommand(ViewCommand c) override { seen << QStringLiteral("view %1").arg(int(c)); }
 };
 
 // The main window, the zoom view and the palette shown, as after opening a
@@ -102,6 +106,65 @@ TEST_F(Windows, NoShortcutActsWhileItsEntryIsDisabled) {
         else
             t.p().roster.show(FormId::Form10);
     }
+}
+
+// F6, Ctrl+0 and Ctrl+1 have no menu entry; they reach the logic from
+// every window, the palette's own key included.
+TEST_F(Windows, ViewKeysReachTheLogicFromEveryWindow) {
+    const std::pair<QKeySequence, const char*> keys[] = {
+        {QKeySequence(Qt::Key_F6), "view 0"},
+        {QKeySequence(Qt::CTRL | Qt::Key_0), "view 1"},
+        {QKeySequence(Qt::CTRL | Qt::Key_1), "view 2"},
+    };
+    for (const auto& [k, reaches] : keys) {
+        for (FormId id : {FormId::Form1, FormId::Form9, FormId::Form10}) {
+            r.seen.clear();
+            press(id, k);
+            EXPECT_EQ(r.seen, QStringList{QString::fromLatin1(reaches)})
+                << k.toString().toStdString() << " in form " << formIndex(id);
+        }
+    }
+}
+
+// Alt and a menu's access key in the zoom view or the palette open that
+// menu of the main window, as in the main window itself.
+TEST_F(Windows, AltKeysOpenTheMainWindowsMenusFromTheViewAndThePalette) {
+    auto* bar = t.ui.widget(FormId::Form1)->findChild<QMenuBar*>();
+    auto* effetti = t.ui.widget(FormId::Form1)->findChild<QMenu*>(QStringLiteral("Effetti"));
+    ASSERT_TRUE(bar && effetti);
+    for (FormId id : {FormId::Form9, FormId::Form10}) {
+        press(id, QKeySequence(Qt::ALT | Qt::Key_E));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return effetti->isVisible(); }, 2000))
+            << "form " << formIndex(id);
+        EXPECT_EQ(bar->activeAction(), effetti->menuAction());
+        effetti->hide();
+        QCoreApplication::processEvents();
+    }
+    // A key of no menu does nothing.
+    r.seen.clear();
+    press(FormId::Form9, QKeySequence(Qt::ALT | Qt::Key_W));
+    EXPECT_TRUE(r.seen.isEmpty());
+}
+
+// Ctrl+wheel over the picture zooms by the palette's steps, a notch a step;
+// the wheel alone scrolls.
+TEST_F(Windows, CtrlWheelOverThePictureZooms) {
+    QWidget* image = t.ui.widget(FormId::Form9)->findChild<QWidget*>(QStringLiteral("Image1"));
+    ASSERT_NE(image, nullptr);
+    const auto wheel = [image](int delta, Qt::KeyboardModifiers mods) {
+        const QPointF at(2, 2);
+        QWheelEvent e(at, image->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, mods,
+                      Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(image, &e);
+    };
+    r.seen.clear();
+    wheel(120, Qt::ControlModifier);
+    wheel(-120, Qt::ControlModifier);
+    wheel(60, Qt::ControlModifier);  // half a notch, then the other half
+    wheel(60, Qt::ControlModifier);
+    wheel(-240, Qt::ControlModifier);
+    wheel(120, Qt::NoModifier);
+    EXPECT_EQ(r.seen, (QStringList{"zoom in", "zoom out", "zoom in", "zoom out", "zoom out"}));
 }
 
 TEST_F(Windows, ShortcutsShowBesideUnchangedCaptions) {

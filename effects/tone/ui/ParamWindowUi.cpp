@@ -1,10 +1,13 @@
 // The Qt window of the effect-parameter window Form11: the slider Slider1
 // (0..10000), the value label Label1 and the buttons "OK" and "Annulla".
+#include <QFontDatabase>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalBlocker>
 #include <QSlider>
+#include <algorithm>
 
 #include "app/ui/Windows.h"
 #include "platform/Color.h"
@@ -24,10 +27,20 @@ QColor packedColour(Color c) {
     return QColor(redOf(c), greenOf(c), blueOf(c));
 }
 
+// What a window manager's title bar needs beside the caption's text: the
+// window's icon, its buttons and their gaps, in pixels. The text is
+// measured in the desktop's title font, bold, as window managers draw it.
+constexpr int kTitleBarChrome = 120;
+
 class Form11Widget final : public FormWidget {
   public:
     explicit Form11Widget(QtWindowSide& side) : FormWidget(side, FormId::Form11) {
-        slider_ = new QSlider(Qt::Horizontal, this);
+        // The controls keep the design's layout in a panel of the design's
+        // size; a window widened for a long caption centres the panel.
+        content_ = new QWidget(this);
+        content_->setObjectName(QStringLiteral("Controls"));
+        QWidget* const panel = content_;
+        slider_ = new QSlider(Qt::Horizontal, panel);
         slider_->setObjectName(QStringLiteral("Slider1"));
         slider_->setGeometry(twipsRect(120, 240, 1575, 495));
         slider_->setRange(0, 10000);
@@ -47,7 +60,7 @@ class Form11Widget final : public FormWidget {
             if (WindowEvents* ev = events()) ev->sliderChanged(value);
         });
 
-        label_ = new QLabel(this);
+        label_ = new QLabel(panel);
         label_->setObjectName(QStringLiteral("Label1"));
         label_->setGeometry(twipsRect(1800, 280, 735, 315));
         label_->setAutoFillBackground(true);
@@ -56,7 +69,7 @@ class Form11Widget final : public FormWidget {
         pal.setColor(QPalette::WindowText, packedColour(0x00800000));  // dark blue
         label_->setPalette(pal);
 
-        ok_ = new QPushButton(QStringLiteral("OK"), this);
+        ok_ = new QPushButton(QStringLiteral("OK"), panel);
         QPushButton* ok = ok_;
         ok->setObjectName(QStringLiteral("Command1"));
         ok->setGeometry(twipsRect(1440, 960, 1095, 375));
@@ -67,7 +80,7 @@ class Form11Widget final : public FormWidget {
         connect(ok, &QPushButton::clicked, this, [this] {
             if (WindowEvents* ev = events()) ev->okClicked(FormId::Form11);
         });
-        auto* cancel = new QPushButton(QStringLiteral("Annulla"), this);
+        auto* cancel = new QPushButton(QStringLiteral("Annulla"), panel);
         cancel->setObjectName(QStringLiteral("Command2"));
         cancel->setGeometry(twipsRect(120, 960, 1095, 375));
         cancel->setAutoDefault(true);
@@ -82,6 +95,26 @@ class Form11Widget final : public FormWidget {
 
     void syncFromModel() override { paramChanged(); }
 
+    // The caption set by the palette's button may need a wider window.
+    void applyCaption(const QString& caption) override {
+        FormWidget::applyCaption(caption);
+        applyGeometry(side().geometry(FormId::Form11));
+    }
+    void applyGeometry(const TwipsRect& r) override {
+        FormWidget::applyGeometry(r);
+        const QSize design = FormWidget::clientSizeFor(r);
+        content_->setGeometry((width() - design.width()) / 2, 0, design.width(), design.height());
+        // Widened beside a palette at the screen's right edge, it moves left
+        // as far as it would stick out.
+        if (const QScreen* screen = this->screen()) {
+            const QRect area = screen->availableGeometry();
+            const int frameWidth = width() + twipsToPixels(kFrameBordersTwips);
+            const QPoint at(twipsToPixels(r.left), twipsToPixels(r.top));
+            if (at.x() + frameWidth > area.right() + 1)
+                moveFrameTo({std::max(area.left(), area.right() + 1 - frameWidth), at.y()});
+        }
+    }
+
     // The logic set the slider or the label. Setting the slider from the
     // logic is not a change by the user: it must not write the rounded
     // position back into Valori (a stored 12.5 stays 12.5 until the user
@@ -95,6 +128,17 @@ class Form11Widget final : public FormWidget {
     }
 
   protected:
+    // The design's client area, widened when the caption would not fit in
+    // the title bar.
+    QSize clientSizeFor(const TwipsRect& r) const override {
+        QSize size = FormWidget::clientSizeFor(r);
+        QFont title = QFontDatabase::systemFont(QFontDatabase::TitleFont);
+        title.setBold(true);
+        const int need = QFontMetrics(title).horizontalAdvance(windowTitle()) + kTitleBarChrome;
+        size.setWidth(std::max(size.width(), need));
+        return size;
+    }
+
     // Escape closes the window, which is the same as "Annulla"; Return and
     // Enter press the default button OK.
     void keyPressEvent(QKeyEvent* e) override {
@@ -112,6 +156,7 @@ class Form11Widget final : public FormWidget {
     }
 
   private:
+    QWidget* content_ = nullptr;
     QSlider* slider_ = nullptr;
     QLabel* label_ = nullptr;
     QPushButton* ok_ = nullptr;
