@@ -12,16 +12,20 @@
 #   bench/compare.sh [-n PAIRS] [-b ZOLVIK_BATCH] [-k]
 #
 #   -n PAIRS   pairs per row (at least 7; default 7)
-#   -b PATH    the zolvik-batch to measure (default: build-release/zolvik-batch)
+#   -b PATH    the zolvik-batch to measure (default: build-release/zolvik-batch,
+#              configured and built when missing, brought up to date)
 #   -k         keep the work folder (pictures and raw figures)
 #
 # Prints one table in Markdown. Needs ImageMagick 6 (Debian's imagemagick:
 # /usr/bin/convert) and GNU time (Debian's time: /usr/bin/time).
 set -eu
 
-root=$(cd "$(dirname "$0")/.." && pwd)
+here=$(cd "$(dirname "$0")" && pwd)
+root=$(cd "$here/.." && pwd)
+# shellcheck source=bench/compare_lib.sh
+. "$here/compare_lib.sh"
 pairs=7
-batch="$root/build-release/zolvik-batch"
+batch=""
 keep=0
 while getopts n:b:k opt; do
     case $opt in
@@ -35,29 +39,7 @@ if [ "$pairs" -lt 7 ]; then
     echo "compare.sh: at least 7 pairs" >&2
     exit 2
 fi
-if [ ! -x "$batch" ]; then
-    echo "compare.sh: no zolvik-batch at $batch (build: cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release && cmake --build build-release)" >&2
-    exit 1
-fi
-
-# The real ImageMagick: a `convert` earlier on PATH may be something else.
-convert=""
-for c in /usr/bin/convert-im6.q16 /usr/bin/convert "$(command -v convert || true)"; do
-    if [ -z "$c" ] || [ ! -x "$c" ]; then continue; fi
-    if "$c" -version 2>/dev/null | head -n 1 | grep -q '^Version: ImageMagick 6'; then
-        convert=$c
-        break
-    fi
-done
-if [ -z "$convert" ]; then
-    echo "compare.sh: ImageMagick 6 convert not found (Debian package imagemagick)" >&2
-    exit 1
-fi
-gnutime=/usr/bin/time
-if ! "$gnutime" -f %M true >/dev/null 2>&1; then
-    echo "compare.sh: GNU time not found at $gnutime (Debian package time)" >&2
-    exit 1
-fi
+find_tools compare.sh "$root"
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/zolvik-compare.XXXXXX")
 cleanup() {
@@ -72,8 +54,6 @@ picture() {  # name width height
     "$convert" -size "$2x$3" gradient:'#203040'-'#f0c080' -attenuate 0.4 +noise Gaussian \
         -type TrueColor "BMP3:$work/$1.bmp"
 }
-
-now() { date +%s%N; }
 
 # One run of zolvik-batch (EFFECT empty: no effect) or convert on PICTURE;
 # elapsed nanoseconds and peak kilobytes are appended to FILE.
@@ -103,8 +83,6 @@ fail() {
     cat "$work/err" >&2
     exit 1
 }
-
-median() { sort -g | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
 # measure KEY LABEL PICTURE EFFECT CONVERT-ARGS: one row of the table; the
 # figures also go to $work/rows as "KEY zolvik-ms convert-ms ratio
