@@ -405,7 +405,7 @@ constexpr OptionDef kOptions[] = {
      false, applyMaxMegapixels},
     {"-j", "--jobs", "N", "needs a whole number",
      "with --out-dir: process N INPUTs at a time\n"
-     "(default: the number of processors)",
+     "(default, and at most: the number of processors)",
      false, applyJobs},
     {nullptr, "--list", nullptr, nullptr, "list the effect names in table order", true,
      applyAction<Options::Action::List>},
