@@ -5,7 +5,6 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QSet>
-#include <QThread>
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
@@ -14,7 +13,6 @@
 #include <mutex>
 #include <new>
 #include <ostream>
-#include <thread>
 
 #include "app/Program.h"
 #include "batch/MemoryGate.h"
@@ -24,6 +22,7 @@
 #include "pipeline/RunFrame.h"
 #include "platform/Clock.h"
 #include "platform/Codec.h"
+#include "platform/Executor.h"
 #include "platform/FileNames.h"
 #include "platform/HeadlessWindowSide.h"
 #include "platform/MemoryBudget.h"
@@ -406,7 +405,7 @@ constexpr OptionDef kOptions[] = {
      false, applyMaxMegapixels},
     {"-j", "--jobs", "N", "needs a whole number",
      "with --out-dir: process N INPUTs at a time\n"
-     "(default: the number of processors)",
+     "(default, and at most: the number of processors)",
      false, applyJobs},
     {nullptr, "--list", nullptr, nullptr, "list the effect names in table order", true,
      applyAction<Options::Action::List>},
@@ -629,24 +628,20 @@ int run(const QStringList& args, Io& io) {
         }
     };
 
-    const int jobs = o.jobs ? *o.jobs : std::max(1, QThread::idealThreadCount());
-    const std::size_t workers = std::min(groups.size(), static_cast<std::size_t>(jobs));
-    o.parallel = workers > 1;
-    if (workers <= 1) {
+    // The groups run on the executor's threads, this one included, as many
+    // at a time as --jobs asks and the processors allow; their effects'
+    // loops and dump pipelines share the same threads.
+    const std::size_t jobs = o.jobs ? static_cast<std::size_t>(*o.jobs) : executorThreads();
+    const std::size_t atOnce = std::min({groups.size(), jobs, executorThreads()});
+    o.parallel = atOnce > 1;
+    if (atOnce <= 1) {
         for (const Group& g : groups) runGroup(g);
     } else {
         // The pictures together share the memory available now; a
         // --max-megapixels limit is for one picture and stays the decoder's.
         MemoryGate gate(availableMemory());
         o.memoryGate = &gate;
-        std::atomic<std::size_t> next = 0;
-        std::vector<std::thread> pool;
-        pool.reserve(workers);
-        for (std::size_t w = 0; w < workers; ++w)
-            pool.emplace_back([&] {
-                for (std::size_t i = next++; i < groups.size(); i = next++) runGroup(groups[i]);
-            });
-        for (std::thread& t : pool) t.join();
+        runEach(groups.size(), atOnce, [&](std::size_t i) { runGroup(groups[i]); });
     }
     return allDone ? kExitOk : kExitFailed;
 }

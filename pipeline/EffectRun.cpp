@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "pipeline/RunFrame.h"
+#include "platform/Executor.h"
 #include "platform/Memory.h"
 
 namespace zolvik {
@@ -78,22 +79,22 @@ void EffectRun::readDumpRows(int rows, std::size_t perRow, const DumpRowsWork& w
     // once its block's work has ended.
     constexpr std::size_t kBuffers = 3;
     PixelBuffer buffers[kBuffers];
-    workers_.startThreads();  // meanwhile the reader's helpers parse ahead
+    TaskQueue painting;
     try {
         for (int y0 = 0, block = 0; y0 < rows; y0 += blockRows, ++block) {
             const int n = std::min(blockRows, rows - y0);
-            workers_.wait(kBuffers - 1);
+            painting.wait(kBuffers - 1);
             for (int y = y0; y < y0 + n; ++y) avanza(y);
             PixelBuffer& values = buffers[static_cast<std::size_t>(block) % kBuffers];
             values.resize(static_cast<std::size_t>(n) * perRow);
             readDump(values.data(), values.size());
-            workers_.start([&work, y0, n, data = values.data()] { work(y0, n, data); });
+            painting.post([&work, y0, n, data = values.data()] { work(y0, n, data); });
         }
-        workers_.wait();
+        painting.wait();
     } catch (...) {
         // The buffers go with this frame: the work queued must end first.
         try {
-            workers_.wait();
+            painting.wait();
         } catch (...) {
             // The first failure is the one reported.
         }

@@ -8,7 +8,7 @@
 #include "app/Program.h"
 #include "effects/EffectsTable.h"
 #include "pipeline/PixelDump.h"
-#include "platform/WorkerPool.h"
+#include "platform/Parallel.h"
 
 namespace zolvik {
 
@@ -78,8 +78,9 @@ class EffectRun {
     // rows (an eighth of the dump, from kMinDumpBlockValues up to
     // `blockValues` values each): for each block, avanza(y) for its rows,
     // then its values are read, then work(y0, n, values) is queued for the
-    // block's rows y0 .. y0 + n - 1 and runs on a helper thread while this
-    // thread reads on. The blocks' work runs one block at a time, in row
+    // block's rows y0 .. y0 + n - 1 on a task queue of the executor
+    // (platform/Executor.h), so it runs on another thread while this thread
+    // reads on. The blocks' work runs one block at a time, in row
     // order, so it paints what a loop over the rows would; it may use
     // parallelFor, but not the progress window or the random source. A
     // failure while reading or inside `work` is thrown here once the work
@@ -90,12 +91,12 @@ class EffectRun {
     void readDumpRows(int rows, std::size_t perRow, const DumpRowsWork& work,
                       std::size_t blockValues = kDumpBlockValues);
 
-    // parallelFor (platform/Parallel.h) on the run's WorkerPool: for loops
-    // run once per block of rows, where waking sleeping threads every time
-    // would cost as much as the loop.
+    // parallelFor (platform/Parallel.h): the loops of a block of rows, a
+    // few tens of microseconds each, find the executor's workers still
+    // awake from the loop before.
     void parallelFor(std::size_t n, std::size_t grain,
                      const std::function<void(std::size_t begin, std::size_t end)>& body) {
-        workers_.parallelFor(n, grain, body);
+        zolvik::parallelFor(n, grain, body);
     }
 
     // Closes "elab.ser" after the body (the frame calls it).
@@ -105,7 +106,6 @@ class EffectRun {
     std::optional<DumpWriter> writer_;
     std::optional<DumpReader> reader_;
     bool progressShown_ = false;
-    WorkerPool workers_;
 };
 
 }  // namespace zolvik

@@ -10,19 +10,16 @@
 #include <cerrno>
 #include <charconv>
 #include <cmath>
-#include <condition_variable>
-#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
-#include <thread>
 #include <vector>
 
 #include "pipeline/PixelGrid.h"
 #include "platform/Canvas.h"
+#include "platform/Executor.h"
 #include "platform/FileNames.h"
 #include "platform/Memory.h"
-#include "platform/Parallel.h"
 #include "platform/SafeFile.h"
 
 namespace zolvik {
@@ -31,7 +28,7 @@ namespace {
 
 // Block size of the sequential writer.
 constexpr std::size_t kBlockBytes = 4u << 20;
-constexpr int kBlocks = 3;
+constexpr std::size_t kBlocks = 3;
 
 // Blocks of the parallel paths: Cattura's chunks of formatted rows, and the
 // reader's slices of the file (smaller, so that parsing starts sooner and
@@ -75,11 +72,10 @@ bool writeAllTo(int fd, const char* data, std::size_t n) {
     return true;
 }
 
-// Helper threads for the parallel paths.
-int workerCount() {
-    // Asked once: the answer is read from a file of the system every time.
-    static const unsigned hw = std::thread::hardware_concurrency();
-    return static_cast<int>(std::clamp(hw > 1 ? hw - 1 : 1u, 1u, 8u));
+// Items of the parallel paths produced at once at most: the dump's
+// pipelines have not gained from more.
+std::size_t laneCount() {
+    return std::clamp<std::size_t>(executorThreads() - 1, 1, 8);
 }
 
 // Scratch memory of a dump writer or reader: one block, carved into its
@@ -149,81 +145,6 @@ class Scratch {
     ScratchPool::Block block_;
 };
 
-// Items 0..n-1 produced by worker threads into a ring of slots and consumed
-// in order by one caller: item i goes into slot i % ring size once item
-// i - ring size has been released. Workers take items in increasing order, so
-// the item the consumer waits for is always being worked on.
-class OrderedPipeline {
-  public:
-    using Produce = std::function<void(std::size_t item, int slot, int worker)>;
-
-    OrderedPipeline(std::size_t items, int ringSize, int workers, Produce produce)
-        : items_(items), produce_(std::move(produce)), slots_(static_cast<std::size_t>(ringSize)) {
-        for (std::size_t s = 0; s < slots_.size(); ++s) slots_[s].next = s;
-        for (int w = 0; w < workers; ++w) threads_.emplace_back([this, w] { work(w); });
-    }
-    ~OrderedPipeline() { stop(); }
-
-    int waitReady(std::size_t item) {
-        Slot& slot = slots_[item % slots_.size()];
-        std::unique_lock lock(mutex_);
-        slot.changed.wait(lock, [&] { return slot.ready == item; });
-        return static_cast<int>(item % slots_.size());
-    }
-    void release(std::size_t item) {
-        Slot& slot = slots_[item % slots_.size()];
-        {
-            std::lock_guard lock(mutex_);
-            slot.next = item + slots_.size();
-        }
-        slot.changed.notify_all();
-    }
-    void stop() {
-        {
-            std::lock_guard lock(mutex_);
-            stopping_ = true;
-        }
-        for (Slot& slot : slots_) slot.changed.notify_all();
-        for (std::thread& t : threads_) t.join();
-        threads_.clear();
-    }
-
-  private:
-    static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
-    struct Slot {
-        std::size_t next = 0;       // the item allowed into this slot
-        std::size_t ready = kNone;  // the item this slot holds, ready
-        std::condition_variable changed;
-    };
-
-    void work(int worker) {
-        for (;;) {
-            const std::size_t item = nextItem_.fetch_add(1);
-            if (item >= items_) return;
-            Slot& slot = slots_[item % slots_.size()];
-            {
-                std::unique_lock lock(mutex_);
-                slot.changed.wait(lock, [&] { return slot.next == item || stopping_; });
-                if (stopping_) return;
-            }
-            produce_(item, static_cast<int>(item % slots_.size()), worker);
-            {
-                std::lock_guard lock(mutex_);
-                slot.ready = item;
-            }
-            slot.changed.notify_all();
-        }
-    }
-
-    const std::size_t items_;
-    Produce produce_;
-    std::atomic<std::size_t> nextItem_{0};
-    std::mutex mutex_;
-    std::vector<Slot> slots_;
-    bool stopping_ = false;
-    std::vector<std::thread> threads_;
-};
-
 }  // namespace
 
 QString dumpFailureMessage(const QString& path, int errnum) {
@@ -252,17 +173,14 @@ struct DumpWriter::Sink {
 
     QString path;
     int fd = -1;
+    // Filled in turn: block i of the dump is blocks[i % kBlocks]. The first
+    // is made with the sink, the others when the first is full.
     std::vector<std::unique_ptr<Block>> blocks;
+    std::size_t queued = 0;    // blocks handed to `writes`
     Block* current = nullptr;  // the block the writer fills
-
-    // The helper, started when the first block is full, writes the full
-    // blocks in order and hands them back.
-    std::thread helper;
-    std::mutex mutex;
-    std::condition_variable changed;
-    std::deque<Block*> full;   // waiting to be written, in order
-    std::vector<Block*> free;  // ready to be filled
-    bool finishing = false;
+    // Writes the full blocks to the file in order, on another thread while
+    // the next one is filled.
+    TaskQueue writes;
     std::atomic<bool> failed{false};
     std::atomic<int> error{0};  // the system's error number of the failure
 
@@ -273,7 +191,9 @@ struct DumpWriter::Sink {
         current = blocks.back().get();
     }
     ~Sink() {
-        stopHelper();
+        // An abandoned dump: what is still queued need not reach the file.
+        failed = true;
+        writes.wait();  // the writes throw nothing
         if (fd >= 0) ::close(fd);
     }
 
@@ -285,28 +205,14 @@ struct DumpWriter::Sink {
         return false;
     }
 
-    void startHelper() {
-        for (int i = 1; i < kBlocks; ++i) {
-            blocks.push_back(std::make_unique<Block>());
-            free.push_back(blocks.back().get());
-        }
-        helper = std::thread([this] { helperLoop(); });
-    }
-
-    void helperLoop() {
-        std::unique_lock lock(mutex);
-        for (;;) {
-            changed.wait(lock, [this] { return !full.empty() || finishing; });
-            if (full.empty()) return;  // finishing and nothing left
-            Block* b = full.front();
-            full.pop_front();
-            lock.unlock();
+    // Queues the writing of `b`, filled up to `used`.
+    void queue(Block* b, std::size_t used) {
+        b->used = used;
+        ++queued;
+        writes.post([this, b] {
             if (!failed.load(std::memory_order_relaxed) && !writeAll(b->data.data(), b->used))
                 failed.store(true, std::memory_order_relaxed);
-            lock.lock();
-            free.push_back(b);
-            changed.notify_all();
-        }
+        });
     }
 
     // Queues the current block, filled up to `used`, and makes an empty one
@@ -317,40 +223,19 @@ struct DumpWriter::Sink {
             // Nothing more will reach the file; stop formatting now.
             fail(error.load());
         }
-        current->used = used;
-        if (!helper.joinable()) startHelper();
-        std::unique_lock lock(mutex);
-        full.push_back(current);
-        changed.notify_all();
-        changed.wait(lock, [this] { return !free.empty(); });
-        current = free.back();
-        free.pop_back();
-    }
-
-    void stopHelper() {
-        if (!helper.joinable()) return;
-        {
-            std::lock_guard lock(mutex);
-            finishing = true;
-        }
-        // An abandoned dump: what is still queued need not reach the file.
-        failed = true;
-        changed.notify_all();
-        helper.join();
+        while (blocks.size() < kBlocks) blocks.push_back(std::make_unique<Block>());
+        queue(current, used);
+        // The next block was written once the blocks after it wait at most.
+        writes.wait(kBlocks - 1);
+        current = blocks[queued % kBlocks].get();
     }
 
     // Writes the current block, filled up to `used`, after the queued ones
     // and closes the file.
     void close(std::size_t used) {
-        if (helper.joinable()) {
-            current->used = used;
-            {
-                std::lock_guard lock(mutex);
-                full.push_back(current);
-                finishing = true;
-            }
-            changed.notify_all();
-            helper.join();
+        if (queued > 0) {
+            queue(current, used);
+            writes.wait();
         } else if (!writeAll(current->data.data(), used)) {
             failed = true;
         }
@@ -566,13 +451,11 @@ DumpReader::DumpReader(const QString& path) : reading_(std::make_unique<Reading>
         if (r.blocks == 1) r.produce(0, r.ring[0], r.raw[0]);
         return;
     }
-    const int workers = static_cast<int>(std::min<std::size_t>(workerCount(), r.blocks));
-    r.allocate(static_cast<std::size_t>(2 * workers), static_cast<std::size_t>(workers));
+    const std::size_t lanes = std::min(laneCount(), r.blocks);
+    r.allocate(2 * lanes, lanes);
     r.pipeline = std::make_unique<OrderedPipeline>(
-        r.blocks, static_cast<int>(r.ring.size()), workers,
-        [&r](std::size_t item, int slot, int worker) {
-            r.produce(item, r.ring[static_cast<std::size_t>(slot)],
-                      r.raw[static_cast<std::size_t>(worker)]);
+        r.blocks, r.ring.size(), lanes, [&r](std::size_t item, std::size_t slot, std::size_t lane) {
+            r.produce(item, r.ring[slot], r.raw[lane]);
         });
 }
 
@@ -588,8 +471,8 @@ void DumpReader::nextBlock() {
             r.badPending = true;  // a read past the end
             r.fail();
         }
-        const int s = r.pipeline ? r.pipeline->waitReady(r.nextBlock) : 0;
-        const Reading::Slot& slot = r.ring[static_cast<std::size_t>(s)];
+        const std::size_t s = r.pipeline ? r.pipeline->waitReady(r.nextBlock) : 0;
+        const Reading::Slot& slot = r.ring[s];
         ++r.nextBlock;
         r.badPending = slot.bad;
         cur_ = slot.values;
@@ -666,28 +549,33 @@ void writeDumpRows(const QString& path, std::size_t rows, std::size_t valuesPerR
             throw;
         }
     }
-    const int workers = static_cast<int>(std::min<std::size_t>(workerCount(), chunks));
-    const int ringSize = workers + 4;
-    const Scratch scratch(static_cast<std::size_t>(ringSize) * Scratch::roundUp(kWriteChunkBytes));
+    const std::size_t lanes = std::min(laneCount(), chunks);
+    const std::size_t ringSize = lanes + 4;
+    const Scratch scratch(ringSize * Scratch::roundUp(kWriteChunkBytes));
     std::vector<char*> buffers;
-    std::vector<std::size_t> lengths(static_cast<std::size_t>(ringSize));
-    for (int s = 0; s < ringSize; ++s)
-        buffers.push_back(scratch.buffer(static_cast<std::size_t>(s), kWriteChunkBytes));
+    std::vector<std::size_t> lengths(ringSize);
+    for (std::size_t s = 0; s < ringSize; ++s)
+        buffers.push_back(scratch.buffer(s, kWriteChunkBytes));
     bool ok = true;
     int error = 0;
-    {
-        OrderedPipeline pipeline(chunks, ringSize, workers, [&](std::size_t item, int slot, int) {
-            char* const begin = buffers[static_cast<std::size_t>(slot)];
-            char* out = begin;
-            for (std::size_t y = starts[item]; y < starts[item + 1]; ++y) out = format(y, out);
-            lengths[static_cast<std::size_t>(slot)] = static_cast<std::size_t>(out - begin);
-        });
+    try {
+        OrderedPipeline pipeline(chunks, ringSize, lanes,
+                                 [&](std::size_t item, std::size_t slot, std::size_t) {
+                                     char* const begin = buffers[slot];
+                                     char* out = begin;
+                                     for (std::size_t y = starts[item]; y < starts[item + 1]; ++y)
+                                         out = format(y, out);
+                                     lengths[slot] = static_cast<std::size_t>(out - begin);
+                                 });
         for (std::size_t i = 0; i < chunks && ok; ++i) {
-            const auto s = static_cast<std::size_t>(pipeline.waitReady(i));
+            const std::size_t s = pipeline.waitReady(i);
             ok = writeAllTo(fd, buffers[s], lengths[s]);
             if (!ok) error = errno;
             pipeline.release(i);
         }
+    } catch (...) {
+        ::close(fd);
+        throw;
     }
     if (::close(fd) != 0 && ok) {
         ok = false;

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <new>
-#include <thread>
+#include <optional>
 
 #include "app/MenuTable.h"
 #include "app/Program.h"
@@ -12,6 +12,7 @@
 #include "picture/ZoomView.h"
 #include "pipeline/EffectRun.h"
 #include "platform/Codec.h"
+#include "platform/Executor.h"
 #include "platform/FileNames.h"
 
 namespace zolvik {
@@ -61,9 +62,9 @@ QString backupFailureMessage() {
 }
 
 // The work that only reads the canvas before the effect paints: the
-// canvas checkpoint and the backup bitmap. It runs on a helper thread while
-// the frame takes the effect's copy (which reads the canvas too), and is
-// waited for before the body starts.
+// canvas checkpoint and the backup bitmap. It runs as a background task of
+// the executor while the frame takes the effect's copy (which reads the
+// canvas too), and is waited for before the body starts.
 //
 // zolvik-batch (a program that is not interactive) needs neither: a failed
 // effect there writes no OUTPUT, so the canvas it leaves is never used, and
@@ -71,12 +72,11 @@ QString backupFailureMessage() {
 class CanvasGuard {
   public:
     explicit CanvasGuard(Canvas& canvas) : canvas_(canvas) {}
-    ~CanvasGuard() { wait(); }
 
     // Checkpoints the canvas and writes the backup to `backupPath`.
     void start(const QString& backupPath) {
         started_ = true;
-        thread_ = std::thread([this, backupPath] {
+        task_.emplace([this, backupPath] {
             try {
                 canvas_.saveCheckpoint();
                 checkpointed_ = true;
@@ -88,27 +88,32 @@ class CanvasGuard {
     }
     // Neither checkpoint nor backup (zolvik-batch).
     void skip() { checkpointed_ = backupOk_ = true; }
-    // Waits for the helper; throws EffectFailure when the backup failed.
+    // Waits for the task; throws EffectFailure when the backup failed.
     void finish() {
         wait();
         if (!checkpointed_ || !backupOk_) throw EffectFailure(backupFailureMessage().toStdString());
     }
     // After a failure: waits, then puts the picture back if it was saved.
     void rollback() {
-        wait();
+        try {
+            wait();
+        } catch (...) {
+            // The effect's own failure is the one reported.
+        }
         if (started_ && checkpointed_) canvas_.restoreCheckpoint();
     }
 
   private:
+    // Anything but a lack of memory that the task throws comes out here.
     void wait() {
-        if (thread_.joinable()) thread_.join();
+        if (task_) task_->wait();
     }
 
     Canvas& canvas_;
-    std::thread thread_;
     bool started_ = false;
     bool checkpointed_ = false;
     bool backupOk_ = false;
+    std::optional<Task> task_;  // last: it ends first, while what it uses lives
 };
 
 // The span of one effect for the window side: from the first step to the

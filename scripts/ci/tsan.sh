@@ -1,7 +1,8 @@
 #!/bin/sh
-# CI gate: every unit test (ctest label "unit": the pixel dump's and the run
-# frame's helper threads, the parallel loops, the worker pool, the batch's
-# jobs, ...) built with clang's ThreadSanitizer; any reported race fails.
+# CI gate: every unit test (ctest label "unit": the executor's loops,
+# pipelines, tasks and queues, the pixel dump and the run frame on them, the
+# batch's jobs, ...) built with clang's ThreadSanitizer; any reported race
+# fails.
 # Selected by label, a new or renamed suite can never drop out. A test
 # that starts a child process skips itself under ThreadSanitizer, whose
 # runtime cannot follow Qt's way of starting one (ctest lists it as
