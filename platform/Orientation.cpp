@@ -41,6 +41,11 @@ struct Window {
         if (at > size || bytes > size - at) return false;
         return read(base + at, data, bytes) == bytes;
     }
+    // The part of `bytes` bytes from `at`, cut to this window.
+    Window part(std::uint64_t at, std::uint64_t bytes) const {
+        at = std::min(at, size);
+        return Window{read, base + at, std::min(bytes, size - at)};
+    }
 };
 
 // A TIFF structure in either byte order: classic TIFF (42) or BigTIFF (43,
@@ -133,7 +138,7 @@ int jpegOrientation(const ReadAt& read, std::uint64_t fileSize) {
         if (marker == 0xE1 && length >= 2 + 6) {
             unsigned char id[6] = {};
             if (file.get(pos + 2, id, 6) && std::memcmp(id, "Exif\0\0", 6) == 0)
-                return tiffOrientation(Window{read, pos + 8, std::uint64_t{length} - 8u});
+                return tiffOrientation(file.part(pos + 8, std::uint64_t{length} - 8u));
         }
         pos += length;
     }
@@ -162,8 +167,8 @@ int webpOrientation(const ReadAt& read, std::uint64_t fileSize) {
         if (std::memcmp(c, "EXIF", 4) == 0) {
             unsigned char id[6] = {};
             if (size >= 6 && riff.get(payload, id, 6) && std::memcmp(id, "Exif\0\0", 6) == 0)
-                return tiffOrientation(Window{read, payload + 6, size - 6});
-            return tiffOrientation(Window{read, payload, size});
+                return tiffOrientation(riff.part(payload + 6, size - 6));
+            return tiffOrientation(riff.part(payload, size));
         }
         pos = payload + size + (size & 1);
     }
