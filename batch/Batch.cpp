@@ -410,8 +410,9 @@ constexpr OptionDef kOptions[] = {
      "fits the available memory)",
      false, applyMaxMegapixels},
     {nullptr, "--no-auto-orient", nullptr, nullptr,
-     "keep the pixels as stored, without turning a photo\n"
-     "upright by its orientation tag (also ZOLVIK_AUTO_ORIENT=0)",
+     "keep the pixels as stored instead of turning a photo\n"
+     "upright by its Exif orientation (as\n"
+     "ZOLVIK_AUTO_ORIENT=0 does)",
      false, applyNoAutoOrient},
     {"-j", "--jobs", "N", "needs a whole number",
      "with --out-dir: process N INPUTs at a time\n"
