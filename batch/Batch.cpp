@@ -26,6 +26,7 @@
 #include "platform/FileNames.h"
 #include "platform/HeadlessWindowSide.h"
 #include "platform/MemoryBudget.h"
+#include "platform/Orientation.h"
 #include "platform/Paths.h"
 #include "platform/PictureFormats.h"
 #include "platform/PictureWriter.h"
@@ -373,6 +374,11 @@ QString applyMaxMegapixels(Options& o, const QString& text) {
     return {};
 }
 
+QString applyNoAutoOrient(Options& o, const QString&) {
+    o.noAutoOrient = true;
+    return {};
+}
+
 template <Options::Action action>
 QString applyAction(Options& o, const QString&) {
     o.action = action;
@@ -403,6 +409,11 @@ constexpr OptionDef kOptions[] = {
      "largest picture in megapixels (default: what\n"
      "fits the available memory)",
      false, applyMaxMegapixels},
+    {nullptr, "--no-auto-orient", nullptr, nullptr,
+     "keep the pixels as stored instead of turning a photo\n"
+     "upright by its Exif orientation (as\n"
+     "ZOLVIK_AUTO_ORIENT=0 does)",
+     false, applyNoAutoOrient},
     {"-j", "--jobs", "N", "needs a whole number",
      "with --out-dir: process N INPUTs at a time\n"
      "(default, and at most: the number of processors)",
@@ -552,6 +563,13 @@ int run(const QStringList& args, Io& io) {
         bad && !o.maxMegapixels && o.action == Options::Action::Run) {
         complain(io, QStringLiteral("ZOLVIK_MAX_MEGAPIXELS needs a positive number, not %1")
                          .arg(quoted(*bad)));
+        return kExitUsage;
+    }
+    // The option holds for this run only; without it the variable decides.
+    setAutoOrient(o.noAutoOrient ? std::optional<bool>(false) : std::nullopt);
+    if (const auto bad = unusableAutoOrientVariable();
+        bad && !o.noAutoOrient && o.action == Options::Action::Run) {
+        complain(io, QStringLiteral("ZOLVIK_AUTO_ORIENT needs 0 or 1, not %1").arg(quoted(*bad)));
         return kExitUsage;
     }
     switch (o.action) {

@@ -34,6 +34,7 @@ struct Options {
     std::optional<QString> format;          // --format: a written format's word ("png")
     std::optional<double> maxMegapixels;    // --max-megapixels
     std::optional<int> jobs;                // --jobs (with --out-dir)
+    bool noAutoOrient = false;              // --no-auto-orient: the stored pixels as they are
     // More than one picture at a time (--jobs, by default the number of
     // processors, and more than one INPUT): the per-effect progress bar is
     // left out then, since several pictures would draw over each other.

@@ -17,6 +17,7 @@
 #include "platform/Canvas.h"
 #include "platform/Decoding.h"
 #include "platform/MemoryBudget.h"
+#include "platform/Orientation.h"
 #include "platform/Parallel.h"
 #include "platform/PictureFormats.h"
 #include "platform/SafeFile.h"
@@ -169,6 +170,10 @@ DecodeResult decodeFile(const QString& path, MemoryCheck check,
 
     liftQtAllocationLimit();
     Decoding d(fd.get(), fileSize, name, check, *format, sizeKnown);
+    // A stored orientation turns the picture upright once it is decoded;
+    // the limits apply to the upright size.
+    const int orientation = autoOrient() ? storedOrientation(*format, fd.get(), fileSize) : 1;
+    d.setOrientation(orientation);
     QImage img;
     {
         // Qt's messages while decoding (its readers', QImage's, and the
@@ -199,7 +204,7 @@ DecodeResult decodeFile(const QString& path, MemoryCheck check,
         // safety net for one that did not.
     }
     if (d.failed()) return std::move(d.result());
-    img = flattened(std::move(img));
+    img = orientedPicture(flattened(std::move(img)), orientation);
     if (img.isNull()) {
         d.outOfMemory();
         return std::move(d.result());
@@ -284,6 +289,7 @@ void Decoding::fail(const QString& italian, const QString& english) {
 bool Decoding::admit(qint64 width, qint64 height, bool ratioBounded) {
     if (admitted_) return true;
     if (failed()) return false;
+    if (swapsSides(orientation_)) std::swap(width, height);
     if (width <= 0 || height <= 0) {
         notAPicture();
         return false;

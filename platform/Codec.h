@@ -34,7 +34,10 @@ struct DecodeResult {
 // when a library reports damage (its messages are collected, never
 // printed), or when it does not decode at all: a damaged file is never half
 // read. Nothing escapes as an exception: running out of memory is a
-// message too. Safe to call from several threads at once.
+// message too. A picture that stores its orientation (an Exif tag of a
+// JPEG, TIFF or WebP, platform/Orientation.h) comes back turned upright,
+// its limits checked on the upright size, unless autoOrient() is off.
+// Safe to call from several threads at once.
 //
 // The memory budget is for pictures being opened. The program's own files
 // and reloads of a picture it already holds (history steps, the zoom copy,

@@ -54,6 +54,10 @@ class Decoding {
     // ratio is then not applied.
     bool admit(qint64 width, qint64 height, bool ratioBounded = true);
     bool admitted() const { return admitted_; }
+    // The orientation the picture will be turned to after decoding
+    // (platform/Orientation.h): admit() checks, reports and hands on the
+    // size the picture will have then; decoders keep giving the stored one.
+    void setOrientation(int orientation) { orientation_ = orientation; }
     // For a format whose file is never much larger than its picture (a
     // bitmap: at most `bytesPerPixel` a pixel plus `slack`): false, with
     // the message set, when the file is larger than the largest picture the
@@ -94,6 +98,7 @@ class Decoding {
     const PictureFormat& format_;
     const std::function<void(QSize)>& sizeKnown_;
     bool admitted_ = false;
+    int orientation_ = 1;
     bool readPastEnd_ = false;
     int readError_ = 0;
     QStringList reports_;

@@ -35,6 +35,7 @@
 #include "platform/Paths.h"
 #include "platform/SafeFile.h"
 #include "support/PictureFiles.h"
+#include "support/ScopedVariable.h"
 #include "support/TestProgram.h"
 
 namespace zolvik {
@@ -138,28 +139,7 @@ class BatchProcess {
     bool waited_ = false;
 };
 
-// An environment variable set (or unset, with nullptr) for a scope.
-class ScopedVariable {
-  public:
-    ScopedVariable(const char* name, const char* value) : name_(name), saved_(qgetenv(name)) {
-        if (value)
-            qputenv(name, value);
-        else
-            qunsetenv(name);
-    }
-    ~ScopedVariable() {
-        if (saved_.isNull())
-            qunsetenv(name_);
-        else
-            qputenv(name_, saved_);
-    }
-    ScopedVariable(const ScopedVariable&) = delete;
-    ScopedVariable& operator=(const ScopedVariable&) = delete;
-
-  private:
-    const char* name_;
-    QByteArray saved_;
-};
+using test::ScopedVariable;
 
 struct BatchRun {
     int code;

@@ -15,6 +15,7 @@
 #include "platform/Clock.h"
 #include "platform/FileNames.h"
 #include "platform/MemoryBudget.h"
+#include "platform/Orientation.h"
 #include "platform/Paths.h"
 #include "platform/Termination.h"
 #include "platform/Version.h"
@@ -167,6 +168,12 @@ int main(int argc, char** argv) {
         program.warn(QStringLiteral("La variabile ZOLVIK_MAX_MEGAPIXELS vale \"%1\", che non è "
                                     "un numero positivo di megapixel: viene ignorata e il limite "
                                     "delle immagini è la memoria disponibile.")
+                         .arg(*bad));
+    if (program.ended()) return 0;
+    if (const auto bad = zolvik::unusableAutoOrientVariable())
+        program.warn(QStringLiteral("La variabile ZOLVIK_AUTO_ORIENT vale \"%1\", ma accetta solo "
+                                    "0 (immagini come sono memorizzate) o 1: viene ignorata e le "
+                                    "foto vengono raddrizzate secondo il loro orientamento.")
                          .arg(*bad));
     if (program.ended()) return 0;
     if (file) zolvik::openPath(program, *file);

@@ -10,10 +10,10 @@ build="$root/build-fuzz"
 seconds=${ZOLVIK_FUZZ_SECONDS:-30}
 CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
     -DZOLVIK_FUZZ=ON -DZOLVIK_SANITIZE=ON -DZOLVIK_TESTS=OFF -DZOLVIK_WERROR=ON >/dev/null
-cmake --build "$build" -j 8 --target decode_fuzz textfile_fuzz dump_parse_fuzz
+cmake --build "$build" -j 8 --target decode_fuzz textfile_fuzz dump_parse_fuzz orientation_fuzz
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT INT TERM HUP
-for target in decode_fuzz textfile_fuzz dump_parse_fuzz; do
+for target in decode_fuzz textfile_fuzz dump_parse_fuzz orientation_fuzz; do
     corpus="$root/fuzz/corpus/${target%_fuzz}"
     mkdir -p "$work/$target"
     echo "== $target: ${seconds}s on $corpus"

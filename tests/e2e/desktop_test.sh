@@ -8,6 +8,9 @@
 #   2. "zolvik MISSING" says the file was not found and keeps running.
 #   3. a file dragged from another program onto the main window opens; a
 #      second one dragged onto the zoom view replaces it.
+#   4. a phone's portrait photo (a 300 x 200 JPEG, red over blue, whose
+#      Exif orientation 6 says "turn a quarter clockwise") opens upright:
+#      200 x 300, blue on the left and red on the right of the view.
 # Windows are waited for by their titles; every case ends within a minute.
 #
 # usage: desktop_test.sh path/to/zolvik path/to/zolvik_drag_source tests/data
@@ -34,6 +37,7 @@ export XDG_DATA_HOME="$work/data" XDG_RUNTIME_DIR="$work/run" HOME="$work/home"
 mkdir -p "$XDG_RUNTIME_DIR" "$HOME" "$work/start" "$work/pics" && chmod 700 "$XDG_RUNTIME_DIR"
 cp "$data/open_300x200.jpg" "$work/pics/mare.jpg"
 cp "$data/png24.png" "$work/pics/colori.png"
+here=$(cd "$(dirname "$0")" && pwd)
 
 case_name=""
 fail() {
@@ -212,5 +216,33 @@ zoom=$(window '^mare\.jpg  \(300 x 200\) - 100%$')
 drag "$work/pics/colori.png" "$zoom" 150 100
 window '^colori\.png  \(8 x 4\) - 100%$' >/dev/null ||
     fail "the picture dropped on the zoom view did not open"
+quit
+
+# --- 4. a portrait photo --------------------------------------------------------
+case_name="portrait photo"
+# The portrait photo: ImageMagick draws it, an APP1 "Exif" segment holding
+# Orientation 6 (little-endian, one entry) goes right after the JPEG's SOI.
+convert -version 2>/dev/null | grep -q ImageMagick || fail "convert is not ImageMagick's"
+convert -size 300x100 xc:red -size 300x100 xc:blue -append -quality 95 "$work/stored.jpg"
+/usr/bin/python3 - "$work/stored.jpg" "$work/pics/ritratto.jpg" <<'PY'
+import struct, sys
+jpeg = open(sys.argv[1], "rb").read()
+tiff = b"II*\0" + struct.pack("<IH", 8, 1) + struct.pack("<HHIHH", 274, 3, 1, 6, 0) + b"\0" * 4
+app1 = b"\xff\xe1" + struct.pack(">H", 2 + 6 + len(tiff)) + b"Exif\0\0" + tiff
+open(sys.argv[2], "wb").write(jpeg[:2] + app1 + jpeg[2:])
+PY
+launch ../pics/ritratto.jpg
+zoom=$(window '^ritratto\.jpg  \(200 x 300\) - 100%$')
+[ -n "$zoom" ] || fail "the photo did not open upright as 200 x 300: $(xdotool search --onlyvisible --name '100%$' getwindowname 2>&1)"
+X=$(xwininfo -id "$zoom" | awk '/Absolute upper-left X/ {print $4}')
+Y=$(xwininfo -id "$zoom" | awk '/Absolute upper-left Y/ {print $4}')
+# The view may still be drawing: asked again for a few seconds.
+for _ in $(seq 50); do
+    left=$(/usr/bin/python3 "$here/probe.py" patch-colour $((X + 40)) $((Y + 150)))
+    right=$(/usr/bin/python3 "$here/probe.py" patch-colour $((X + 150)) $((Y + 150)))
+    [ "$left/$right" = "blue/red" ] && break
+    sleep 0.1
+done
+[ "$left/$right" = "blue/red" ] || fail "the view shows $left on the left and $right on the right"
 quit
 echo "desktop test: ok"
