@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCoreApplication>
 #include <QEventLoop>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -341,7 +342,8 @@ MsgAnswer QtWindowSide::messageBox(const QString& text, MsgButtons buttons, MsgI
         case MsgButtons::YesNoCancel:
             // Escape and the title bar's close button choose Annulla.
             box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
-            box.button(QMessageBox::Cancel)->setText(QStringLiteral("Annulla"));
+            box.button(QMessageBox::Cancel)
+                ->setText(QCoreApplication::translate("Windows", "Annulla"));
             box.setDefaultButton(QMessageBox::Yes);
             box.setEscapeButton(QMessageBox::Cancel);
             break;
