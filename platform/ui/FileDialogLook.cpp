@@ -19,7 +19,7 @@ namespace {
 enum Column { Name = 0, Size = 1, Type = 2, Modified = 3 };
 
 // Writes the sizes, types and dates with the program's locale (QLocale(),
-// set to Italian by the program) and words, where Qt's model would use the
+// set to the interface's language by the program) and words, where Qt's model would use the
 // system's locale and, for a folder's type, an untranslated word.
 class LocalisedColumns final : public QIdentityProxyModel {
   public:

@@ -380,7 +380,7 @@ std::optional<QString> QtWindowSide::fileDialog(bool save, const FileDialogReque
     if (save) dlg.setOption(QFileDialog::DontConfirmOverwrite);
     dlg.setNameFilters(qtNameFilters(request.filter));
     if (!request.defaultExt.isEmpty()) dlg.setDefaultSuffix(request.defaultExt);
-    // Dates in Italian, columns wide enough, and in a save dialog the
+    // Dates in the interface's language, columns wide enough, and in a save dialog the
     // chosen filter's ending for the name.
     dressFileDialog(dlg);
     if (!request.initialDir.isEmpty()) {
