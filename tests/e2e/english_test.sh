@@ -34,12 +34,18 @@ shot() {
     import -window root "$ZOLVIK_E2E_SHOTS/$1.png"
 }
 
-# open_dialog: Alt+F, O ("&Open"): Qt's own dialog, titled in English.
-open_dialog() {
+# file_entry KEY: Alt+F from the main window, then the entry of that
+# English access key.
+file_entry() {
     until_true 10 active_is "$E2E_TITLE" || die "no focus on the main window"
     xdotool key alt+f
     until_true 5 file_menu_open || die "Alt+F did not open the File menu"
-    xdotool key o
+    xdotool key "$1"
+}
+
+# open_dialog: Alt+F, O ("&Open"): Qt's own dialog, titled in English.
+open_dialog() {
+    file_entry o
     wait_window '^Open$' >/dev/null
     until_true 5 active_is "Open" || die "the open dialog has no focus"
 }
@@ -97,23 +103,21 @@ view_blue() {
 until_true 30 view_blue || die "the zoom view did not show the mirrored picture"
 shot palette
 
+# quit_question: Alt+F, X ("E&xit..."): the question about the unsaved
+# picture, in English, has the focus.
+quit_question() {
+    file_entry x
+    wait_window '^Notice!$' >/dev/null
+    until_true 5 active_is "Notice!" || die "the quit question has no focus"
+}
+
 # The quit question: Escape (Cancel) keeps everything, No ends the program.
-until_true 10 active_is "$E2E_TITLE" || die "no focus on the main window after the effect"
-xdotool key alt+f
-until_true 5 file_menu_open || die "Alt+F did not open the File menu"
-xdotool key x
-wait_window '^Notice!$' >/dev/null
-until_true 5 active_is "Notice!" || die "the quit question has no focus"
+quit_question
 shot quit-question
 xdotool key Escape
 wait_gone '^Notice!$' 10
 kill -0 "$E2E_PID" 2>/dev/null || die "Escape at the quit question ended the program"
-until_true 10 active_is "$E2E_TITLE" || die "no focus on the main window after Escape"
-xdotool key alt+f
-until_true 5 file_menu_open || die "Alt+F did not open the File menu"
-xdotool key x
-wait_window '^Notice!$' >/dev/null
-until_true 5 active_is "Notice!" || die "the quit question has no focus"
+quit_question
 xdotool key n
 gone() { ! kill -0 "$E2E_PID" 2>/dev/null; }
 until_true 20 gone || die "No at the quit question did not end the program"
