@@ -11,6 +11,7 @@
 #include "app/MainWindow.h"
 #include "app/ui/AppWindows.h"
 #include "picture/Open.h"
+#include "platform/ui/Translations.h"
 #include "ui/UiTest.h"
 
 namespace zolvik {
@@ -103,6 +104,22 @@ TEST_F(EnglishUi, MessagesAreInEnglish) {
     t->ui.messageBox(QStringLiteral("?"), MsgButtons::YesNoCancel, MsgIcon::Question,
                      QStringLiteral("?"));
     EXPECT_EQ(cancel, QStringLiteral("Cancel"));
+}
+
+// Without its translation file English cannot be had: the program stays
+// Italian and says where it looked.
+TEST(InterfaceLanguage, EnglishWithoutItsFileStaysItalian) {
+    test::uiApp();
+    const QLocale before;
+    QString missing;
+    EXPECT_EQ(installInterfaceLanguage(
+                  Language::English,
+                  {QStringLiteral("/nonexistent/a"), QStringLiteral("/nonexistent/b")}, &missing),
+              Language::Italian);
+    EXPECT_EQ(missing, QStringLiteral("/nonexistent/a, /nonexistent/b"));
+    EXPECT_EQ(QLocale().language(), QLocale::Italian);
+    EXPECT_EQ(QCoreApplication::translate("Menu", "&Apri"), QStringLiteral("&Apri"));
+    QLocale::setDefault(before);
 }
 
 }  // namespace
