@@ -1,5 +1,7 @@
 #include "app/MainWindow.h"
 
+#include <QCoreApplication>
+
 #include "app/MenuTable.h"
 #include "app/Program.h"
 #include "picture/Save.h"
@@ -46,8 +48,9 @@ void MainWindow_Unload(Program& p) {
     // (the picture stays, Modified stays set) and Annulla / Ripristina must
     // still work.
     if (p.m.Modified) {
-        const MsgAnswer answer = p.ui.messageBox(saveChangesQuestion(p), MsgButtons::YesNoCancel,
-                                                 MsgIcon::Exclamation, QStringLiteral("Avviso!"));
+        const MsgAnswer answer =
+            p.ui.messageBox(saveChangesQuestion(p), MsgButtons::YesNoCancel, MsgIcon::Exclamation,
+                            QCoreApplication::translate("Messages", "Avviso!"));
         if (answer == MsgAnswer::Cancel) return;
         if (answer == MsgAnswer::No) return quit(p);
         if (!p.m.SavedPath.isEmpty()) {

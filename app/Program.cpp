@@ -1,5 +1,7 @@
 #include "app/Program.h"
 
+#include <QCoreApplication>
+
 #include "app/MainWindow.h"
 #include "app/MenuTable.h"
 #include "effects/tone/ParamWindow.h"
@@ -31,7 +33,8 @@ Program::~Program() {
 }
 
 void Program::warn(const QString& text) {
-    ui.messageBox(text, MsgButtons::Ok, MsgIcon::Exclamation, QStringLiteral("Attenzione!"));
+    ui.messageBox(text, MsgButtons::Ok, MsgIcon::Exclamation,
+                  QCoreApplication::translate("Messages", "Attenzione!"));
 }
 
 void Program::endProgram() {

@@ -1,5 +1,7 @@
 #include "app/Roster.h"
 
+#include <QCoreApplication>
+
 #include "platform/Version.h"
 
 namespace zolvik {
@@ -15,15 +17,15 @@ QString designCaption(FormId id) {
         case FormId::ProgressWindow:
             return QStringLiteral("Form4");
         case FormId::InformationWindow:
-            return QStringLiteral("Informazioni");
+            return QCoreApplication::translate("Windows", "Informazioni");
         case FormId::AboutWindow:
             return QStringLiteral("?");
         case FormId::ColourSubtractionWindow:
-            return QStringLiteral("Parametri");
+            return QCoreApplication::translate("Windows", "Parametri");
         case FormId::ZoomView:
             return QStringLiteral("Form9");
         case FormId::Palette:
-            return QStringLiteral("Strumenti");
+            return QCoreApplication::translate("Windows", "Strumenti");
         case FormId::Splash:
         case FormId::ParamWindow:
             break;

@@ -40,6 +40,7 @@ picture="$E2E_WORK/mare.jpg"
     -attenuate 0.5 +noise Gaussian -quality 90 "$picture"
 
 start_wm
+export ZOLVIK_LANG=it  # the steps find its windows by their Italian titles
 start_program "$build/zolvik"
 view=$(open_picture "$picture")
 palette=$(wait_window '^Strumenti$')

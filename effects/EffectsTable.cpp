@@ -18,7 +18,9 @@ using namespace effects;
 
 // Columns: procedure, display name, menu entry, Valori slot, copy, reads
 // "elab.ser", re-seeds at start, caption at end, body, palette button (SSCommand number, frame,
-// left, top, width, height in twips within the frame, caption, face, tooltip).
+// left, top, width, height in twips within the frame, caption, face, tooltip; the words
+// of captions and tooltips are marked for translation, the palette shows them in the
+// interface's language).
 constexpr bool Y = true;
 constexpr bool N = false;
 constexpr PaletteFrame Effetti = PaletteFrame::Effetti;
@@ -31,17 +33,17 @@ constexpr PaletteFace ChevronsDownFirst = PaletteFace::ChevronsDownFirst;
 // clang-format off
 constexpr auto kEffects = std::to_array<EffectDef>({
     // Mirror, flip and half turn
-    {"Specchio_Click",   "Specchio",               "Specchio",   0, Copy::Cattura,    Y, N, Y, Specchio_Click,    {13, Riflessi, 1420, 240, 495, 375, ":] [:", Glyph, " Specchio"}},
-    {"Capov_Click",      "Capovolgi",              "Capov",      0, Copy::Cattura,    Y, N, Y, Capov_Click,       {14, Riflessi, 1840, 1200, 855, 375, "+180°", Glyph, " Capovolgi "}},
-    {"CapovSpec",        "Capovolgi a Specchio",   nullptr,      0, Copy::Cattura,    Y, N, Y, CapovSpec,         {26, Riflessi, 1420, 720, 495, 375, "-180°", Text, " Capovolgi a Specchio "}},
+    {"Specchio_Click",   "Specchio",               "Specchio",   0, Copy::Cattura,    Y, N, Y, Specchio_Click,    {13, Riflessi, 1420, 240, 495, 375, ":] [:", Glyph, QT_TRANSLATE_NOOP("Palette", " Specchio")}},
+    {"Capov_Click",      "Capovolgi",              "Capov",      0, Copy::Cattura,    Y, N, Y, Capov_Click,       {14, Riflessi, 1840, 1200, 855, 375, "+180°", Glyph, QT_TRANSLATE_NOOP("Palette", " Capovolgi ")}},
+    {"CapovSpec",        "Capovolgi a Specchio",   nullptr,      0, Copy::Cattura,    Y, N, Y, CapovSpec,         {26, Riflessi, 1420, 720, 495, 375, "-180°", Text, QT_TRANSLATE_NOOP("Palette", " Capovolgi a Specchio ")}},
     // Quarter turns
-    {"RotazMeno",        "Rotazione -90°",         nullptr,      0, Copy::CattuVett,  N, N, Y, RotazMeno,         {24, Riflessi, 80, 1200, 735, 375, "-90°", Glyph, " Rotazione di 90° a Sinistra "}},
-    {"RotazPiu",         "Rotazione +90°",         nullptr,      0, Copy::CattuVett,  N, N, Y, RotazPiu,          {25, Riflessi, 960, 1200, 735, 375, "+90°", Glyph, " Rotazione di 90° a Destra "}},
+    {"RotazMeno",        "Rotazione -90°",         nullptr,      0, Copy::CattuVett,  N, N, Y, RotazMeno,         {24, Riflessi, 80, 1200, 735, 375, "-90°", Glyph, QT_TRANSLATE_NOOP("Palette", " Rotazione di 90° a Sinistra ")}},
+    {"RotazPiu",         "Rotazione +90°",         nullptr,      0, Copy::CattuVett,  N, N, Y, RotazPiu,          {25, Riflessi, 960, 1200, 735, 375, "+90°", Glyph, QT_TRANSLATE_NOOP("Palette", " Rotazione di 90° a Destra ")}},
     // Reflections
-    {"Sinvert_Click",    "Rifl. Vert. Sinistro",   "Sinvert",    0, Copy::None,       N, N, Y, Sinvert_Click,     {7, Riflessi, 80, 240, 615, 375, "<->", Glyph, " Riflesso Verticale Sinistro "}},
-    {"Desvert_Click",    "Rifl. Vert. Destro",     "Desvert",    0, Copy::None,       N, N, Y, Desvert_Click,     {8, Riflessi, 80, 720, 615, 375, ">-<", Glyph, " Riflesso Verticale Destro"}},
-    {"Super_Click",      "Rifl.o Oriz. Superiore", "Super",      0, Copy::None,       N, N, Y, Super_Click,       {9, Riflessi, 750, 240, 615, 375, "", ChevronsUpFirst, " Riflesso Orizzontale Superiore "}},
-    {"Infer_Click",      "Rifl. Oriz. Inferiore",  "Infer",      0, Copy::None,       N, N, Y, Infer_Click,       {10, Riflessi, 750, 720, 615, 375, "", ChevronsDownFirst, " Riflesso Orizzontale Inferiore "}},
+    {"Sinvert_Click",    "Rifl. Vert. Sinistro",   "Sinvert",    0, Copy::None,       N, N, Y, Sinvert_Click,     {7, Riflessi, 80, 240, 615, 375, "<->", Glyph, QT_TRANSLATE_NOOP("Palette", " Riflesso Verticale Sinistro ")}},
+    {"Desvert_Click",    "Rifl. Vert. Destro",     "Desvert",    0, Copy::None,       N, N, Y, Desvert_Click,     {8, Riflessi, 80, 720, 615, 375, ">-<", Glyph, QT_TRANSLATE_NOOP("Palette", " Riflesso Verticale Destro")}},
+    {"Super_Click",      "Rifl.o Oriz. Superiore", "Super",      0, Copy::None,       N, N, Y, Super_Click,       {9, Riflessi, 750, 240, 615, 375, "", ChevronsUpFirst, QT_TRANSLATE_NOOP("Palette", " Riflesso Orizzontale Superiore ")}},
+    {"Infer_Click",      "Rifl. Oriz. Inferiore",  "Infer",      0, Copy::None,       N, N, Y, Infer_Click,       {10, Riflessi, 750, 720, 615, 375, "", ChevronsDownFirst, QT_TRANSLATE_NOOP("Palette", " Riflesso Orizzontale Inferiore ")}},
     // Edge zooms
     {"Top_Click",        "Ingr. Top",              "Top",        0, Copy::Cattura,    Y, N, Y, Top_Click,         {}},
     {"Bottom_Click",     "Ingr. Bottom",           "Bottom",     0, Copy::Own,        Y, N, Y, Bottom_Click,      {}},
@@ -54,28 +56,28 @@ constexpr auto kEffects = std::to_array<EffectDef>({
     {"Desbot_Click",     "Ingr. Bottom Destro",    "Desbot",     0, Copy::Own,        Y, N, Y, Desbot_Click,      {}},
     {"Incentro_Click",   "Ingr. Centro",           "Incentro",   0, Copy::Own,        Y, N, Y, Incentro_Click,    {}},
     // Double photo (even-size step, then their own sampled dump)
-    {"Vertdop_Click",    "Doppia Foto Verticale",  "Vertdop",    0, Copy::Own,        Y, N, Y, Vertdop_Click,     {11, Riflessi, 1960, 240, 735, 375, "<<>>", Glyph, " Doppia Foto Verticale "}},
-    {"Orizdop_Click",    "Doppia Foto Orizzontale", "Orizdop",    0, Copy::Own,        Y, N, Y, Orizdop_Click,     {12, Riflessi, 1965, 720, 735, 375, "^+^+", Glyph, " Doppia Foto Orizzontale "}},
+    {"Vertdop_Click",    "Doppia Foto Verticale",  "Vertdop",    0, Copy::Own,        Y, N, Y, Vertdop_Click,     {11, Riflessi, 1960, 240, 735, 375, "<<>>", Glyph, QT_TRANSLATE_NOOP("Palette", " Doppia Foto Verticale ")}},
+    {"Orizdop_Click",    "Doppia Foto Orizzontale", "Orizdop",    0, Copy::Own,        Y, N, Y, Orizdop_Click,     {12, Riflessi, 1965, 720, 735, 375, "^+^+", Glyph, QT_TRANSLATE_NOOP("Palette", " Doppia Foto Orizzontale ")}},
     // Multifoto (even-size step, then the dump at odd coordinates)
-    {"Multifoto_Click",  "Multifoto",              "Multifoto",  0, Copy::Own,        Y, N, Y, Multifoto_Click,   {3, Effetti, 120, 720, 1215, 375, "MultiFoto", Text, nullptr}},
+    {"Multifoto_Click",  "Multifoto",              "Multifoto",  0, Copy::Own,        Y, N, Y, Multifoto_Click,   {3, Effetti, 120, 720, 1215, 375, QT_TRANSLATE_NOOP("Palette", "MultiFoto"), Text, nullptr}},
     // Multi step (grid passes before the progress window)
     {"Orizstep_Click",   "Multi Step Orizzontale", "Orizstep",   0, Copy::Own,        N, N, Y, Orizstep_Click,    {}},
     {"Vertstep_Click",   "Multi Step Verticale",   "Vertstep",   0, Copy::Own,        N, N, Y, Vertstep_Click,    {}},
-    {"MultiFotoStep",    "MultiFoto Step",         nullptr,      0, Copy::Own,        N, N, Y, MultiFotoStep,     {18, Effetti, 1440, 720, 1215, 375, "MultiFoto Step", Text, nullptr}},
+    {"MultiFotoStep",    "MultiFoto Step",         nullptr,      0, Copy::Own,        N, N, Y, MultiFotoStep,     {18, Effetti, 1440, 720, 1215, 375, QT_TRANSLATE_NOOP("Palette", "MultiFoto Step"), Text, nullptr}},
     // Mixes
-    {"MixVert",          "Mix Verticale",          nullptr,      0, Copy::CattuVett,  N, N, Y, MixVert,           {19, Effetti, 1440, 1680, 1215, 375, "Mix Verticale", Text, nullptr}},
-    {"MixOriz",          "Mix Orizzontale",        nullptr,      0, Copy::CattuVett,  N, N, Y, MixOriz,           {20, Effetti, 120, 2160, 1215, 375, "Mix Orizzontale", Text, nullptr}},
-    {"MixMultif",        "Mix Multifoto",          nullptr,      0, Copy::CattuVett,  N, N, Y, MixMultif,         {21, Effetti, 1440, 2160, 1215, 375, "Mix Multifoto", Text, nullptr}},
+    {"MixVert",          "Mix Verticale",          nullptr,      0, Copy::CattuVett,  N, N, Y, MixVert,           {19, Effetti, 1440, 1680, 1215, 375, QT_TRANSLATE_NOOP("Palette", "Mix Verticale"), Text, nullptr}},
+    {"MixOriz",          "Mix Orizzontale",        nullptr,      0, Copy::CattuVett,  N, N, Y, MixOriz,           {20, Effetti, 120, 2160, 1215, 375, QT_TRANSLATE_NOOP("Palette", "Mix Orizzontale"), Text, nullptr}},
+    {"MixMultif",        "Mix Multifoto",          nullptr,      0, Copy::CattuVett,  N, N, Y, MixMultif,         {21, Effetti, 1440, 2160, 1215, 375, QT_TRANSLATE_NOOP("Palette", "Mix Multifoto"), Text, nullptr}},
     // Random mini photos and random deformation
-    {"MiniRnd_Click",    "Mini Foto Rnd",          "MiniRnd",    0, Copy::None,       N, Y, N, MiniRnd_Click,     {1, Effetti, 120, 240, 1215, 375, "Mini Foto Rnd", Text, nullptr}},
-    {"MulStepRnd_Click", "Deformazione Casuale",   "MulStepRnd", 0, Copy::Own,        N, Y, Y, MulStepRnd_Click,  {2, Effetti, 1440, 240, 1215, 375, "Deformazione", Text, nullptr}},
+    {"MiniRnd_Click",    "Mini Foto Rnd",          "MiniRnd",    0, Copy::None,       N, Y, N, MiniRnd_Click,     {1, Effetti, 120, 240, 1215, 375, QT_TRANSLATE_NOOP("Palette", "Mini Foto Rnd"), Text, nullptr}},
+    {"MulStepRnd_Click", "Deformazione Casuale",   "MulStepRnd", 0, Copy::Own,        N, Y, Y, MulStepRnd_Click,  {2, Effetti, 1440, 240, 1215, 375, QT_TRANSLATE_NOOP("Palette", "Deformazione"), Text, nullptr}},
     // Negative and glass
-    {"Negativo",         "Negativo Artistico",     nullptr,      1, Copy::Cattura,    Y, N, Y, Negativo,          {4, Effetti, 120, 1680, 1215, 375, "Negativo", Text, nullptr}},
-    {"Vetro",            "Vetro",                  nullptr,      3, Copy::Cattura,    Y, N, Y, Vetro,             {6, Effetti, 1440, 1200, 1215, 375, "Vetro", Text, nullptr}},
+    {"Negativo",         "Negativo Artistico",     nullptr,      1, Copy::Cattura,    Y, N, Y, Negativo,          {4, Effetti, 120, 1680, 1215, 375, QT_TRANSLATE_NOOP("Palette", "Negativo"), Text, nullptr}},
+    {"Vetro",            "Vetro",                  nullptr,      3, Copy::Cattura,    Y, N, Y, Vetro,             {6, Effetti, 1440, 1200, 1215, 375, QT_TRANSLATE_NOOP("Palette", "Vetro"), Text, nullptr}},
     // Colour effects
-    {"Colorazione",      "Colorazione",            nullptr,      2, Copy::Cattura,    Y, N, Y, Colorazione,       {5, Effetti, 120, 1200, 1215, 375, "Colorazione", Text, nullptr}},
-    {"ColorRnd",         "Foto Color Rnd",         nullptr,      4, Copy::CattuVett,  N, N, Y, ColorRnd,          {22, Effetti, 120, 2640, 1215, 375, "Foto Color Rnd", Text, nullptr}},
-    {"Forbici",          "Forbici",                nullptr,      5, Copy::CattuVett,  N, N, Y, Forbici,           {23, Effetti, 1440, 2640, 1215, 375, "Forbici", Text, nullptr}},
+    {"Colorazione",      "Colorazione",            nullptr,      2, Copy::Cattura,    Y, N, Y, Colorazione,       {5, Effetti, 120, 1200, 1215, 375, QT_TRANSLATE_NOOP("Palette", "Colorazione"), Text, nullptr}},
+    {"ColorRnd",         "Foto Color Rnd",         nullptr,      4, Copy::CattuVett,  N, N, Y, ColorRnd,          {22, Effetti, 120, 2640, 1215, 375, QT_TRANSLATE_NOOP("Palette", "Foto Color Rnd"), Text, nullptr}},
+    {"Forbici",          "Forbici",                nullptr,      5, Copy::CattuVett,  N, N, Y, Forbici,           {23, Effetti, 1440, 2640, 1215, 375, QT_TRANSLATE_NOOP("Palette", "Forbici"), Text, nullptr}},
     // Artistico
     {"ArtUno_Click",     "Artistico 1",            "ArtUno",     0, Copy::None,       N, N, Y, ArtUno_Click,      {}},
     {"ArtDue_Click",     "Artistico 2",            "ArtDue",     0, Copy::None,       N, N, Y, ArtDue_Click,      {}},

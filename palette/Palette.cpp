@@ -21,9 +21,15 @@ struct HistoryButton {
 
 constexpr PaletteFrame Funzioni = PaletteFrame::Funzioni;
 const HistoryButton kHistoryButtons[] = {
-    {{kPaletteUndo, Funzioni, 120, 240, 780, 330, "Annulla"}, Undo_Click, kMenuUndo},
-    {{kPaletteOrig, Funzioni, 960, 240, 780, 330, "Originale"}, Orig_Click, kMenuOrig},
-    {{kPaletteRedo, Funzioni, 1800, 240, 860, 330, "Ripristina"}, Redo_Click, kMenuRedo},
+    {{kPaletteUndo, Funzioni, 120, 240, 780, 330, QT_TRANSLATE_NOOP("Palette", "Annulla")},
+     Undo_Click,
+     kMenuUndo},
+    {{kPaletteOrig, Funzioni, 960, 240, 780, 330, QT_TRANSLATE_NOOP("Palette", "Originale")},
+     Orig_Click,
+     kMenuOrig},
+    {{kPaletteRedo, Funzioni, 1800, 240, 860, 330, QT_TRANSLATE_NOOP("Palette", "Ripristina")},
+     Redo_Click,
+     kMenuRedo},
 };
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "picture/History.h"
 
+#include <QCoreApplication>
+
 #include "app/Program.h"
 #include "picture/Open.h"
 #include "platform/Codec.h"
@@ -92,9 +94,9 @@ void Redo_Click(Program& p, std::int16_t) {
     // agree (and Ripristina can be tried again).
     const DecodeResult redo = decodePicture(p.paths.redoFile(), MemoryCheck::AlreadyHeld);
     if (!redo.ok()) {
-        p.warn(
-            QStringLiteral("Impossibile ripristinare l'immagine: il file temp2.bml "
-                           "non è leggibile. L'immagine è rimasta com'era."));
+        p.warn(QCoreApplication::translate("Messages",
+                                           "Impossibile ripristinare l'immagine: il file temp2.bml "
+                                           "non è leggibile. L'immagine è rimasta com'era."));
         return;
     }
     m.EffectCount = m.SavedEffectCount;

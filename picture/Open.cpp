@@ -1,5 +1,6 @@
 #include "picture/Open.h"
 
+#include <QCoreApplication>
 #include <functional>
 #include <optional>
 
@@ -51,8 +52,9 @@ void openWith(Program& p,
     const QString lastPathBefore = m.LastPath;
     bool declined = false;  // the save question was answered No
     if (m.Modified) {
-        const MsgAnswer answer = p.ui.messageBox(saveChangesQuestion(p), MsgButtons::YesNoCancel,
-                                                 MsgIcon::Question, QStringLiteral("Messaggio!"));
+        const MsgAnswer answer =
+            p.ui.messageBox(saveChangesQuestion(p), MsgButtons::YesNoCancel, MsgIcon::Question,
+                            QCoreApplication::translate("Messages", "Messaggio!"));
         // Annulla: nothing is opened, the picture stays as it was.
         if (answer == MsgAnswer::Cancel) return;
         if (answer == MsgAnswer::Yes) {
@@ -86,8 +88,10 @@ void openWith(Program& p,
     if (accepted) dialog.FileName = *accepted;
 
     if (!dialog.FileName.isEmpty() && !exists(dialog.FileName)) {
-        p.ui.messageBox(QStringLiteral("File ") + dialog.FileName + QStringLiteral(" non trovato!"),
-                        MsgButtons::Ok, MsgIcon::Exclamation, QStringLiteral("Attenzione!"));
+        p.ui.messageBox(
+            QCoreApplication::translate("Messages", "File %1 non trovato!").arg(dialog.FileName),
+            MsgButtons::Ok, MsgIcon::Exclamation,
+            QCoreApplication::translate("Messages", "Attenzione!"));
         dialog.FileName.clear();
     }
 
@@ -184,8 +188,9 @@ bool Carica(Program& p, const QString& path) {
         return false;
     }
     if (!takePicture(p, decoded.image)) {
-        p.warn(QStringLiteral("Memoria insufficiente per aprire il file %1.")
-                   .arg(pictureNameOf(path)));
+        p.warn(
+            QCoreApplication::translate("Messages", "Memoria insufficiente per aprire il file %1.")
+                .arg(pictureNameOf(path)));
         return false;
     }
 

@@ -1,5 +1,7 @@
 #include "picture/Save.h"
 
+#include <QCoreApplication>
+
 #include "app/Program.h"
 #include "picture/Open.h"
 #include "picture/ZoomView.h"
@@ -20,9 +22,11 @@ QString withDefaultExtension(const QString& fileName, const QString& ext) {
 }  // namespace
 
 QString saveChangesQuestion(const Program& p) {
-    return QStringLiteral("Salvare i cambiamenti del file ") +
-           (p.m.SavedPath.isEmpty() ? QStringLiteral("elaborato?")
-                                    : p.m.SavedPath + QStringLiteral("?"));
+    return p.m.SavedPath.isEmpty()
+               ? QCoreApplication::translate("Messages",
+                                             "Salvare i cambiamenti del file elaborato?")
+               : QCoreApplication::translate("Messages", "Salvare i cambiamenti del file %1?")
+                     .arg(p.m.SavedPath);
 }
 
 QString bitmapPathFor(const QString& fileName) {
@@ -49,7 +53,7 @@ bool writeSavedPicture(Program& p, const QString& path) {
     p.ui.runBusy(
         [&] { written = writePicture(p.canvas, path, outputFormatForPath(path), &failure); });
     if (written) return true;
-    p.warn(QStringLiteral("Impossibile scrivere il file %1: %2.")
+    p.warn(QCoreApplication::translate("Messages", "Impossibile scrivere il file %1: %2.")
                .arg(pictureNameOf(path), failure.italian()));
     return false;
 }
@@ -79,8 +83,10 @@ bool SalvaFile(Program& p) {
         if (path.isEmpty()) return false;
         if (!pathExists(path)) break;
         const MsgAnswer answer = p.ui.messageBox(
-            QStringLiteral("File ") + path + QStringLiteral(" già esistente, sostituire i file?"),
-            MsgButtons::YesNo, MsgIcon::Exclamation, QStringLiteral("Attenzione!"));
+            QCoreApplication::translate("Messages", "File %1 già esistente, sostituire i file?")
+                .arg(path),
+            MsgButtons::YesNo, MsgIcon::Exclamation,
+            QCoreApplication::translate("Messages", "Attenzione!"));
         if (answer == MsgAnswer::Yes) break;
         // No: the dialog opens again.
     }

@@ -1,5 +1,6 @@
 #include "pipeline/EffectRun.h"
 
+#include <QCoreApplication>
 #include <algorithm>
 
 #include "pipeline/RunFrame.h"
@@ -16,7 +17,8 @@ void EffectRun::showProgress() {
     if (progressShown_) return;
     progressShown_ = true;
     program.roster.show(FormId::ProgressWindow);
-    program.roster.setCaption(FormId::ProgressWindow, QStringLiteral("Elab. ") + m.EffectName);
+    program.roster.setCaption(FormId::ProgressWindow,
+                              QCoreApplication::translate("Windows", "Elab. ") + m.EffectName);
     if (def.readsDump) reader_.emplace(program.dumpFile());
 }
 

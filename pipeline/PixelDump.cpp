@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <QCoreApplication>
 
 #include <QFileInfo>
 #include <algorithm>
@@ -149,7 +150,8 @@ class Scratch {
 
 QString dumpFailureMessage(const QString& path, int errnum) {
     const QString name = QFileInfo(path).fileName();
-    return QStringLiteral(
+    return QCoreApplication::translate(
+               "Messages",
                "Impossibile usare il file temporaneo %1: l'effetto non è stato "
                "applicato e l'immagine è rimasta com'era.")
         .arg(errnum ? QStringLiteral("%1 (%2)").arg(name, italianReason(errnum)) : name);

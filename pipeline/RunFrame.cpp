@@ -1,5 +1,6 @@
 #include "pipeline/RunFrame.h"
 
+#include <QCoreApplication>
 #include <cmath>
 #include <cstdio>
 #include <new>
@@ -56,7 +57,8 @@ struct Snapshot {
 };
 
 QString backupFailureMessage() {
-    return QStringLiteral(
+    return QCoreApplication::translate(
+        "Messages",
         "Impossibile scrivere il file di ripristino temp.bml: l'effetto non è stato "
         "applicato e l'immagine è rimasta com'era.");
 }

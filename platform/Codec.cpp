@@ -1,6 +1,7 @@
 #include "platform/Codec.h"
 
 #include <unistd.h>
+#include <QCoreApplication>
 
 #include <QBuffer>
 #include <QFileInfo>
@@ -70,7 +71,8 @@ bool fitsBudget(const QString& name, qint64 w, qint64 h, DecodeResult& result) {
     if (budget.maxMegapixels) {
         const double megapixels = static_cast<double>(w * h) / 1e6;
         if (megapixels <= *budget.maxMegapixels) return true;
-        result.error = QStringLiteral(
+        result.error = QCoreApplication::translate(
+                           "Messages",
                            "Impossibile aprire il file %1: l'immagine di %2 x %3 pixel (%4 "
                            "megapixel) supera il limite di %5 megapixel.")
                            .arg(name)
@@ -87,7 +89,8 @@ bool fitsBudget(const QString& name, qint64 w, qint64 h, DecodeResult& result) {
         return false;
     }
     if (need <= budget.bytes) return true;
-    result.error = QStringLiteral(
+    result.error = QCoreApplication::translate(
+                       "Messages",
                        "Impossibile aprire il file %1: l'immagine di %2 x %3 pixel richiede "
                        "circa %4 GB di memoria, ma ne sono disponibili %5 GB (il limite si "
                        "alza con la variabile ZOLVIK_MAX_MEGAPIXELS).")
@@ -112,8 +115,10 @@ DecodeResult failure(const QString& italian, const QString& english) {
 }
 
 QString notAPictureItalian(const QString& name) {
-    return QStringLiteral("Impossibile aprire il file %1: non è un'immagine %2 leggibile.")
-        .arg(name, formatLabels(QStringLiteral("o")));
+    return QCoreApplication::translate(
+               "Messages", "Impossibile aprire il file %1: non è un'immagine %2 leggibile.")
+        .arg(name, formatLabels(QCoreApplication::translate(
+                       "Messages", "o", "the word before the last format of a list")));
 }
 QString notAPictureEnglish() {
     return QStringLiteral("not a readable %1 picture").arg(formatLabels(QStringLiteral("or")));
@@ -152,9 +157,9 @@ DecodeResult decodeFile(const QString& path, MemoryCheck check,
     qint64 fileSize = 0;
     const FileHandle fd = openRegularFile(path, problem, &fileSize);
     if (!fd.isOpen())
-        return failure(
-            QStringLiteral("Impossibile aprire il file %1: %2.").arg(name, problem.italian()),
-            problem.english());
+        return failure(QCoreApplication::translate("Messages", "Impossibile aprire il file %1: %2.")
+                           .arg(name, problem.italian()),
+                       problem.english());
 
     unsigned char head[kHeadBytes] = {};
     ssize_t got;
@@ -163,7 +168,8 @@ DecodeResult decodeFile(const QString& path, MemoryCheck check,
     } while (got < 0 && errno == EINTR);
     if (got < 0)
         return failure(
-            QStringLiteral("Impossibile leggere il file %1: %2.").arg(name, italianReason(errno)),
+            QCoreApplication::translate("Messages", "Impossibile leggere il file %1: %2.")
+                .arg(name, italianReason(errno)),
             englishReason(errno));
     const PictureFormat* format = formatOfContent(head, static_cast<std::size_t>(got));
     if (!format) return failure(notAPictureItalian(name), notAPictureEnglish());
@@ -295,8 +301,10 @@ bool Decoding::admit(qint64 width, qint64 height, bool ratioBounded) {
         return false;
     }
     if (width > kMaxPictureSide || height > kMaxPictureSide) {
-        fail(QStringLiteral("Impossibile aprire il file %1: l'immagine misura %2 x %3 pixel, oltre "
-                            "il limite di %4 pixel per lato.")
+        fail(QCoreApplication::translate(
+                 "Messages",
+                 "Impossibile aprire il file %1: l'immagine misura %2 x %3 pixel, oltre "
+                 "il limite di %4 pixel per lato.")
                  .arg(name_)
                  .arg(width)
                  .arg(height)
@@ -313,10 +321,12 @@ bool Decoding::admit(qint64 width, qint64 height, bool ratioBounded) {
         if (!fitsBudget(name_, width, height, result_)) return false;
         if (!budget.maxMegapixels && ratioBounded && format_.maxPixelsPerByte > 0 &&
             pixels > format_.maxPixelsPerByte * static_cast<double>(fileSize_)) {
-            fail(QStringLiteral("Impossibile aprire il file %1: l'immagine è danneggiata (dichiara "
-                                "%2 x %3 pixel, più di quanti ne possano contenere %4 byte di "
-                                "un file %5; la variabile ZOLVIK_MAX_MEGAPIXELS toglie questo "
-                                "limite).")
+            fail(QCoreApplication::translate(
+                     "Messages",
+                     "Impossibile aprire il file %1: l'immagine è danneggiata (dichiara "
+                     "%2 x %3 pixel, più di quanti ne possano contenere %4 byte di "
+                     "un file %5; la variabile ZOLVIK_MAX_MEGAPIXELS toglie questo "
+                     "limite).")
                      .arg(name_)
                      .arg(width)
                      .arg(height)
@@ -355,9 +365,11 @@ bool Decoding::fileWithinBudget(double bytesPerPixel, qint64 slack) {
                                    : QString::number(static_cast<double>(bytes) / 1e6, 'f', 1) +
                                          QStringLiteral(" MB");
     };
-    fail(QStringLiteral("Impossibile aprire il file %1: il file misura %2, più di qualsiasi "
-                        "immagine %3 che il limite di memoria permette di aprire (al massimo "
-                        "%4).")
+    fail(QCoreApplication::translate(
+             "Messages",
+             "Impossibile aprire il file %1: il file misura %2, più di qualsiasi "
+             "immagine %3 che il limite di memoria permette di aprire (al massimo "
+             "%4).")
              .arg(name_, size(fileSize_), QLatin1String(format_.label), size(big)),
          QStringLiteral("the file is %1, larger than any %2 picture the memory limit allows "
                         "(at most %3)")
@@ -373,15 +385,17 @@ QImage Decoding::damaged(const QString& english, const QString& italian) {
     const auto detail = [](const QString& why) {
         return why.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(why);
     };
-    fail(QStringLiteral("Impossibile aprire il file %1: l'immagine è danneggiata%2.")
+    fail(QCoreApplication::translate("Messages",
+                                     "Impossibile aprire il file %1: l'immagine è danneggiata%2.")
              .arg(name_, detail(italian)),
          QStringLiteral("the picture is damaged%1").arg(detail(english)));
     return {};
 }
 
 QImage Decoding::incomplete() {
-    fail(QStringLiteral("Impossibile aprire il file %1: l'immagine è incompleta o "
-                        "danneggiata (i dati finiscono prima del previsto).")
+    fail(QCoreApplication::translate("Messages",
+                                     "Impossibile aprire il file %1: l'immagine è incompleta o "
+                                     "danneggiata (i dati finiscono prima del previsto).")
              .arg(name_),
          QStringLiteral("the picture is incomplete (its data ends early)"));
     return {};
@@ -393,13 +407,15 @@ QImage Decoding::notAPicture() {
 }
 
 QImage Decoding::outOfMemory() {
-    fail(QStringLiteral("Memoria insufficiente per aprire il file %1.").arg(name_),
+    fail(QCoreApplication::translate("Messages", "Memoria insufficiente per aprire il file %1.")
+             .arg(name_),
          QStringLiteral("not enough memory to decode the picture"));
     return {};
 }
 
 QImage Decoding::readFailed(int errnum) {
-    fail(QStringLiteral("Impossibile leggere il file %1: %2.").arg(name_, italianReason(errnum)),
+    fail(QCoreApplication::translate("Messages", "Impossibile leggere il file %1: %2.")
+             .arg(name_, italianReason(errnum)),
          englishReason(errnum));
     return {};
 }
@@ -437,16 +453,19 @@ DecodeResult decodePicture(const QString& path, MemoryCheck check,
     try {
         return decodeFile(path, check, sizeKnown);
     } catch (const std::bad_alloc&) {
-        return failure(QStringLiteral("Memoria insufficiente per aprire il file %1.").arg(name),
-                       QStringLiteral("not enough memory to decode the picture"));
+        return failure(
+            QCoreApplication::translate("Messages", "Memoria insufficiente per aprire il file %1.")
+                .arg(name),
+            QStringLiteral("not enough memory to decode the picture"));
     } catch (const std::exception& e) {
-        return failure(QStringLiteral("Impossibile aprire il file %1: %2.")
+        return failure(QCoreApplication::translate("Messages", "Impossibile aprire il file %1: %2.")
                            .arg(name, QString::fromLocal8Bit(e.what())),
                        QString::fromLocal8Bit(e.what()));
     } catch (...) {
-        return failure(
-            QStringLiteral("Impossibile aprire il file %1: errore imprevisto.").arg(name),
-            QStringLiteral("unexpected error while decoding"));
+        return failure(QCoreApplication::translate(
+                           "Messages", "Impossibile aprire il file %1: errore imprevisto.")
+                           .arg(name),
+                       QStringLiteral("unexpected error while decoding"));
     }
 }
 
@@ -516,7 +535,7 @@ bool saveBitmap(const Canvas& canvas, const QString& path, QString* error) {
     const bool ok = writeAtomically(
         path, [&canvas](QIODevice& out) { return writeBitmap(canvas, out); }, &problem);
     if (!ok && error)
-        *error = QStringLiteral("Impossibile scrivere il file %1: %2.")
+        *error = QCoreApplication::translate("Messages", "Impossibile scrivere il file %1: %2.")
                      .arg(QFileInfo(path).fileName(), problem.italian());
     return ok;
 }
@@ -537,7 +556,7 @@ bool saveWorkingBitmap(const Canvas& canvas, const QString& path, QString* error
         problem.errnum = errno;
     }
     if (!ok && error)
-        *error = QStringLiteral("Impossibile scrivere il file %1: %2.")
+        *error = QCoreApplication::translate("Messages", "Impossibile scrivere il file %1: %2.")
                      .arg(QFileInfo(path).fileName(), problem.italian());
     return ok;
 }

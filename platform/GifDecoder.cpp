@@ -3,6 +3,7 @@
 // first frame must be in the file, and the first frame's LZW data must
 // give all of its pixels before its end code (Qt's reader shows what an
 // early end leaves out as black).
+#include <QCoreApplication>
 #include <QImage>
 #include <algorithm>
 #include <array>
@@ -155,12 +156,15 @@ QImage decodeGif(Decoding& d) {
             case Lzw::FileEnds:
                 return d.incomplete();
             case Lzw::EndsEarly:
-                return d.damaged(QStringLiteral("the first frame's data ends before its pixels"),
-                                 QStringLiteral("i dati del primo fotogramma finiscono prima "
+                return d.damaged(
+                    QStringLiteral("the first frame's data ends before its pixels"),
+                    QCoreApplication::translate("Messages",
+                                                "i dati del primo fotogramma finiscono prima "
                                                 "dei suoi pixel"));
             case Lzw::BadCode:
-                return d.damaged(QStringLiteral("an invalid LZW code"),
-                                 QStringLiteral("un codice LZW non valido"));
+                return d.damaged(
+                    QStringLiteral("an invalid LZW code"),
+                    QCoreApplication::translate("Messages", "un codice LZW non valido"));
         }
         break;
     }

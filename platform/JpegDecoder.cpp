@@ -1,6 +1,8 @@
 // JPEG through libjpeg-turbo, decoded straight into the canvas's byte
 // order (red, green, blue, then an opaque byte: QImage's RGBX8888).
 #include <csetjmp>
+
+#include <QCoreApplication>
 #include <cstdio>
 #include <cstring>
 
@@ -193,8 +195,9 @@ QImage decodeJpeg(Decoding& d) {
     const bool ok = decodeGuarded(&c, &errors, &d, &img);
     jpeg_destroy_decompress(&c);
     if (errors.tooManyScans)
-        return d.damaged(QStringLiteral("more than %1 scans").arg(kMaxScans),
-                         QStringLiteral("più di %1 scansioni").arg(kMaxScans));
+        return d.damaged(
+            QStringLiteral("more than %1 scans").arg(kMaxScans),
+            QCoreApplication::translate("Messages", "più di %1 scansioni").arg(kMaxScans));
     if (!ok) return {};
     return img;
 }

@@ -5,6 +5,7 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <QCoreApplication>
 
 #include <QDir>
 #include <QStandardPaths>
@@ -36,18 +37,18 @@ bool usableBase(const QString& base, QString& english, QString& italian) {
     }
     if (!S_ISDIR(st.st_mode)) {
         english = QStringLiteral("not a folder");
-        italian = QStringLiteral("non è una cartella");
+        italian = QCoreApplication::translate("Messages", "non è una cartella");
         return false;
     }
     const bool sticky = (st.st_mode & S_ISVTX) != 0;
     if (st.st_uid != ::geteuid() && !(st.st_uid == 0 && sticky)) {
         english = QStringLiteral("owned by another user");
-        italian = QStringLiteral("appartiene a un altro utente");
+        italian = QCoreApplication::translate("Messages", "appartiene a un altro utente");
         return false;
     }
     if ((st.st_mode & (S_IWGRP | S_IWOTH)) != 0 && !sticky) {
         english = QStringLiteral("other users can write into it");
-        italian = QStringLiteral("altri utenti possono scriverci");
+        italian = QCoreApplication::translate("Messages", "altri utenti possono scriverci");
         return false;
     }
     return true;

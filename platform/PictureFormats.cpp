@@ -1,5 +1,6 @@
 #include "platform/PictureFormats.h"
 
+#include <QCoreApplication>
 #include <cstring>
 
 #include "platform/Decoding.h"
@@ -199,8 +200,8 @@ QString openDialogFilter() {
         entries +=
             description + QLatin1Char('|') + patterns.join(QLatin1Char(';')) + QLatin1Char('|');
     }
-    return QStringLiteral("Tutte le immagini|") + all.join(QLatin1Char(';')) + QLatin1Char('|') +
-           entries;
+    return QCoreApplication::translate("FileDialog", "Tutte le immagini") + QLatin1Char('|') +
+           all.join(QLatin1Char(';')) + QLatin1Char('|') + entries;
 }
 
 QString saveDialogFilter() {

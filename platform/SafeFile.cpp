@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <QCoreApplication>
 
 #include <cerrno>
 #include <cstring>
@@ -17,32 +18,34 @@ namespace zolvik {
 QString italianReason(int errnum) {
     switch (errnum) {
         case ENOSPC:
-            return QStringLiteral("spazio esaurito sul disco");
+            return QCoreApplication::translate("Messages", "spazio esaurito sul disco");
         case EDQUOT:
-            return QStringLiteral("quota del disco superata");
+            return QCoreApplication::translate("Messages", "quota del disco superata");
         case EACCES:
         case EPERM:
-            return QStringLiteral("permesso negato");
+            return QCoreApplication::translate("Messages", "permesso negato");
         case ENOENT:
-            return QStringLiteral("file o cartella inesistente");
+            return QCoreApplication::translate("Messages", "file o cartella inesistente");
         case EROFS:
-            return QStringLiteral("il disco è di sola lettura");
+            return QCoreApplication::translate("Messages", "il disco è di sola lettura");
         case EISDIR:
-            return QStringLiteral("è una cartella");
+            return QCoreApplication::translate("Messages", "è una cartella");
         case ENOTDIR:
-            return QStringLiteral("una parte del percorso non è una cartella");
+            return QCoreApplication::translate("Messages",
+                                               "una parte del percorso non è una cartella");
         case ENAMETOOLONG:
-            return QStringLiteral("nome troppo lungo");
+            return QCoreApplication::translate("Messages", "nome troppo lungo");
         case ELOOP:
-            return QStringLiteral("troppi collegamenti simbolici");
+            return QCoreApplication::translate("Messages", "troppi collegamenti simbolici");
         case ENOMEM:
-            return QStringLiteral("memoria insufficiente");
+            return QCoreApplication::translate("Messages", "memoria insufficiente");
         case EIO:
-            return QStringLiteral("errore di lettura o scrittura sul dispositivo");
+            return QCoreApplication::translate("Messages",
+                                               "errore di lettura o scrittura sul dispositivo");
         case EFBIG:
-            return QStringLiteral("file troppo grande");
+            return QCoreApplication::translate("Messages", "file troppo grande");
         case EEXIST:
-            return QStringLiteral("il file esiste già");
+            return QCoreApplication::translate("Messages", "il file esiste già");
         default:
             return englishReason(errnum);
     }
@@ -54,8 +57,10 @@ QString englishReason(int errnum) {
 
 QString FileProblem::italian() const {
     if (notRegular)
-        return QStringLiteral("non è un file regolare (è una cartella, una FIFO o un dispositivo)");
-    if (errnum == 0) return QStringLiteral("i dati non sono stati scritti");
+        return QCoreApplication::translate(
+            "Messages", "non è un file regolare (è una cartella, una FIFO o un dispositivo)");
+    if (errnum == 0)
+        return QCoreApplication::translate("Messages", "i dati non sono stati scritti");
     return italianReason(errnum);
 }
 

@@ -12,14 +12,16 @@ namespace zolvik {
 struct FileProblem {
     int errnum = 0;
     bool notRegular = false;
-    // The reason as the user reads it: Italian for the program's message
-    // boxes, English for zolvik-batch.
+    // The reason as the user reads it: for the program's message boxes in
+    // the interface's language (Italian, or its translation when one is
+    // installed), English for zolvik-batch.
     QString italian() const;
     QString english() const;
 };
 
-// The system's reason for an error number, in Italian for the common cases
-// (full disk, no permission, read-only, ...), else the system's own text.
+// The system's reason for an error number, in Italian (or the interface's
+// translation) for the common cases (full disk, no permission, read-only,
+// ...), else the system's own text.
 QString italianReason(int errnum);
 QString englishReason(int errnum);
 

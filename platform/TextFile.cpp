@@ -1,5 +1,6 @@
 #include "platform/TextFile.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <charconv>
@@ -25,7 +26,7 @@ bool writeCrlfLines(const QString& path, const QStringList& lines, QString* erro
         path, [&bytes](QIODevice& out) { return out.write(bytes) == bytes.size(); }, &problem,
         LinkHandling::ReplaceLink);
     if (!ok && error)
-        *error = QStringLiteral("Impossibile scrivere il file %1: %2.")
+        *error = QCoreApplication::translate("Messages", "Impossibile scrivere il file %1: %2.")
                      .arg(QFileInfo(path).fileName(), problem.italian());
     return ok;
 }

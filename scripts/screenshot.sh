@@ -18,7 +18,8 @@ if [ "${1:-}" = "--inside" ]; then
     work=$(mktemp -d)
     pids=""
     trap 'for p in $pids; do kill "$p" 2>/dev/null; done; rm -rf "$work"' EXIT
-    export XDG_DATA_HOME="$work/data" XDG_RUNTIME_DIR="$work/run" HOME="$work/home"
+    # The README shows the program in Italian, whatever the machine's locale.
+    export XDG_DATA_HOME="$work/data" XDG_RUNTIME_DIR="$work/run" HOME="$work/home" ZOLVIK_LANG=it
     mkdir -p "$XDG_RUNTIME_DIR" "$HOME" && chmod 700 "$XDG_RUNTIME_DIR"
     openbox >/dev/null 2>&1 &
     pids="$pids $!"

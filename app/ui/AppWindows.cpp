@@ -1,6 +1,7 @@
 // The Qt windows of app/: the main window with its menu bar built from the
 // menu tree, the information window, the splash and the about window.
 #include <QAction>
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
@@ -85,7 +86,8 @@ class MainWindowWidget final : public FormWidget {
     void syncFromModel() override {
         std::array<QMenu*, kMenuCount + 1> menus{};
         for (const MenuEntry& e : kMenuTree) {
-            const QString caption = QString::fromUtf8(e.caption);
+            // In the interface's language; a separator's "-" stays as it is.
+            const QString caption = QCoreApplication::translate("Menu", e.caption);
             QMenu* parent = e.parent ? menus[e.parent] : nullptr;
             QAction* action = nullptr;
             if (e.title) {
@@ -302,19 +304,25 @@ QString aboutText() {
     const QStringList lines{
         QString(27, QLatin1Char(' ')) + QStringLiteral("- Zolvik 2.2 -"),
         QString(),
-        QStringLiteral(" Questo programma permette di effettuare  delle"),
-        QStringLiteral(" elaborazioni particolari  di   immagini  BMP, GIF"),
-        QStringLiteral(" e JPG.  Utilizzando    un   altro  programma    di"),
-        QStringLiteral(" elaborazione immagini,   potreste  ottenere   gli  "),
-        QStringLiteral(" stessi  rusultati,  ma  dovreste  utilizzare  molte"),
-        QStringLiteral(" volte le sezioni \"copia\" e \"incolla\"."),
-        QStringLiteral(" Oltretutto   il    software    può    creare    alcuni "),
-        QStringLiteral(" effetti   che   nessun   programma    di    grafica"),
-        QStringLiteral(" riesce ad effettuare."),
-        QStringLiteral(" Quindi, utilizzatelo e... Buon Lavoro!"),
+        QCoreApplication::translate("Windows", " Questo programma permette di effettuare  delle"),
+        QCoreApplication::translate("Windows",
+                                    " elaborazioni particolari  di   immagini  BMP, GIF"),
+        QCoreApplication::translate("Windows",
+                                    " e JPG.  Utilizzando    un   altro  programma    di"),
+        QCoreApplication::translate("Windows",
+                                    " elaborazione immagini,   potreste  ottenere   gli  "),
+        QCoreApplication::translate("Windows",
+                                    " stessi  rusultati,  ma  dovreste  utilizzare  molte"),
+        QCoreApplication::translate("Windows", " volte le sezioni \"copia\" e \"incolla\"."),
+        QCoreApplication::translate("Windows",
+                                    " Oltretutto   il    software    può    creare    alcuni "),
+        QCoreApplication::translate("Windows",
+                                    " effetti   che   nessun   programma    di    grafica"),
+        QCoreApplication::translate("Windows", " riesce ad effettuare."),
+        QCoreApplication::translate("Windows", " Quindi, utilizzatelo e... Buon Lavoro!"),
         QStringLiteral(" "),
-        QStringLiteral(" Progetto e programmazione: il gruppo di Zolvik."),
-        QStringLiteral(" Titolo disegnato dal programma stesso."),
+        QCoreApplication::translate("Windows", " Progetto e programmazione: il gruppo di Zolvik."),
+        QCoreApplication::translate("Windows", " Titolo disegnato dal programma stesso."),
     };
     return lines.join(QLatin1Char('\n'));
 }

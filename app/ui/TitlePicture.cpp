@@ -1,5 +1,6 @@
 #include "app/ui/TitlePicture.h"
 
+#include <QCoreApplication>
 #include <QFont>
 #include <QLinearGradient>
 #include <QPainter>
@@ -121,7 +122,7 @@ QImage titlePicture() {
     p.setFont(small);
     p.setPen(QColor(235, 225, 255));
     p.drawText(QRect(0, 268, kWidth, 24), Qt::AlignCenter,
-               QStringLiteral("effetti speciali per le immagini"));
+               QCoreApplication::translate("Windows", "effetti speciali per le immagini"));
     p.end();
     return img;
 }

@@ -1,8 +1,8 @@
 // zolvik: the windowed program.
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
 #include <QIcon>
-#include <QLocale>
 #include <QMessageBox>
 #include <cstdio>
 #include <cstring>
@@ -14,6 +14,7 @@
 #include "picture/Open.h"
 #include "platform/Clock.h"
 #include "platform/FileNames.h"
+#include "platform/Language.h"
 #include "platform/MemoryBudget.h"
 #include "platform/Orientation.h"
 #include "platform/Paths.h"
@@ -33,13 +34,22 @@ bool displayAvailable() {
            !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
 }
 
-constexpr const char* kUsage =
+// Translated where it is printed, into the interface's language.
+constexpr const char* kUsage = QT_TRANSLATE_NOOP(
+    "CommandLine",
     "Uso: zolvik [FILE]\n"
     "Applica effetti speciali a un'immagine. FILE (BMP, JPEG, GIF, PNG, TIFF o WebP)\n"
     "viene aperto subito, senza la finestra iniziale, come con File > Apri.\n"
     "\n"
     "  -h, --help     mostra questo aiuto\n"
-    "      --version  mostra la versione\n";
+    "      --version  mostra la versione\n"
+    "\n"
+    "La lingua è l'italiano, o l'inglese quando la lingua del sistema è l'inglese\n"
+    "o la variabile ZOLVIK_LANG vale en (ZOLVIK_LANG=it sceglie l'italiano).\n");
+
+QByteArray usage() {
+    return QCoreApplication::translate("CommandLine", kUsage).toLocal8Bit();
+}
 
 // What the command line asks for, after Qt has taken its own options.
 struct CommandLine {
@@ -64,16 +74,16 @@ CommandLine parseCommandLine(int argc, char** argv) {
             return c;
         } else if (!optionsEnded && arg[0] == '-' && arg[1] != '\0') {
             c.action = CommandLine::Action::Error;
-            c.error = QStringLiteral("opzione sconosciuta %1")
+            c.error = QCoreApplication::translate("CommandLine", "opzione sconosciuta %1")
                           .arg(zolvik::readablePath(zolvik::pathFromBytes(arg)));
             return c;
         } else if (c.file) {
             c.action = CommandLine::Action::Error;
-            c.error = QStringLiteral("si apre un solo FILE alla volta");
+            c.error = QCoreApplication::translate("CommandLine", "si apre un solo FILE alla volta");
             return c;
         } else if (arg[0] == '\0') {
             c.action = CommandLine::Action::Error;
-            c.error = QStringLiteral("FILE vuoto");
+            c.error = QCoreApplication::translate("CommandLine", "FILE vuoto");
             return c;
         } else {
             // The name's bytes as given: a file name need not be UTF-8.
@@ -87,18 +97,38 @@ CommandLine parseCommandLine(int argc, char** argv) {
 std::optional<int> answerWithoutWindows(const CommandLine& c) {
     switch (c.action) {
         case CommandLine::Action::Help:
-            std::fputs(kUsage, stdout);
+            std::fputs(usage().constData(), stdout);
             return 0;
         case CommandLine::Action::Version:
             std::printf("zolvik %s\n", zolvik::kVersion);
             return 0;
         case CommandLine::Action::Error:
-            std::fprintf(stderr, "zolvik: %s\n%s", c.error.toLocal8Bit().constData(), kUsage);
+            std::fprintf(stderr, "zolvik: %s\n%s", c.error.toLocal8Bit().constData(),
+                         usage().constData());
             return 2;
         case CommandLine::Action::Run:
             break;
     }
     return std::nullopt;
+}
+
+using zolvik::LanguageChoice;
+
+// Chooses the interface's language from the environment and installs its
+// translations; needs the application object. A missing English
+// translation leaves the program in Italian, said on stderr.
+LanguageChoice startLanguage() {
+    LanguageChoice choice = zolvik::languageFromEnvironment();
+    QString missing;
+    const zolvik::Language inForce = zolvik::installInterfaceLanguage(
+        choice.language, zolvik::programTranslationFolders(), &missing);
+    if (inForce != choice.language)
+        std::fprintf(stderr,
+                     "zolvik: la traduzione inglese (zolvik_en.qm) non si trova in %s: il "
+                     "programma resta in italiano.\n",
+                     missing.toLocal8Bit().constData());
+    choice.language = inForce;
+    return choice;
 }
 
 }  // namespace
@@ -108,16 +138,28 @@ int main(int argc, char** argv) {
     // Qt's own options (-platform, -style ...) are accepted as they are.
     {
         const CommandLine early = parseCommandLine(argc, argv);
-        if (early.action == CommandLine::Action::Help ||
-            early.action == CommandLine::Action::Version)
-            return *answerWithoutWindows(early);
-    }
-    if (!displayAvailable()) {
-        std::fputs(
-            "zolvik: nessuno schermo disponibile (DISPLAY non impostato); avviare con "
-            "\"xvfb-run -a zolvik\" oppure elaborare le immagini con \"zolvik-batch\".\n",
-            stderr);
-        return 1;
+        const bool answer = early.action == CommandLine::Action::Help ||
+                            early.action == CommandLine::Action::Version;
+        if (answer || !displayAvailable()) {
+            // No window: a core application all the same, for the texts in
+            // the interface's language.
+            QCoreApplication core(argc, argv);
+            const LanguageChoice language = startLanguage();
+            if (!language.refused.isEmpty())
+                std::fprintf(
+                    stderr, "zolvik: %s\n",
+                    zolvik::refusedLanguageMessage(language.refused).toLocal8Bit().constData());
+            if (answer) return *answerWithoutWindows(early);
+            std::fprintf(stderr, "%s\n",
+                         QCoreApplication::translate(
+                             "CommandLine",
+                             "zolvik: nessuno schermo disponibile (DISPLAY non impostato); "
+                             "avviare con \"xvfb-run -a zolvik\" oppure elaborare le immagini "
+                             "con \"zolvik-batch\".")
+                             .toLocal8Bit()
+                             .constData());
+            return 1;
+        }
     }
 
     // SIGTERM (logging out), SIGINT, SIGHUP end the program at once, without
@@ -127,6 +169,8 @@ int main(int argc, char** argv) {
     QCoreApplication::setApplicationName(QStringLiteral("zolvik"));
     QGuiApplication::setDesktopFileName(QStringLiteral("org.zolvik.Zolvik"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/zolvik.png")));
+    // The interface's language before any text is made.
+    const LanguageChoice language = startLanguage();
     // QApplication has taken its own options out of argv.
     const CommandLine commandLine = parseCommandLine(argc, argv);
     if (const auto status = answerWithoutWindows(commandLine)) return *status;
@@ -135,18 +179,16 @@ int main(int argc, char** argv) {
         commandLine.file
             ? std::optional<QString>(QDir::cleanPath(zolvik::absolutePath(*commandLine.file)))
             : std::nullopt;
-    QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
-    // Qt's own buttons and dialogs in Italian ("Sì", "No", "Annulla").
-    zolvik::installQtItalianTranslations();
     zolvik::installDesignFonts();
 
     zolvik::registerAllForms();
     zolvik::SystemClock clock;
     zolvik::Paths paths = zolvik::Paths::create();
     if (!paths.isValid()) {
-        QMessageBox::critical(nullptr, QStringLiteral("Attenzione!"),
-                              QStringLiteral("Impossibile creare la cartella di lavoro "
-                                             "temporanea del programma (%1).")
+        QMessageBox::critical(nullptr, QCoreApplication::translate("Messages", "Attenzione!"),
+                              QCoreApplication::translate("CommandLine",
+                                                          "Impossibile creare la cartella di "
+                                                          "lavoro temporanea del programma (%1).")
                                   .arg(paths.problemItalian()));
         return 1;
     }
@@ -165,16 +207,22 @@ int main(int argc, char** argv) {
     // A limit that is no number is not used: the program starts with the
     // default budget and says so.
     if (const auto bad = zolvik::unusableMegapixelsVariable())
-        program.warn(QStringLiteral("La variabile ZOLVIK_MAX_MEGAPIXELS vale \"%1\", che non è "
-                                    "un numero positivo di megapixel: viene ignorata e il limite "
-                                    "delle immagini è la memoria disponibile.")
+        program.warn(QCoreApplication::translate(
+                         "CommandLine",
+                         "La variabile ZOLVIK_MAX_MEGAPIXELS vale \"%1\", che non è "
+                         "un numero positivo di megapixel: viene ignorata e il limite "
+                         "delle immagini è la memoria disponibile.")
                          .arg(*bad));
     if (program.ended()) return 0;
     if (const auto bad = zolvik::unusableAutoOrientVariable())
-        program.warn(QStringLiteral("La variabile ZOLVIK_AUTO_ORIENT vale \"%1\", ma accetta solo "
-                                    "0 (immagini come sono memorizzate) o 1: viene ignorata e le "
-                                    "foto vengono raddrizzate secondo il loro orientamento.")
+        program.warn(QCoreApplication::translate(
+                         "CommandLine",
+                         "La variabile ZOLVIK_AUTO_ORIENT vale \"%1\", ma accetta solo "
+                         "0 (immagini come sono memorizzate) o 1: viene ignorata e le "
+                         "foto vengono raddrizzate secondo il loro orientamento.")
                          .arg(*bad));
+    if (program.ended()) return 0;
+    if (!language.refused.isEmpty()) program.warn(zolvik::refusedLanguageMessage(language.refused));
     if (program.ended()) return 0;
     if (file) zolvik::openPath(program, *file);
     if (program.ended()) return 0;

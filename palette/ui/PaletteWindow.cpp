@@ -1,5 +1,6 @@
 #include "palette/ui/PaletteWindow.h"
 
+#include <QCoreApplication>
 #include <QGroupBox>
 #include <QMouseEvent>
 #include <QPainter>
@@ -120,7 +121,8 @@ PaletteWidget::PaletteWidget(QtWindowSide& side) : FormWidget(side, FormId::Pale
         b->setGeometry(twipsRect(left, 120, 375, 375));
         b->setIcon(QIcon(magnifierPicture(in)));
         b->setIconSize(QSize(17, 17));
-        const QString what = in ? QStringLiteral("Ingrandisci") : QStringLiteral("Riduci");
+        const QString what = in ? QCoreApplication::translate("Palette", "Ingrandisci")
+                                : QCoreApplication::translate("Palette", "Riduci");
         b->setAccessibleName(what);
         b->setToolTip(QLatin1Char(' ') + what + QLatin1Char(' '));
         zoomButtons_[in] = b;
@@ -134,18 +136,20 @@ PaletteWidget::PaletteWidget(QtWindowSide& side) : FormWidget(side, FormId::Pale
 
     Frame* frames[4] = {};
     const auto frame = [this, &frames](int n, const char* caption, double top, double height) {
-        frames[n] = new Frame(QString::fromUtf8(caption), this);
+        frames[n] = new Frame(QCoreApplication::translate("Palette", caption), this);
         frames[n]->setObjectName(QStringLiteral("Frame%1").arg(n));
         frames[n]->setGeometry(twipsRect(120, top, 2775, height));
     };
-    frame(3, "Funzioni ", 600, 675);
-    frame(2, "Riflessi ", 1340, 1725);
-    frame(1, "Effetti ", 3120, 3135);
+    frame(3, QT_TRANSLATE_NOOP("Palette", "Funzioni "), 600, 675);
+    frame(2, QT_TRANSLATE_NOOP("Palette", "Riflessi "), 1340, 1725);
+    frame(1, QT_TRANSLATE_NOOP("Palette", "Effetti "), 3120, 3135);
 
     buttons_.assign(static_cast<std::size_t>(paletteButtonCount()) + 1, nullptr);
     std::vector<QPushButton*> glyphButtons;
     for (const PaletteButton& d : paletteButtons()) {
-        auto* b = new QPushButton(QString::fromUtf8(d.caption),
+        // Captions and tooltips in the interface's language (a glyph has
+        // no translation and stays as it is).
+        auto* b = new QPushButton(QCoreApplication::translate("Palette", d.caption),
                                   frames[static_cast<std::size_t>(d.frame)]);
         b->setObjectName(QStringLiteral("SSCommand%1").arg(d.n));
         b->setGeometry(twipsRect(d.left, d.top, d.width, d.height));
@@ -155,7 +159,7 @@ PaletteWidget::PaletteWidget(QtWindowSide& side) : FormWidget(side, FormId::Pale
                                             b->palette().color(QPalette::Button))));
             b->setIconSize(QSize(29, 14));
         }
-        if (d.tip) b->setToolTip(QString::fromUtf8(d.tip));
+        if (d.tip) b->setToolTip(QCoreApplication::translate("Palette", d.tip));
         const int n = d.n;
         connect(b, &QPushButton::clicked, this, [this, n] {
             if (WindowEvents* ev = events()) ev->paletteClicked(n);

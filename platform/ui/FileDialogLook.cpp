@@ -1,5 +1,6 @@
 #include "platform/ui/FileDialogLook.h"
 
+#include <QCoreApplication>
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QGuiApplication>
@@ -18,7 +19,7 @@ namespace {
 enum Column { Name = 0, Size = 1, Type = 2, Modified = 3 };
 
 // Writes the sizes, types and dates with the program's locale (QLocale(),
-// set to Italian by the program) and words, where Qt's model would use the
+// set to the interface's language by the program) and words, where Qt's model would use the
 // system's locale and, for a folder's type, an untranslated word.
 class LocalisedColumns final : public QIdentityProxyModel {
   public:
@@ -35,10 +36,11 @@ class LocalisedColumns final : public QIdentityProxyModel {
                 if (folder) break;
                 return QLocale().formattedDataSize(files->size(source));
             case Type: {
-                if (folder) return QStringLiteral("Cartella");
+                if (folder) return QCoreApplication::translate("FileDialog", "Cartella");
                 const QString ending = files->fileInfo(source).suffix();
-                return ending.isEmpty() ? QStringLiteral("File")
-                                        : QStringLiteral("File ") + ending.toLower();
+                return ending.isEmpty() ? QCoreApplication::translate("FileDialog", "File")
+                                        : QCoreApplication::translate("FileDialog", "File %1")
+                                              .arg(ending.toLower());
             }
             case Modified:
                 return QLocale().toString(files->lastModified(source), QLocale::ShortFormat);

@@ -8,7 +8,7 @@ namespace zolvik {
 
 // Gives the program's file dialog (Qt's own, set up by QtWindowSide) what a
 // user expects of it: the sizes, types and dates of its detail view written
-// as the rest of the dialog is (the program's Italian, whatever the
+// as the rest of the dialog is (the interface's language, whatever the
 // system's locale), columns wide enough for their headings and values, and, in a
 // save dialog, the ending of the chosen filter for a name typed without
 // one (the name field's ending follows the filter already).

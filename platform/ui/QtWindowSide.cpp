@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCoreApplication>
 #include <QEventLoop>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -341,7 +342,8 @@ MsgAnswer QtWindowSide::messageBox(const QString& text, MsgButtons buttons, MsgI
         case MsgButtons::YesNoCancel:
             // Escape and the title bar's close button choose Annulla.
             box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
-            box.button(QMessageBox::Cancel)->setText(QStringLiteral("Annulla"));
+            box.button(QMessageBox::Cancel)
+                ->setText(QCoreApplication::translate("Windows", "Annulla"));
             box.setDefaultButton(QMessageBox::Yes);
             box.setEscapeButton(QMessageBox::Cancel);
             break;
@@ -378,7 +380,7 @@ std::optional<QString> QtWindowSide::fileDialog(bool save, const FileDialogReque
     if (save) dlg.setOption(QFileDialog::DontConfirmOverwrite);
     dlg.setNameFilters(qtNameFilters(request.filter));
     if (!request.defaultExt.isEmpty()) dlg.setDefaultSuffix(request.defaultExt);
-    // Dates in Italian, columns wide enough, and in a save dialog the
+    // Dates in the interface's language, columns wide enough, and in a save dialog the
     // chosen filter's ending for the name.
     dressFileDialog(dlg);
     if (!request.initialDir.isEmpty()) {

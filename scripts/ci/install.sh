@@ -1,7 +1,8 @@
 #!/bin/sh
 # CI gate: installs a Release build into a temporary DESTDIR, runs the
 # installed zolvik-batch, validates the desktop entry and the AppStream
-# metainfo, and builds the .deb with CPack and checks its dependencies.
+# metainfo, checks that the installed program finds its English translation,
+# and builds the .deb with CPack and checks its dependencies.
 set -eu
 root=$(cd "$(dirname "$0")/../.." && pwd)
 build="$root/build-ci-install"
@@ -24,9 +25,18 @@ for f in bin/zolvik bin/zolvik-batch \
     "share/applications/$id.desktop" "share/metainfo/$id.metainfo.xml" \
     "share/icons/hicolor/scalable/apps/$id.svg" "share/icons/hicolor/48x48/apps/$id.png" \
     "share/icons/hicolor/256x256/apps/$id.png" \
-    share/man/man1/zolvik.1 share/man/man1/zolvik-batch.1; do
+    share/man/man1/zolvik.1 share/man/man1/zolvik-batch.1 share/zolvik/translations/zolvik_en.qm; do
     [ -s "$usr/$f" ] || fail "$f was not installed"
 done
+
+# The installed program finds its English from its own folder (here under
+# DESTDIR, not where the rules put it) and stays Italian by default.
+out=$(env -u LANGUAGE -u LC_ALL -u LC_MESSAGES LANG=C.UTF-8 ZOLVIK_LANG=en "$usr/bin/zolvik" --help)
+printf '%s\n' "$out" | head -n 1 | grep -qx 'Usage: zolvik \[FILE\]' ||
+    fail "the installed zolvik did not find its English: $out"
+out=$(env -u LANGUAGE -u LC_ALL -u LC_MESSAGES -u ZOLVIK_LANG LANG=C.UTF-8 "$usr/bin/zolvik" --help)
+printf '%s\n' "$out" | head -n 1 | grep -qx 'Uso: zolvik \[FILE\]' ||
+    fail "the installed zolvik is not Italian by default: $out"
 
 # The installed program runs from its own folder and lists every effect of
 # the table, as the program in the build tree does.
@@ -54,7 +64,8 @@ for lib in libqt6widgets6 libqt6gui6 libqt6core6 libc6 qt6-image-formats-plugins
 done
 listing=$(dpkg-deb -c "$deb")
 for f in usr/bin/zolvik usr/bin/zolvik-batch "usr/share/applications/$id.desktop" \
-    "usr/share/icons/hicolor/scalable/apps/$id.svg" usr/share/man/man1/zolvik.1; do
+    "usr/share/icons/hicolor/scalable/apps/$id.svg" usr/share/man/man1/zolvik.1 \
+    usr/share/zolvik/translations/zolvik_en.qm; do
     printf '%s\n' "$listing" | grep -q " \./$f\$" || fail "the .deb lacks $f"
 done
 echo "install gate: $(basename "$deb") ok ($depends)"

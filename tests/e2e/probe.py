@@ -15,8 +15,10 @@ the screen's own pixels.
       progress window ("Elab. ..."): exits 0 when the window's client area
       is drawn (the light grey of the window with the bar), 1 when the
       window went away showing only what lay beneath it (the red or blue
-      picture).
+      picture). The window is found by the start of its title, "Elab. ",
+      or PROGRESS_TITLE from the environment (another language's caption).
 """
+import os
 import sys
 import time
 
@@ -65,7 +67,9 @@ def effect_time(d, root, cx, cy, px, py, runs):
 
 
 def progress_window(d, root):
-    """The managed window whose title starts with "Elab. ", or None."""
+    """The managed window whose title starts with the progress window's
+    caption, or None."""
+    prefix = os.environ.get("PROGRESS_TITLE", "Elab. ")
     clients = root.get_full_property(d.intern_atom("_NET_CLIENT_LIST"), X.AnyPropertyType)
     utf8 = d.intern_atom("UTF8_STRING")
     for wid in clients.value if clients else []:
@@ -74,7 +78,7 @@ def progress_window(d, root):
             name = w.get_full_property(d.intern_atom("_NET_WM_NAME"), utf8)
         except Exception:  # gone meanwhile
             continue
-        if name and name.value.decode("utf-8", "replace").startswith("Elab. "):
+        if name and name.value.decode("utf-8", "replace").startswith(prefix):
             return w
     return None
 

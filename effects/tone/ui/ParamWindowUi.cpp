@@ -1,5 +1,6 @@
 // The Qt window of the effect-parameter window: the slider Slider1
 // (0..10000), the value label Label1 and the buttons "OK" and "Annulla".
+#include <QCoreApplication>
 #include <QFontDatabase>
 #include <QKeyEvent>
 #include <QLabel>
@@ -80,7 +81,7 @@ class ParamWindowWidget final : public FormWidget {
         connect(ok, &QPushButton::clicked, this, [this] {
             if (WindowEvents* ev = events()) ev->okClicked(FormId::ParamWindow);
         });
-        auto* cancel = new QPushButton(QStringLiteral("Annulla"), panel);
+        auto* cancel = new QPushButton(QCoreApplication::translate("Windows", "Annulla"), panel);
         cancel->setObjectName(QStringLiteral("Command2"));
         cancel->setGeometry(twipsRect(120, 960, 1095, 375));
         cancel->setAutoDefault(true);
