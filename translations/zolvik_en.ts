@@ -49,6 +49,10 @@ or the variable ZOLVIK_LANG is en (ZOLVIK_LANG=it chooses Italian).
         <source>La variabile ZOLVIK_MAX_MEGAPIXELS vale &quot;%1&quot;, che non è un numero positivo di megapixel: viene ignorata e il limite delle immagini è la memoria disponibile.</source>
         <translation>The variable ZOLVIK_MAX_MEGAPIXELS is &quot;%1&quot;, which is not a positive number of megapixels: it is ignored and the limit for pictures is the available memory.</translation>
     </message>
+    <message>
+        <source>La variabile ZOLVIK_AUTO_ORIENT vale &quot;%1&quot;, ma accetta solo 0 (immagini come sono memorizzate) o 1: viene ignorata e le foto vengono raddrizzate secondo il loro orientamento.</source>
+        <translation>The variable ZOLVIK_AUTO_ORIENT is &quot;%1&quot;, but it takes only 0 (pictures as they are stored) or 1: it is ignored and photos are turned upright by their orientation.</translation>
+    </message>
 </context>
 <context>
     <name>FileDialog</name>
