@@ -17,10 +17,9 @@ void centre(Program& p, FormId id) {
                           p.ui.screenHeight() / 2 - r.height / 2, r.width, r.height});
 }
 
-// Deletes both history files and ends the program at once.
+// Lets go of both history pictures and ends the program at once.
 void quit(Program& p) {
-    removeFile(p.paths.backupFile());
-    removeFile(p.paths.redoFile());
+    p.history = {};
     p.endProgram();
 }
 

@@ -38,15 +38,21 @@ class Program final : public WindowEvents {
     RandomSource rnd;
     Roster roster;
     CommonDialog dialog;  // CommonDialog1 of the dialog host (open and save dialogs)
+    // The history's pictures, kept in memory: the picture before the last
+    // effect ("temp.bml", which BackupPath names) and the one Ripristina
+    // brings back ("temp2.bml").
+    struct HistoryPictures {
+        HeldPicture backup;
+        HeldPicture redo;
+    } history;
 
     // The working directory as the logic uses it: relative file names
-    // ("elab.ser", "elabor.tmp") are taken from here. It starts as the
+    // ("elab.ser") are taken from here. It starts as the
     // process's working directory and becomes the run folder at the first
     // open command.
     QString workingDir;
     QString workFile(const QString& name) const { return workingDir + QLatin1Char('/') + name; }
     QString dumpFile() const { return workFile(QStringLiteral("elab.ser")); }
-    QString zoomFile() const { return workFile(QStringLiteral("elabor.tmp")); }
 
     // Kept by Avanza between calls.
     QString ProgressBase;

@@ -10,19 +10,26 @@ namespace {
 
 // Shows a history picture on the canvas and in the zoom view. The zoom view
 // keeps its frame: the same stretch and size, the new picture scaled to it.
-void showHistoryPicture(Program& p, const QImage& picture) {
-    p.canvas.loadPicture(picture);
+void showHistoryPicture(Program& p) {
     p.roster.refer(FormId::ZoomView);
-    p.ui.setZoomImage(picture, p.ui.zoomImageStretched(), p.ui.zoomImageWidth(),
+    p.ui.setZoomImage(p.canvas.currentImage(), p.ui.zoomImageStretched(), p.ui.zoomImageWidth(),
                       p.ui.zoomImageHeight());
 }
 
-// Loads a history file into the canvas and the zoom view. A missing or
-// unreadable file is a step that is skipped: the canvas keeps its picture.
-void loadHistoryFile(Program& p, const QString& path) {
+// Shows the backup picture (the one before the last effect), which
+// BackupPath names once an effect has run. A step without one is skipped:
+// the canvas keeps its picture.
+void loadBackup(Program& p) {
+    if (p.m.BackupPath.isEmpty()) return;
+    if (p.canvas.loadPicture(p.history.backup)) showHistoryPicture(p);
+}
+
+// Shows the picture file the program opened (Originale); a missing or
+// unreadable file is skipped like a missing backup.
+void loadPictureFile(Program& p, const QString& path) {
     if (path.isEmpty()) return;
-    const DecodeResult decoded = decodePicture(path, MemoryCheck::AlreadyHeld);
-    if (decoded.ok()) showHistoryPicture(p, decoded.image);
+    DecodeResult decoded = decodePicture(path, MemoryCheck::AlreadyHeld);
+    if (decoded.ok() && p.canvas.loadPicture(std::move(decoded.image))) showHistoryPicture(p);
 }
 
 void setCanvasCaption(Program& p, const QString& name) {
@@ -76,22 +83,21 @@ void Undo_Click(Program& p, std::int16_t) {
     m.Modified = true;
     p.ui.setMenuEnabled(kMenuSalva, true);
     showHistorySteps(p, HistoryStep::Undo, HistoryTargets::Both);
-    // A failing save of the redo picture is skipped.
-    if (!m.AfterOriginal) saveBitmap(p.canvas, p.paths.redoFile());
+    // Without the memory to keep the redo picture, the one kept before stays.
+    if (!m.AfterOriginal) p.canvas.holdCurrent(p.history.redo);
     m.AfterOriginal = false;
     m.AfterUndo = true;
-    loadHistoryFile(p, m.BackupPath);
+    loadBackup(p);
     setCanvasCaption(p, m.EffectName);
     m.SavedPath.clear();
 }
 
 void Redo_Click(Program& p, std::int16_t) {
     WorkingState& m = p.m;
-    // The redo picture is read first: when it cannot be, Ripristina says so
-    // and changes nothing, so the picture, the menus and the state still
-    // agree (and Ripristina can be tried again).
-    const DecodeResult redo = decodePicture(p.paths.redoFile(), MemoryCheck::AlreadyHeld);
-    if (!redo.ok()) {
+    // When there is no redo picture (it could not be kept) or no memory to
+    // show it, Ripristina says so and changes nothing, so the picture, the
+    // menus and the state still agree (and Ripristina can be tried again).
+    if (!p.canvas.loadPicture(p.history.redo)) {
         p.warn(
             QStringLiteral("Impossibile ripristinare l'immagine: il file temp2.bml "
                            "non è leggibile. L'immagine è rimasta com'era."));
@@ -101,7 +107,7 @@ void Redo_Click(Program& p, std::int16_t) {
     m.Modified = true;
     p.ui.setMenuEnabled(kMenuSalva, true);
     showHistorySteps(p, HistoryStep::Effect, HistoryTargets::Both);
-    showHistoryPicture(p, redo.image);
+    showHistoryPicture(p);
     setCanvasCaption(p, m.EffectName);
     m.AfterOriginal = false;
     m.AfterUndo = false;
@@ -112,13 +118,13 @@ void Orig_Click(Program& p, std::int16_t) {
     m.SavedPath.clear();
     p.ui.setMenuEnabled(kMenuSalva, false);
     showHistorySteps(p, HistoryStep::Original, HistoryTargets::Both);
-    // A failing save of the redo picture is skipped.
-    if (!m.AfterUndo) saveBitmap(p.canvas, p.paths.redoFile());
+    // Without the memory to keep the redo picture, the one kept before stays.
+    if (!m.AfterUndo) p.canvas.holdCurrent(p.history.redo);
     m.AfterOriginal = true;
     m.AfterUndo = false;
     m.SavedEffectCount = m.EffectCount;
     m.EffectCount = 0;
-    loadHistoryFile(p, m.LastPath);
+    loadPictureFile(p, m.LastPath);
     // Without Modified this reloads the file through Carica and puts the
     // menus and the palette into the state of a picture just opened; a
     // failure there has been reported and is skipped.

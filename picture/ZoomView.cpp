@@ -89,14 +89,10 @@ void showZoomSteps(Program& p) {
 
 void Mostra(Program& p) {
     WorkingState& m = p.m;
-    QString error;
-    if (!saveWorkingBitmap(p.canvas, p.zoomFile(), &error)) {
-        p.warn(error);
-        return;
-    }
-    const DecodeResult zoomCopy = decodePicture(p.zoomFile(), MemoryCheck::AlreadyHeld);
-    if (!zoomCopy.ok()) {
-        p.warn(zoomCopy.error);
+    // The view shows the canvas's current image as it is in memory.
+    QImage zoomCopy = p.canvas.currentImage();
+    if (zoomCopy.isNull() && !p.canvas.isEmpty()) {
+        p.warn(QStringLiteral("Memoria insufficiente per mostrare l'immagine."));
         return;
     }
     // A fit to the screen may go below the floor; the zoom buttons may not.
@@ -115,7 +111,7 @@ void Mostra(Program& p) {
     const double imageHeight =
         pixelsToTwips(static_cast<int>(std::lround(m.ZoomFactor * m.ImgHeight)));
     p.roster.refer(FormId::ZoomView);
-    p.ui.setZoomImage(zoomCopy.image, true, imageWidth, imageHeight);
+    p.ui.setZoomImage(zoomCopy, true, imageWidth, imageHeight);
     p.roster.resize(FormId::ZoomView, width, height);
     showZoomView(p);
     placePaletteBesideView(p);

@@ -6,7 +6,7 @@ namespace zolvik {
 
 class Program;
 
-// Refreshes the zoom view from the canvas through "elabor.tmp".
+// Refreshes the zoom view from the canvas.
 void Mostra(Program& p);
 
 // Shows the zoom view (modeless), centred on the screen the first

@@ -61,37 +61,40 @@ QString backupFailureMessage() {
         "applicato e l'immagine è rimasta com'era.");
 }
 
-// The work that only reads the canvas before the effect paints: the
-// canvas checkpoint and the backup bitmap. It runs as a background task of
-// the executor while the frame takes the effect's copy (which reads the
-// canvas too), and is waited for before the body starts.
+// The copy of the canvas before the effect paints: put back when the effect
+// fails, the history's backup picture when it succeeds. It is taken by a
+// background task of the executor while the frame takes the effect's copy
+// (which reads the canvas too), and is waited for before the body starts.
 //
-// zolvik-batch (a program that is not interactive) needs neither: a failed
+// zolvik-batch (a program that is not interactive) needs none: a failed
 // effect there writes no OUTPUT, so the canvas it leaves is never used, and
 // a full copy of the picture would only cost time and memory.
 class CanvasGuard {
   public:
     explicit CanvasGuard(Canvas& canvas) : canvas_(canvas) {}
 
-    // Checkpoints the canvas and writes the backup to `backupPath`.
-    void start(const QString& backupPath) {
+    void start() {
         started_ = true;
-        task_.emplace([this, backupPath] {
+        task_.emplace([this] {
             try {
                 canvas_.saveCheckpoint();
                 checkpointed_ = true;
-                backupOk_ = saveWorkingBitmap(canvas_, backupPath);
             } catch (const std::bad_alloc&) {
-                backupOk_ = false;
+                checkpointed_ = false;
             }
         });
     }
-    // Neither checkpoint nor backup (zolvik-batch).
-    void skip() { checkpointed_ = backupOk_ = true; }
-    // Waits for the task; throws EffectFailure when the backup failed.
+    // No copy (zolvik-batch).
+    void skip() { checkpointed_ = true; }
+    // Waits for the task; throws EffectFailure when there was no memory
+    // for the copy.
     void finish() {
         wait();
-        if (!checkpointed_ || !backupOk_) throw EffectFailure(backupFailureMessage().toStdString());
+        if (!checkpointed_) throw EffectFailure(backupFailureMessage().toStdString());
+    }
+    // After success: the copy becomes the backup picture.
+    void keepAsBackup(HeldPicture& backup) {
+        if (started_) canvas_.checkpointInto(backup);
     }
     // After a failure: waits, then puts the picture back if it was saved.
     void rollback() {
@@ -112,7 +115,6 @@ class CanvasGuard {
     Canvas& canvas_;
     bool started_ = false;
     bool checkpointed_ = false;
-    bool backupOk_ = false;
     std::optional<Task> task_;  // last: it ends first, while what it uses lives
 };
 
@@ -177,10 +179,8 @@ void runEffect(Program& p, const EffectDef& effect) {
     WorkingState& m = p.m;
     EffectSpan span(p.ui);
     const Snapshot before(p);
-    // The backup is written beside temp.bml and takes its place only when
-    // the effect has succeeded, so a failed effect leaves the history as it
-    // was.
-    const QString pendingBackup = p.paths.backupFile() + QStringLiteral(".new");
+    // The picture before the effect becomes the backup only when the effect
+    // has succeeded, so a failed effect leaves the history as it was.
     CanvasGuard guard(p.canvas);
     EffectRun run(p, effect);
     try {
@@ -194,15 +194,14 @@ void runEffect(Program& p, const EffectDef& effect) {
         m.EffectName = QString::fromUtf8(effect.displayName);
         m.BackupPath = p.paths.backupFile();
         if (p.interactive)
-            guard.start(pendingBackup);
+            guard.start();
         else
             guard.skip();
         takeCopy(run);
         guard.finish();
         runBody(run);
         removeFile(p.dumpFile());
-        if (p.interactive && !renameFile(pendingBackup, p.paths.backupFile()))
-            throw EffectFailure(backupFailureMessage().toStdString());
+        guard.keepAsBackup(p.history.backup);
         p.roster.unload(FormId::ProgressWindow);
         if (effect.captionAtEnd)
             p.roster.setCaption(FormId::CanvasWindow,
@@ -213,7 +212,6 @@ void runEffect(Program& p, const EffectDef& effect) {
         guard.rollback();
         run.closeDump();
         removeFile(p.dumpFile());
-        removeFile(pendingBackup);
         // The progress window goes without its unload handler: the zoom view
         // still shows the picture as it was, and the palette and the state
         // the handler would set are put back below.

@@ -94,16 +94,58 @@ bool Canvas::loadPicture(QImage picture) {
     return true;
 }
 
+bool Canvas::loadPicture(const HeldPicture& picture) {
+    if (!picture.isHeld()) return false;
+    const std::size_t n = picture.pixels.size();
+    if (background_.capacity() < n || current_.capacity() < n) {
+        PixelBuffer background;
+        PixelBuffer current;
+        try {
+            background.reserve(n);
+            current.reserve(n);
+        } catch (const std::bad_alloc&) {
+            return false;
+        }
+        background_.swap(background);
+        current_.swap(current);
+    }
+    copyPixels(picture.pixels, background_);
+    copyPixels(background_, current_);
+    width_ = picture.width;
+    height_ = picture.height;
+    return true;
+}
+
+bool Canvas::holdCurrent(HeldPicture& into) const {
+    try {
+        copyPixels(current_, into.pixels);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    into.width = width_;
+    into.height = height_;
+    return true;
+}
+
+void Canvas::checkpointInto(HeldPicture& into) {
+    into.pixels.swap(checkpoint_);
+    into.width = checkpointWidth_;
+    into.height = checkpointHeight_;
+}
+
 void Canvas::clear() {
     copyPixels(background_, current_);
 }
 
 void Canvas::saveCheckpoint() {
     copyPixels(current_, checkpoint_);
+    checkpointWidth_ = width_;
+    checkpointHeight_ = height_;
 }
 
 QImage Canvas::currentImage() const {
     QImage img(width_, height_, QImage::Format_RGB32);
+    if (img.isNull()) return img;  // no memory for it
     for (int y = 0; y < height_; ++y) {
         auto* line = reinterpret_cast<QRgb*>(img.scanLine(y));
         const Color* in = current_.data() + static_cast<std::size_t>(y) * width_;

@@ -93,12 +93,15 @@ TEST(History, TheTableOfSteps) {
             const double zw = h.t.ui.zoomWidth, zh = h.t.ui.zoomHeight;
             apply(h, r.step);
             EXPECT_EQ(h.canvas(), pictures[r.canvas]);
-            EXPECT_EQ(test::pixelsOfFile(p.paths.backupFile()), pictures[r.temp]);
+            EXPECT_EQ(test::pixelsOf(p.history.backup), pictures[r.temp]);
             if (r.temp2 < 0) {
-                EXPECT_FALSE(QFile::exists(p.paths.redoFile()));
+                EXPECT_FALSE(p.history.redo.isHeld());
             } else {
-                EXPECT_EQ(test::pixelsOfFile(p.paths.redoFile()), pictures[r.temp2]);
+                EXPECT_EQ(test::pixelsOf(p.history.redo), pictures[r.temp2]);
             }
+            // The history's pictures stay in memory.
+            EXPECT_FALSE(QFile::exists(p.paths.backupFile()));
+            EXPECT_FALSE(QFile::exists(p.paths.redoFile()));
             EXPECT_EQ(p.m.EffectCount, r.effectCount);
             EXPECT_EQ(p.m.SavedEffectCount, r.savedEffectCount);
             h.expectHistorySteps(r.undo, r.orig, r.redo);
@@ -140,13 +143,10 @@ TEST(History, AnnullaAndOriginaleSkipAFailingLoad) {
     Program& p = h.p();
     test::runMenuEntry(p, menuIndex("Specchio"));
     test::runMenuEntry(p, menuIndex("Capov"));
-    QFile garbage(p.paths.backupFile());
-    ASSERT_TRUE(garbage.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    garbage.write("not a bitmap");
-    garbage.close();
+    p.history.backup = {};  // no backup picture to show
     Undo_Click(p, kMenuUndo);
     EXPECT_EQ(h.canvas(), historyPicture(2));  // kept
-    EXPECT_EQ(test::pixelsOfFile(p.paths.redoFile()), historyPicture(2));
+    EXPECT_EQ(test::pixelsOf(p.history.redo), historyPicture(2));
     EXPECT_FALSE(h.t.ui.menuEnabled(kMenuUndo));
     EXPECT_TRUE(h.t.ui.menuEnabled(kMenuRedo));
     EXPECT_EQ(h.t.ui.caption(FormId::CanvasWindow), QStringLiteral("Capovolgi   5x3"));
@@ -160,27 +160,13 @@ TEST(History, AnnullaAndOriginaleSkipAFailingLoad) {
     EXPECT_EQ(h.t.ui.caption(FormId::CanvasWindow), QStringLiteral("p0.bmp   5x3"));
 }
 
-TEST(History, AnnullaSkipsAFailingSaveOfTheRedoPicture) {
-    History h;
-    Program& p = h.p();
-    test::runMenuEntry(p, menuIndex("Specchio"));
-    test::runMenuEntry(p, menuIndex("Capov"));
-    QDir().mkpath(p.paths.redoFile());  // a folder in its way
-    Undo_Click(p, kMenuUndo);
-    EXPECT_EQ(h.canvas(), historyPicture(1));
-    EXPECT_TRUE(h.t.ui.messages.empty());
-}
-
 TEST(History, RipristinaWithAnUnreadableRedoPictureChangesNothing) {
     History h;
     Program& p = h.p();
     test::runMenuEntry(p, menuIndex("Specchio"));
     test::runMenuEntry(p, menuIndex("Capov"));
     Undo_Click(p, kMenuUndo);
-    QFile garbage(p.paths.redoFile());
-    ASSERT_TRUE(garbage.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    garbage.write("BM broken");
-    garbage.close();
+    p.history.redo = {};  // the redo picture could not be kept
     const WorkingVariables before = p.m;
     const QString caption = h.t.ui.caption(FormId::CanvasWindow);
     Redo_Click(p, kMenuRedo);

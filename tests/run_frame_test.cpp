@@ -104,7 +104,8 @@ TEST(RunFrame, BackupHoldsThePictureBeforeAndTheDumpIsGone) {
     for (const char* procedure : {"Specchio_Click", "Capov_Click", "CapovSpec"}) {
         const std::vector<Color> before = t.pixels();
         runProcedure(p, procedure);
-        EXPECT_EQ(test::pixelsOfFile(p.paths.backupFile()), before) << procedure;
+        EXPECT_EQ(test::pixelsOf(p.history.backup), before) << procedure;
+        EXPECT_FALSE(QFile::exists(p.paths.backupFile())) << procedure;
         EXPECT_NE(t.pixels(), before) << procedure;
         EXPECT_FALSE(QFile::exists(p.dumpFile())) << procedure;
         EXPECT_FALSE(QFile::exists(p.paths.backupFile() + QStringLiteral(".new"))) << procedure;
@@ -204,7 +205,7 @@ Before capture(TestProgram& t) {
              t.ui.menuChecked(menuIndex("Capov")),
              {},
              t.ui.caption(FormId::CanvasWindow),
-             test::pixelsOfFile(t.p().paths.backupFile())};
+             test::pixelsOf(t.p().history.backup)};
     const int menus[4] = {kMenuSalva, kMenuUndo, kMenuOrig, kMenuRedo};
     for (int i = 0; i < 4; ++i) b.menus[i] = t.ui.menuEnabled(menus[i]);
     const int buttons[3] = {kPaletteUndo, kPaletteOrig, kPaletteRedo};
@@ -235,7 +236,7 @@ void expectUnchanged(TestProgram& t, const Before& b) {
     EXPECT_EQ(t.ui.form(FormId::Palette).pointer, MousePointer::Default);
     EXPECT_EQ(t.ui.caption(FormId::CanvasWindow), b.caption);
     EXPECT_FALSE(t.ui.isLoaded(FormId::ProgressWindow));
-    EXPECT_EQ(test::pixelsOfFile(p.paths.backupFile()), b.backup);
+    EXPECT_EQ(test::pixelsOf(p.history.backup), b.backup);
     EXPECT_FALSE(QFile::exists(p.dumpFile()));
     EXPECT_FALSE(QFile::exists(p.paths.backupFile() + QStringLiteral(".new")));
 }
@@ -254,29 +255,6 @@ TEST(RunFrameFailure, DumpCannotBeCreated) {
     const Before b = capture(t);
     t.p().workingDir = t.p().paths.runFile(QStringLiteral("gone"));  // no such folder
     test::runMenuEntry(t.p(), menuIndex("Specchio"));
-    expectUnchanged(t, b);
-}
-
-TEST(RunFrameFailure, BackupCannotBeWritten) {
-    TestProgram t;
-    afterOneEffect(t);
-    const Before b = capture(t);
-    QDir().mkpath(t.p().paths.backupFile() + QStringLiteral(".new"));  // a folder in its way
-    test::runMenuEntry(t.p(), menuIndex("Specchio"));
-    QDir(t.p().paths.backupFile() + QStringLiteral(".new")).removeRecursively();
-    expectUnchanged(t, b);
-}
-
-TEST(RunFrameFailure, BackupCannotReplaceTheOldOneAfterPainting) {
-    TestProgram t;
-    openPicture(t, 40, 30);
-    const Before b = capture(t);
-    // temp.bml is a folder that is not empty: the rename at the end fails,
-    // after the canvas has been painted.
-    QDir().mkpath(t.p().paths.backupFile() + QStringLiteral("/x"));
-    test::runMenuEntry(t.p(), menuIndex("Specchio"));
-    EXPECT_TRUE(QFileInfo(t.p().paths.backupFile()).isDir());
-    QDir(t.p().paths.backupFile()).removeRecursively();
     expectUnchanged(t, b);
 }
 
