@@ -8,6 +8,7 @@
 #include <QFile>
 #include <vector>
 
+#include "effects/EffectsTable.h"
 #include "pipeline/PixelDump.h"
 #include "pipeline/RunFrame.h"
 #include "support/BenchSupport.h"

@@ -1,8 +1,8 @@
 #include "picture/History.h"
 
-#include "app/Program.h"
 #include "picture/Open.h"
 #include "platform/Codec.h"
+#include "session/Session.h"
 
 namespace zolvik {
 
@@ -10,7 +10,7 @@ namespace {
 
 // Shows a history picture on the canvas and in the zoom view. The zoom view
 // keeps its frame: the same stretch and size, the new picture scaled to it.
-void showHistoryPicture(Program& p) {
+void showHistoryPicture(Session& p) {
     p.roster.refer(FormId::ZoomView);
     p.ui.setZoomImage(p.canvas.currentImage(), p.ui.zoomImageStretched(), p.ui.zoomImageWidth(),
                       p.ui.zoomImageHeight());
@@ -19,20 +19,20 @@ void showHistoryPicture(Program& p) {
 // Shows the backup picture (the one before the last effect), which
 // BackupPath names once an effect has run. A step without one is skipped:
 // the canvas keeps its picture.
-void loadBackup(Program& p) {
+void loadBackup(Session& p) {
     if (p.m.BackupPath.isEmpty()) return;
     if (p.canvas.loadPicture(p.history.backup)) showHistoryPicture(p);
 }
 
 // Shows the picture file the program opened (Originale); a missing or
 // unreadable file is skipped like a missing backup.
-void loadPictureFile(Program& p, const QString& path) {
+void loadPictureFile(Session& p, const QString& path) {
     if (path.isEmpty()) return;
     DecodeResult decoded = decodePicture(path, MemoryCheck::AlreadyHeld);
     if (decoded.ok() && p.canvas.loadPicture(std::move(decoded.image))) showHistoryPicture(p);
 }
 
-void setCanvasCaption(Program& p, const QString& name) {
+void setCanvasCaption(Session& p, const QString& name) {
     p.roster.setCaption(FormId::CanvasWindow,
                         name + QStringLiteral("   ") + QString::number(p.m.ImgWidth) +
                             QStringLiteral("x") + QString::number(p.m.ImgHeight));
@@ -40,7 +40,7 @@ void setCanvasCaption(Program& p, const QString& name) {
 
 }  // namespace
 
-void showHistorySteps(Program& p, HistoryStep step, HistoryTargets targets) {
+void showHistorySteps(Session& p, HistoryStep step, HistoryTargets targets) {
     // Each of Annulla, Originale, Ripristina: enabled, disabled, or left as
     // it is.
     enum class State { On, Off, Keep };
@@ -77,7 +77,7 @@ void showHistorySteps(Program& p, HistoryStep step, HistoryTargets targets) {
     }
 }
 
-void Undo_Click(Program& p, std::int16_t) {
+void Undo_Click(Session& p, std::int16_t) {
     WorkingState& m = p.m;
     m.EffectCount = m.SavedEffectCount;
     m.Modified = true;
@@ -92,7 +92,7 @@ void Undo_Click(Program& p, std::int16_t) {
     m.SavedPath.clear();
 }
 
-void Redo_Click(Program& p, std::int16_t) {
+void Redo_Click(Session& p, std::int16_t) {
     WorkingState& m = p.m;
     // When there is no redo picture (it could not be kept) or no memory to
     // show it, Ripristina says so and changes nothing, so the picture, the
@@ -113,7 +113,7 @@ void Redo_Click(Program& p, std::int16_t) {
     m.AfterUndo = false;
 }
 
-void Orig_Click(Program& p, std::int16_t) {
+void Orig_Click(Session& p, std::int16_t) {
     WorkingState& m = p.m;
     m.SavedPath.clear();
     p.ui.setMenuEnabled(kMenuSalva, false);

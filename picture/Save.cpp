@@ -1,11 +1,11 @@
 #include "picture/Save.h"
 
-#include "app/Program.h"
 #include "picture/Open.h"
 #include "picture/ZoomView.h"
 #include "platform/FileNames.h"
 #include "platform/PictureFormats.h"
 #include "platform/PictureWriter.h"
+#include "session/Session.h"
 
 namespace zolvik {
 
@@ -19,7 +19,7 @@ QString withDefaultExtension(const QString& fileName, const QString& ext) {
 
 }  // namespace
 
-QString saveChangesQuestion(const Program& p) {
+QString saveChangesQuestion(const Session& p) {
     return QStringLiteral("Salvare i cambiamenti del file ") +
            (p.m.SavedPath.isEmpty() ? QStringLiteral("elaborato?")
                                     : p.m.SavedPath + QStringLiteral("?"));
@@ -41,7 +41,7 @@ QString suggestedSaveName(const QString& pictureName) {
     return (dot > 0 ? pictureName.left(dot) : pictureName) + QStringLiteral(".bmp");
 }
 
-bool writeSavedPicture(Program& p, const QString& path) {
+bool writeSavedPicture(Session& p, const QString& path) {
     // Encoding a big picture takes seconds (PNG, TIFF): the windows stay
     // drawn meanwhile, with the busy pointer, and input is dropped.
     WriteFailure failure;
@@ -54,11 +54,11 @@ bool writeSavedPicture(Program& p, const QString& path) {
     return false;
 }
 
-void Salva_Click(Program& p, std::int16_t) {
+void Salva_Click(Session& p, std::int16_t) {
     SalvaFile(p);
 }
 
-bool SalvaFile(Program& p) {
+bool SalvaFile(Session& p) {
     CommonDialog& dialog = p.dialog;
     p.roster.refer(FormId::DialogHost);
     dialog.FileName.clear();

@@ -9,39 +9,39 @@
 namespace zolvik {
 
 void EffectRun::avanza(double row) {
-    Avanza(program, row);
+    Avanza(session_, row);
 }
 
 void EffectRun::showProgress() {
     if (progressShown_) return;
     progressShown_ = true;
-    program.roster.show(FormId::ProgressWindow);
-    program.roster.setCaption(FormId::ProgressWindow, QStringLiteral("Elab. ") + m.EffectName);
-    if (def.readsDump) reader_.emplace(program.dumpFile());
+    session_.roster.show(FormId::ProgressWindow);
+    session_.roster.setCaption(FormId::ProgressWindow, QStringLiteral("Elab. ") + m_.EffectName);
+    if (def.readsDump) reader_.emplace(session_.dumpFile());
 }
 
 double EffectRun::value() const {
-    const int slot = m.ParamIndex;
-    if (slot < 0 || static_cast<std::size_t>(slot) >= m.Valori.size()) return 0.0;
-    return m.Valori[static_cast<std::size_t>(slot)];
+    const int slot = m_.ParamIndex;
+    if (slot < 0 || static_cast<std::size_t>(slot) >= m_.Valori.size()) return 0.0;
+    return m_.Valori[static_cast<std::size_t>(slot)];
 }
 
 PixelGrid& EffectRun::pixelArray() {
-    m.PixelArray.ensureFor(canvas.width(), canvas.height());
-    return m.PixelArray;
+    m_.PixelArray.ensureFor(canvas.width(), canvas.height());
+    return m_.PixelArray;
 }
 
 PixelGrid& EffectRun::pixelArray2() {
-    m.PixelArray2.ensureFor(canvas.width(), canvas.height());
-    return m.PixelArray2;
+    m_.PixelArray2.ensureFor(canvas.width(), canvas.height());
+    return m_.PixelArray2;
 }
 
 void EffectRun::cattura() {
-    writeCattura(canvas, W(), H(), program.dumpFile());
+    writeCattura(canvas, W(), H(), session_.dumpFile());
 }
 
 void EffectRun::catturaMez() {
-    writeCatturaMez(canvas, W(), H(), program.dumpFile());
+    writeCatturaMez(canvas, W(), H(), session_.dumpFile());
 }
 
 void EffectRun::cattuVett() {
@@ -49,7 +49,7 @@ void EffectRun::cattuVett() {
 }
 
 DumpWriter& EffectRun::beginDump() {
-    writer_.emplace(program.dumpFile());
+    writer_.emplace(session_.dumpFile());
     return *writer_;
 }
 
@@ -60,7 +60,7 @@ void EffectRun::endDump() {
 
 void EffectRun::writeDump(std::size_t rows, std::size_t valuesPerRow, const DumpRowFormat& format,
                           const std::function<void()>& opened) {
-    writeDumpRows(program.dumpFile(), rows, valuesPerRow, format, opened);
+    writeDumpRows(session_.dumpFile(), rows, valuesPerRow, format, opened);
 }
 
 void EffectRun::readDumpRows(int rows, std::size_t perRow, const DumpRowsWork& work,

@@ -5,15 +5,14 @@
 #include <new>
 #include <optional>
 
-#include "app/MenuTable.h"
-#include "app/Program.h"
-#include "effects/EffectsTable.h"
 #include "picture/History.h"
 #include "picture/ZoomView.h"
+#include "pipeline/EffectDef.h"
 #include "pipeline/EffectRun.h"
 #include "platform/Codec.h"
 #include "platform/Executor.h"
 #include "platform/FileNames.h"
+#include "session/Session.h"
 
 namespace zolvik {
 
@@ -35,7 +34,7 @@ struct Snapshot {
     MousePointer palettePointer = MousePointer::Default;
     QString canvasCaption;
 
-    explicit Snapshot(Program& p) : state(p.m), random(p.rnd.state()) {
+    explicit Snapshot(Session& p) : state(p.m), random(p.rnd.state()) {
         for (int i = 0; i < 4; ++i) menuEnabled[i] = p.ui.menuEnabled(kMenus[i]);
         for (int i = 1; i <= kMenuCount; ++i) checked[i] = p.ui.menuChecked(i);
         for (int i = 0; i < 3; ++i) paletteEnabled[i] = p.ui.paletteEnabled(kButtons[i]);
@@ -43,7 +42,7 @@ struct Snapshot {
         if (p.ui.isLoaded(FormId::CanvasWindow)) canvasCaption = p.ui.caption(FormId::CanvasWindow);
     }
 
-    void restore(Program& p) const {
+    void restore(Session& p) const {
         static_cast<WorkingVariables&>(p.m) = state;
         p.rnd.setState(random);
         for (int i = 0; i < 4; ++i) p.ui.setMenuEnabled(kMenus[i], menuEnabled[i]);
@@ -139,7 +138,7 @@ class EffectSpan {
 
 }  // namespace
 
-void Abil(Program& p) {
+void Abil(Session& p) {
     WorkingState& m = p.m;
     if (m.EffectCount < 32767) ++m.EffectCount;
     m.SavedEffectCount = m.EffectCount;
@@ -150,7 +149,7 @@ void Abil(Program& p) {
     m.AfterUndo = false;
 }
 
-void Avanza(Program& p, double row) {
+void Avanza(Session& p, double row) {
     WorkingState& m = p.m;
     int position = 400;
     if (m.ImgHeight > 0) {
@@ -175,7 +174,7 @@ void Avanza(Program& p, double row) {
     if (moved) p.ui.repaintNow();
 }
 
-void runEffect(Program& p, const EffectDef& effect) {
+void runEffect(Session& p, const EffectDef& effect) {
     WorkingState& m = p.m;
     EffectSpan span(p.ui);
     const Snapshot before(p);
@@ -244,11 +243,7 @@ void runBody(EffectRun& run) {
     run.closeDump();
 }
 
-void runProcedure(Program& p, std::string_view procedure) {
-    if (const EffectDef* e = effectByProcedure(procedure)) runEffect(p, *e);
-}
-
-void registerPipelineForms(Program& p) {
+void registerPipelineForms(Session& p) {
     Roster::Handlers progressWindow;
     progressWindow.unload = [&p] {
         p.m.ProgressCaptured = false;

@@ -274,8 +274,8 @@ TEST(RunFrameFailure, UnreadableDumpWhilePainting) {
     TestProgram t;
     afterOneEffect(t);
     const Before b = capture(t);
-    const EffectDef shortDump{"Prova", "Prova", "Specchio",    0, Copy::Own, true,
-                              false,   true,    shortDumpBody, {}};
+    const EffectDef shortDump{"Prova", "Prova", "Specchio",   0, Copy::Own, true,
+                              false,   true,    shortDumpBody};
     runEffect(t.p(), shortDump);
     expectUnchanged(t, b);
 }
@@ -305,7 +305,7 @@ void dumpRowsBody(EffectRun& r) {
             c.blocks.emplace_back(y0, rows);
             c.seen.insert(c.seen.end(), v, v + rows * perRow);
             if (c.failAt >= y0 && c.failAt < y0 + rows)
-                throw EffectFailure(dumpFailureMessage(r.program.dumpFile()).toStdString());
+                throw EffectFailure(dumpFailureMessage(r.dumpFile()).toStdString());
         },
         static_cast<std::size_t>(3 * perRow));
 }
@@ -315,8 +315,8 @@ TEST(RunFrame, DumpRowsInBlocksInOrder) {
     openPicture(t, 5, 7);
     DumpRowsCase c;
     dumpRowsCase = &c;
-    const EffectDef def{"Prova", "Prova", "Specchio",   0, Copy::Own, true,
-                        false,   true,    dumpRowsBody, {}};
+    const EffectDef def{"Prova", "Prova", "Specchio", 0,           Copy::Own,
+                        true,    false,   true,       dumpRowsBody};
     runEffect(t.p(), def);
     ASSERT_TRUE(t.ui.messages.empty());
     EXPECT_EQ(c.blocks, (std::vector<std::pair<int, int>>{{0, 3}, {3, 3}, {6, 2}}));
@@ -345,8 +345,8 @@ TEST(RunFrameFailure, DumpRowsShortDumpOrFailingWork) {
         c.missing = k.missing;
         c.failAt = k.failAt;
         dumpRowsCase = &c;
-        const EffectDef def{"Prova", "Prova", "Specchio",   0, Copy::Own, true,
-                            false,   true,    dumpRowsBody, {}};
+        const EffectDef def{"Prova", "Prova", "Specchio", 0,           Copy::Own,
+                            true,    false,   true,       dumpRowsBody};
         runEffect(t.p(), def);
         expectUnchanged(t, b);
         ASSERT_EQ(c.blocks.size(), k.worked);

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "pipeline/PixelGrid.h"
+#include "session/PixelGrid.h"
 
 namespace zolvik {
 
