@@ -162,7 +162,7 @@ bool Estrai(Session& p, const QString& path) {
         Abilita(p);
         showHistorySteps(p, HistoryStep::None, HistoryTargets::Both);
     }
-    p.ui.setMenuEnabled(kMenuSalva, false);
+    setMenuState(p, kMenuSalva, false);
     return true;
 }
 

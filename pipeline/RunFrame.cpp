@@ -13,42 +13,12 @@
 #include "platform/Codec.h"
 #include "platform/Executor.h"
 #include "platform/FileNames.h"
+#include "session/MenuStates.h"
 #include "session/Session.h"
 
 namespace zolvik {
 
 namespace {
-
-// The window states the frame touches, so that a failure can put them
-// back (the frame itself puts the working state and the random source
-// back; the canvas has its own checkpoint, see CanvasGuard).
-struct Snapshot {
-    static constexpr int kMenus[4] = {kMenuSalva, kMenuUndo, kMenuOrig, kMenuRedo};
-    static constexpr int kButtons[3] = {kPaletteUndo, kPaletteOrig, kPaletteRedo};
-
-    bool menuEnabled[4];
-    bool checked[kMenuCount + 1];
-    bool paletteEnabled[3];
-    MousePointer palettePointer = MousePointer::Default;
-    QString canvasCaption;
-
-    explicit Snapshot(Session& p) {
-        for (int i = 0; i < 4; ++i) menuEnabled[i] = p.ui.menuEnabled(kMenus[i]);
-        for (int i = 1; i <= kMenuCount; ++i) checked[i] = p.ui.menuChecked(i);
-        for (int i = 0; i < 3; ++i) paletteEnabled[i] = p.ui.paletteEnabled(kButtons[i]);
-        if (p.ui.isLoaded(FormId::Palette)) palettePointer = p.ui.mousePointer(FormId::Palette);
-        if (p.ui.isLoaded(FormId::CanvasWindow)) canvasCaption = p.ui.caption(FormId::CanvasWindow);
-    }
-
-    void restore(Session& p) const {
-        for (int i = 0; i < 4; ++i) p.ui.setMenuEnabled(kMenus[i], menuEnabled[i]);
-        for (int i = 1; i <= kMenuCount; ++i) p.ui.setMenuChecked(i, checked[i]);
-        for (int i = 0; i < 3; ++i) p.ui.setPaletteEnabled(kButtons[i], paletteEnabled[i]);
-        if (p.ui.isLoaded(FormId::Palette)) p.ui.setMousePointer(FormId::Palette, palettePointer);
-        if (p.ui.isLoaded(FormId::CanvasWindow))
-            p.ui.setCaption(FormId::CanvasWindow, canvasCaption);
-    }
-};
 
 QString backupFailureMessage() {
     return QStringLiteral(
@@ -180,14 +150,13 @@ class WindowProgress final : public RunProgress {
 // window's close (which refreshes the zoom view) and the caption.
 class ProgramFrame final : public FrameExtras {
   public:
-    ProgramFrame(Session& p, const EffectDef& effect)
-        : p_(p), effect_(effect), before_(p), guard_(p.canvas) {}
+    ProgramFrame(Session& p, const EffectDef& effect) : p_(p), effect_(effect), guard_(p.canvas) {}
 
     void started() override {
         WorkingState& m = p_.m;
-        p_.ui.setMenuEnabled(kMenuSalva, true);
+        setMenuState(p_, kMenuSalva, true);
         showHistorySteps(p_, HistoryStep::Effect, HistoryTargets::Menu);
-        p_.roster.setMousePointer(FormId::Palette, MousePointer::Hourglass);
+        setPaletteBusy(p_, true);
         if (const int index = menuIndexOf(effect_); index != 0) {
             if (m.LastMenuId != 0) p_.ui.setMenuChecked(m.LastMenuId + 1, false);
             p_.ui.setMenuChecked(index, true);
@@ -217,15 +186,15 @@ class ProgramFrame final : public FrameExtras {
         guard_.rollback();
         // The progress window goes without its unload handler: the zoom view
         // still shows the picture as it was, and the palette and the state
-        // the handler would set are put back.
+        // the handler would set are shown as the working state (put back by
+        // the frame) has them.
         if (p_.ui.isLoaded(FormId::ProgressWindow)) p_.ui.destroy(FormId::ProgressWindow);
-        before_.restore(p_);
+        updateActions(p_);
     }
 
   private:
     Session& p_;
     const EffectDef& effect_;
-    const Snapshot before_;
     CanvasGuard guard_;
 };
 
@@ -255,7 +224,7 @@ void registerPipelineForms(Session& p) {
         p.m.ProgressCaptured = false;
         if (p.interactive) Mostra(p);
         showHistorySteps(p, HistoryStep::Effect, HistoryTargets::Palette);
-        p.roster.setMousePointer(FormId::Palette, MousePointer::Default);
+        setPaletteBusy(p, false);
         return true;
     };
     p.roster.setHandlers(FormId::ProgressWindow, std::move(progressWindow));

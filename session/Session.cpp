@@ -1,6 +1,7 @@
 #include "session/Session.h"
 
 #include "platform/FileNames.h"
+#include "session/MenuStates.h"
 
 namespace zolvik {
 
@@ -12,7 +13,9 @@ Session::Session(WindowSide& windowSide, Clock& sessionClock, Paths sessionPaths
     : Workspace(sessionClock, std::move(sessionPaths)),
       ui(windowSide),
       interactive(isInteractive),
-      roster(windowSide) {}
+      roster(windowSide) {
+    takeActionStates(*this);
+}
 
 Session::~Session() {
     if (!ended_) paths.removeRunFolder();
