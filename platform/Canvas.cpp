@@ -139,11 +139,19 @@ void Canvas::saveCheckpoint() {
 QImage Canvas::currentImage() const {
     QImage img(width_, height_, QImage::Format_RGB32);
     if (img.isNull()) return img;  // no memory for it
-    for (int y = 0; y < height_; ++y) {
-        auto* line = reinterpret_cast<QRgb*>(img.scanLine(y));
-        const Color* in = current_.data() + static_cast<std::size_t>(y) * width_;
-        for (int x = 0; x < width_; ++x) line[x] = toRgb32(in[x]);
-    }
+    // Bands of rows on the executor's threads: the zoom view takes this
+    // copy after every effect and zoom step, and the first writes to the
+    // fresh image (its page faults) are shared out with the work.
+    uchar* bits = img.bits();  // detached once, here, not per row on the threads
+    const qsizetype stride = img.bytesPerLine();
+    const std::size_t rowGrain = std::max<std::size_t>(1, kGrain / std::max(width_, 1));
+    parallelFor(static_cast<std::size_t>(height_), rowGrain, [&](std::size_t y0, std::size_t y1) {
+        for (std::size_t y = y0; y < y1; ++y) {
+            auto* line = reinterpret_cast<QRgb*>(bits + static_cast<qsizetype>(y) * stride);
+            const Color* in = current_.data() + y * static_cast<std::size_t>(width_);
+            for (int x = 0; x < width_; ++x) line[x] = toRgb32(in[x]);
+        }
+    });
     return img;
 }
 
