@@ -1,7 +1,6 @@
 #include "pipeline/RunFrame.h"
 
 #include <cmath>
-#include <cstdio>
 #include <new>
 #include <optional>
 
@@ -20,10 +19,12 @@ namespace zolvik {
 
 namespace {
 
+// The copy of the picture before the effect (the history's backup) needs as
+// much memory as the picture; without it the effect is not applied.
 QString backupFailureMessage() {
     return QStringLiteral(
-        "Impossibile scrivere il file di ripristino temp.bml: l'effetto non è stato "
-        "applicato e l'immagine è rimasta com'era.");
+        "Memoria insufficiente per la copia di ripristino dell'immagine: l'effetto non è "
+        "stato applicato e l'immagine è rimasta com'era.");
 }
 
 // The copy of the canvas before the effect paints: put back when the effect
