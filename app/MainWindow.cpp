@@ -13,22 +13,21 @@ namespace {
 
 // Centres a window on the screen (load handlers of the information and
 // about windows).
-void centre(Program& p, FormId id) {
+void centre(Session& p, FormId id) {
     const TwipsRect r = p.ui.geometry(id);
     p.ui.setGeometry(id, {p.ui.screenWidth() / 2 - r.width / 2,
                           p.ui.screenHeight() / 2 - r.height / 2, r.width, r.height});
 }
 
-// Deletes both history files and ends the program at once.
-void quit(Program& p) {
-    removeFile(p.paths.backupFile());
-    removeFile(p.paths.redoFile());
+// Lets go of both history pictures and ends the program at once.
+void quit(Session& p) {
+    p.history = {};
     p.endProgram();
 }
 
 }  // namespace
 
-void MainWindow_Load(Program& p, bool showSplash) {
+void MainWindow_Load(Session& p, bool showSplash) {
     const TwipsRect r = p.roster.geometry(FormId::MainWindow);
     p.roster.setGeometry(FormId::MainWindow,
                          {p.ui.screenWidth() / 2 - r.width / 2,
@@ -42,7 +41,7 @@ void MainWindow_Load(Program& p, bool showSplash) {
     Disabil(p);
 }
 
-void MainWindow_Unload(Program& p) {
+void MainWindow_Unload(Session& p) {
     // The save question comes before the history files are deleted: when it
     // is cancelled, or its Yes does not lead to a save, quitting is abandoned
     // (the picture stays, Modified stays set) and Annulla / Ripristina must
@@ -67,19 +66,19 @@ void MainWindow_Unload(Program& p) {
     quit(p);
 }
 
-void Esci_Click(Program& p, std::int16_t) {
+void Esci_Click(Session& p, std::int16_t) {
     p.roster.unload(FormId::MainWindow);
 }
 
-void Inf_Click(Program& p, std::int16_t) {
+void Inf_Click(Session& p, std::int16_t) {
     p.roster.showModal(FormId::InformationWindow);
 }
 
-void Inter_Click(Program& p, std::int16_t) {
+void Inter_Click(Session& p, std::int16_t) {
     p.roster.showModal(FormId::AboutWindow);
 }
 
-void registerAppForms(Program& p) {
+void registerAppForms(Session& p) {
     Roster::Handlers mainWindow;
     mainWindow.load = [&p] { applyDesignMenuStates(p); };
     mainWindow.unload = [&p] {

@@ -36,56 +36,9 @@ MenuHandler menuHandler(int index) {
     return nullptr;
 }
 
-void applyDesignMenuStates(Program& p) {
-    for (const MenuEntry& e : kMenuTree) {
-        p.ui.setMenuEnabled(e.index, e.designEnabled);
-        p.ui.setMenuVisible(e.index, e.designVisible);
-        p.ui.setMenuChecked(e.index, false);
-    }
-}
-
-void Disabil(Program& p) {
-    for (const MenuEntry& e : kMenuTree) {
-        switch (e.picture) {
-            case PictureRule::Picture:
-            case PictureRule::History:
-                p.ui.setMenuEnabled(e.index, false);
-                break;
-            case PictureRule::Always:
-                p.ui.setMenuEnabled(e.index, true);
-                break;
-            case PictureRule::Free:
-            case PictureRule::Opened:
-                break;
-        }
-    }
-}
-
-void Abilita(Program& p) {
-    for (const MenuEntry& e : kMenuTree) {
-        switch (e.picture) {
-            case PictureRule::Picture:
-            case PictureRule::Opened:
-            case PictureRule::Always:
-                p.ui.setMenuEnabled(e.index, true);
-                break;
-            case PictureRule::Free:
-            case PictureRule::History:
-                break;
-        }
-    }
-}
-
 const EffectDef* menuEffect(int index) {
     if (index < 1 || index > kMenuCount) return nullptr;
     return effectByMenuName(menuEntry(index).name);
-}
-
-int menuIndexOf(const EffectDef& effect) {
-    if (!effect.menu) return 0;
-    for (const MenuEntry& e : kMenuTree)
-        if (std::string_view(effect.menu) == e.name) return e.index;
-    return 0;
 }
 
 }  // namespace zolvik

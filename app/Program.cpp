@@ -1,51 +1,26 @@
 #include "app/Program.h"
 
-#include <QCoreApplication>
-
 #include "app/MainWindow.h"
 #include "app/MenuTable.h"
-#include "effects/tone/ParamWindow.h"
 #include "palette/Palette.h"
+#include "palette/ParamWindow.h"
 #include "picture/Open.h"
 #include "picture/ZoomView.h"
 #include "pipeline/RunFrame.h"
-#include "platform/FileNames.h"
 
 namespace zolvik {
 
-Program::Program(WindowSide& windowSide, Clock& programClock, Paths programPaths,
-                 bool isInteractive)
-    : ui(windowSide),
-      clock(programClock),
-      paths(std::move(programPaths)),
-      interactive(isInteractive),
-      roster(windowSide),
-      workingDir(currentFolder()) {
+Program::Program(WindowSide& windowSide, Clock& programClock, Paths programPaths)
+    : Session(windowSide, programClock, std::move(programPaths)) {
     registerAppForms(*this);
     registerPictureForms(*this);
     registerPipelineForms(*this);
     registerPaletteForms(*this);
-    registerToneForms(*this);
-}
-
-Program::~Program() {
-    if (!ended_) paths.removeRunFolder();
-}
-
-void Program::warn(const QString& text) {
-    ui.messageBox(text, MsgButtons::Ok, MsgIcon::Exclamation,
-                  QCoreApplication::translate("Messages", "Attenzione!"));
-}
-
-void Program::endProgram() {
-    if (ended_) return;
-    ended_ = true;
-    paths.removeRunFolder();
-    if (onEnd) onEnd();
+    registerParamWindowForms(*this);
 }
 
 void Program::menuClicked(int index) {
-    if (ended_ || index < 1 || index > kMenuCount || !ui.menuEnabled(index)) return;
+    if (ended() || index < 1 || index > kMenuCount || !ui.menuEnabled(index)) return;
     if (const MenuHandler handler = menuHandler(index))
         handler(*this, static_cast<std::int16_t>(index));
     else if (const EffectDef* effect = menuEffect(index))
@@ -53,12 +28,13 @@ void Program::menuClicked(int index) {
 }
 
 void Program::paletteClicked(int button) {
-    if (ended_ || button < 1 || button > paletteButtonCount() || !ui.paletteEnabled(button)) return;
+    if (ended() || button < 1 || button > paletteButtonCount() || !ui.paletteEnabled(button))
+        return;
     Palette_Click(*this, button);
 }
 
 void Program::zoomClicked(bool zoomIn) {
-    if (ended_ || !ui.zoomButtonEnabled(zoomIn)) return;
+    if (ended() || !ui.zoomButtonEnabled(zoomIn)) return;
     if (zoomIn)
         ZoomIn_Click(*this);
     else
@@ -66,12 +42,12 @@ void Program::zoomClicked(bool zoomIn) {
 }
 
 void Program::closeRequested(FormId id) {
-    if (ended_) return;
+    if (ended()) return;
     roster.unload(id);
 }
 
 void Program::backgroundClicked(FormId id) {
-    if (ended_) return;
+    if (ended()) return;
     roster.raise(id);
 }
 
@@ -99,12 +75,12 @@ void Program::sliderChanged(int value) {
 
 // A drop opens only when "&Apri" could be chosen.
 void Program::fileDropped(const QString& path) {
-    if (ended_ || !ui.menuEnabled(kMenuApri)) return;
+    if (ended() || !ui.menuEnabled(kMenuApri)) return;
     openPath(*this, path);
 }
 
 void Program::viewCommand(ViewCommand command) {
-    if (ended_) return;
+    if (ended()) return;
     switch (command) {
         case ViewCommand::ShowPalette:
             showPalette(*this);

@@ -6,8 +6,8 @@
 namespace zolvik::bench {
 namespace {
 
-// The zoom-view refresh after every effect: the canvas to "elabor.tmp" and
-// back, then handed to the zoom view.
+// The zoom-view refresh after every effect: the canvas's current image
+// handed to the zoom view.
 void BM_Mostra(benchmark::State& state) {
     BenchProgram b(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
     b.p().m.ZoomFactor = 1;

@@ -7,8 +7,8 @@
 #include "effects/mosaic/Mosaic.h"
 #include "effects/tone/Tone.h"
 #include "picture/StoredValues.h"
+#include "pipeline/RunFrame.h"
 #include "platform/MenuTree.h"
-#include "platform/WindowSide.h"
 
 namespace zolvik {
 
@@ -17,82 +17,73 @@ namespace {
 using namespace effects;
 
 // Columns: procedure, display name, menu entry, Valori slot, copy, reads
-// "elab.ser", re-seeds at start, caption at end, body, palette button (SSCommand number, frame,
-// left, top, width, height in twips within the frame, caption, face, tooltip; the words
-// of captions and tooltips are marked for translation, the palette shows them in the
-// interface's language).
+// "elab.ser", re-seeds at start, caption at end, body.
 constexpr bool Y = true;
 constexpr bool N = false;
-constexpr PaletteFrame Effetti = PaletteFrame::Effetti;
-constexpr PaletteFrame Riflessi = PaletteFrame::Riflessi;
-constexpr PaletteFace Text = PaletteFace::Text;
-constexpr PaletteFace Glyph = PaletteFace::Glyph;
-constexpr PaletteFace ChevronsUpFirst = PaletteFace::ChevronsUpFirst;
-constexpr PaletteFace ChevronsDownFirst = PaletteFace::ChevronsDownFirst;
 
 // clang-format off
 constexpr auto kEffects = std::to_array<EffectDef>({
     // Mirror, flip and half turn
-    {"Specchio_Click",   "Specchio",               "Specchio",   0, Copy::Cattura,    Y, N, Y, Specchio_Click,    {13, Riflessi, 1420, 240, 495, 375, ":] [:", Glyph, QT_TRANSLATE_NOOP("Palette", " Specchio")}},
-    {"Capov_Click",      "Capovolgi",              "Capov",      0, Copy::Cattura,    Y, N, Y, Capov_Click,       {14, Riflessi, 1840, 1200, 855, 375, "+180°", Glyph, QT_TRANSLATE_NOOP("Palette", " Capovolgi ")}},
-    {"CapovSpec",        "Capovolgi a Specchio",   nullptr,      0, Copy::Cattura,    Y, N, Y, CapovSpec,         {26, Riflessi, 1420, 720, 495, 375, "-180°", Text, QT_TRANSLATE_NOOP("Palette", " Capovolgi a Specchio ")}},
+    {"Specchio_Click",   "Specchio",               "Specchio",   0, Copy::Cattura,    Y, N, Y, Specchio_Click},
+    {"Capov_Click",      "Capovolgi",              "Capov",      0, Copy::Cattura,    Y, N, Y, Capov_Click},
+    {"CapovSpec",        "Capovolgi a Specchio",   nullptr,      0, Copy::Cattura,    Y, N, Y, CapovSpec},
     // Quarter turns
-    {"RotazMeno",        "Rotazione -90°",         nullptr,      0, Copy::CattuVett,  N, N, Y, RotazMeno,         {24, Riflessi, 80, 1200, 735, 375, "-90°", Glyph, QT_TRANSLATE_NOOP("Palette", " Rotazione di 90° a Sinistra ")}},
-    {"RotazPiu",         "Rotazione +90°",         nullptr,      0, Copy::CattuVett,  N, N, Y, RotazPiu,          {25, Riflessi, 960, 1200, 735, 375, "+90°", Glyph, QT_TRANSLATE_NOOP("Palette", " Rotazione di 90° a Destra ")}},
+    {"RotazMeno",        "Rotazione -90°",         nullptr,      0, Copy::CattuVett,  N, N, Y, RotazMeno},
+    {"RotazPiu",         "Rotazione +90°",         nullptr,      0, Copy::CattuVett,  N, N, Y, RotazPiu},
     // Reflections
-    {"Sinvert_Click",    "Rifl. Vert. Sinistro",   "Sinvert",    0, Copy::None,       N, N, Y, Sinvert_Click,     {7, Riflessi, 80, 240, 615, 375, "<->", Glyph, QT_TRANSLATE_NOOP("Palette", " Riflesso Verticale Sinistro ")}},
-    {"Desvert_Click",    "Rifl. Vert. Destro",     "Desvert",    0, Copy::None,       N, N, Y, Desvert_Click,     {8, Riflessi, 80, 720, 615, 375, ">-<", Glyph, QT_TRANSLATE_NOOP("Palette", " Riflesso Verticale Destro")}},
-    {"Super_Click",      "Rifl.o Oriz. Superiore", "Super",      0, Copy::None,       N, N, Y, Super_Click,       {9, Riflessi, 750, 240, 615, 375, "", ChevronsUpFirst, QT_TRANSLATE_NOOP("Palette", " Riflesso Orizzontale Superiore ")}},
-    {"Infer_Click",      "Rifl. Oriz. Inferiore",  "Infer",      0, Copy::None,       N, N, Y, Infer_Click,       {10, Riflessi, 750, 720, 615, 375, "", ChevronsDownFirst, QT_TRANSLATE_NOOP("Palette", " Riflesso Orizzontale Inferiore ")}},
+    {"Sinvert_Click",    "Rifl. Vert. Sinistro",   "Sinvert",    0, Copy::None,       N, N, Y, Sinvert_Click},
+    {"Desvert_Click",    "Rifl. Vert. Destro",     "Desvert",    0, Copy::None,       N, N, Y, Desvert_Click},
+    {"Super_Click",      "Rifl.o Oriz. Superiore", "Super",      0, Copy::None,       N, N, Y, Super_Click},
+    {"Infer_Click",      "Rifl. Oriz. Inferiore",  "Infer",      0, Copy::None,       N, N, Y, Infer_Click},
     // Edge zooms
-    {"Top_Click",        "Ingr. Top",              "Top",        0, Copy::Cattura,    Y, N, Y, Top_Click,         {}},
-    {"Bottom_Click",     "Ingr. Bottom",           "Bottom",     0, Copy::Own,        Y, N, Y, Bottom_Click,      {}},
-    {"Sini_Click",       "Ingr. Sinistro",         "Sini",       0, Copy::Own,        Y, N, Y, Sini_Click,        {}},
-    {"Destro_Click",     "Ingr. Destro",           "Destro",     0, Copy::Own,        Y, N, Y, Destro_Click,      {}},
+    {"Top_Click",        "Ingr. Top",              "Top",        0, Copy::Cattura,    Y, N, Y, Top_Click},
+    {"Bottom_Click",     "Ingr. Bottom",           "Bottom",     0, Copy::Own,        Y, N, Y, Bottom_Click},
+    {"Sini_Click",       "Ingr. Sinistro",         "Sini",       0, Copy::Own,        Y, N, Y, Sini_Click},
+    {"Destro_Click",     "Ingr. Destro",           "Destro",     0, Copy::Own,        Y, N, Y, Destro_Click},
     // Corner and centre zooms
-    {"Sintop_Click",     "Ingr. Top Sinistro",     "Sintop",     0, Copy::Own,        Y, N, Y, Sintop_Click,      {}},
-    {"Destop_Click",     "Ingr. Top Destro",       "Destop",     0, Copy::Own,        Y, N, Y, Destop_Click,      {}},
-    {"Sinbot_Click",     "Ingr. Bottom Sinistro",  "Sinbot",     0, Copy::Own,        Y, N, Y, Sinbot_Click,      {}},
-    {"Desbot_Click",     "Ingr. Bottom Destro",    "Desbot",     0, Copy::Own,        Y, N, Y, Desbot_Click,      {}},
-    {"Incentro_Click",   "Ingr. Centro",           "Incentro",   0, Copy::Own,        Y, N, Y, Incentro_Click,    {}},
+    {"Sintop_Click",     "Ingr. Top Sinistro",     "Sintop",     0, Copy::Own,        Y, N, Y, Sintop_Click},
+    {"Destop_Click",     "Ingr. Top Destro",       "Destop",     0, Copy::Own,        Y, N, Y, Destop_Click},
+    {"Sinbot_Click",     "Ingr. Bottom Sinistro",  "Sinbot",     0, Copy::Own,        Y, N, Y, Sinbot_Click},
+    {"Desbot_Click",     "Ingr. Bottom Destro",    "Desbot",     0, Copy::Own,        Y, N, Y, Desbot_Click},
+    {"Incentro_Click",   "Ingr. Centro",           "Incentro",   0, Copy::Own,        Y, N, Y, Incentro_Click},
     // Double photo (even-size step, then their own sampled dump)
-    {"Vertdop_Click",    "Doppia Foto Verticale",  "Vertdop",    0, Copy::Own,        Y, N, Y, Vertdop_Click,     {11, Riflessi, 1960, 240, 735, 375, "<<>>", Glyph, QT_TRANSLATE_NOOP("Palette", " Doppia Foto Verticale ")}},
-    {"Orizdop_Click",    "Doppia Foto Orizzontale", "Orizdop",    0, Copy::Own,        Y, N, Y, Orizdop_Click,     {12, Riflessi, 1965, 720, 735, 375, "^+^+", Glyph, QT_TRANSLATE_NOOP("Palette", " Doppia Foto Orizzontale ")}},
+    {"Vertdop_Click",    "Doppia Foto Verticale",  "Vertdop",    0, Copy::Own,        Y, N, Y, Vertdop_Click},
+    {"Orizdop_Click",    "Doppia Foto Orizzontale", "Orizdop",    0, Copy::Own,        Y, N, Y, Orizdop_Click},
     // Multifoto (even-size step, then the dump at odd coordinates)
-    {"Multifoto_Click",  "Multifoto",              "Multifoto",  0, Copy::Own,        Y, N, Y, Multifoto_Click,   {3, Effetti, 120, 720, 1215, 375, QT_TRANSLATE_NOOP("Palette", "MultiFoto"), Text, nullptr}},
+    {"Multifoto_Click",  "Multifoto",              "Multifoto",  0, Copy::Own,        Y, N, Y, Multifoto_Click},
     // Multi step (grid passes before the progress window)
-    {"Orizstep_Click",   "Multi Step Orizzontale", "Orizstep",   0, Copy::Own,        N, N, Y, Orizstep_Click,    {}},
-    {"Vertstep_Click",   "Multi Step Verticale",   "Vertstep",   0, Copy::Own,        N, N, Y, Vertstep_Click,    {}},
-    {"MultiFotoStep",    "MultiFoto Step",         nullptr,      0, Copy::Own,        N, N, Y, MultiFotoStep,     {18, Effetti, 1440, 720, 1215, 375, QT_TRANSLATE_NOOP("Palette", "MultiFoto Step"), Text, nullptr}},
+    {"Orizstep_Click",   "Multi Step Orizzontale", "Orizstep",   0, Copy::Own,        N, N, Y, Orizstep_Click},
+    {"Vertstep_Click",   "Multi Step Verticale",   "Vertstep",   0, Copy::Own,        N, N, Y, Vertstep_Click},
+    {"MultiFotoStep",    "MultiFoto Step",         nullptr,      0, Copy::Own,        N, N, Y, MultiFotoStep},
     // Mixes
-    {"MixVert",          "Mix Verticale",          nullptr,      0, Copy::CattuVett,  N, N, Y, MixVert,           {19, Effetti, 1440, 1680, 1215, 375, QT_TRANSLATE_NOOP("Palette", "Mix Verticale"), Text, nullptr}},
-    {"MixOriz",          "Mix Orizzontale",        nullptr,      0, Copy::CattuVett,  N, N, Y, MixOriz,           {20, Effetti, 120, 2160, 1215, 375, QT_TRANSLATE_NOOP("Palette", "Mix Orizzontale"), Text, nullptr}},
-    {"MixMultif",        "Mix Multifoto",          nullptr,      0, Copy::CattuVett,  N, N, Y, MixMultif,         {21, Effetti, 1440, 2160, 1215, 375, QT_TRANSLATE_NOOP("Palette", "Mix Multifoto"), Text, nullptr}},
+    {"MixVert",          "Mix Verticale",          nullptr,      0, Copy::CattuVett,  N, N, Y, MixVert},
+    {"MixOriz",          "Mix Orizzontale",        nullptr,      0, Copy::CattuVett,  N, N, Y, MixOriz},
+    {"MixMultif",        "Mix Multifoto",          nullptr,      0, Copy::CattuVett,  N, N, Y, MixMultif},
     // Random mini photos and random deformation
-    {"MiniRnd_Click",    "Mini Foto Rnd",          "MiniRnd",    0, Copy::None,       N, Y, N, MiniRnd_Click,     {1, Effetti, 120, 240, 1215, 375, QT_TRANSLATE_NOOP("Palette", "Mini Foto Rnd"), Text, nullptr}},
-    {"MulStepRnd_Click", "Deformazione Casuale",   "MulStepRnd", 0, Copy::Own,        N, Y, Y, MulStepRnd_Click,  {2, Effetti, 1440, 240, 1215, 375, QT_TRANSLATE_NOOP("Palette", "Deformazione"), Text, nullptr}},
+    {"MiniRnd_Click",    "Mini Foto Rnd",          "MiniRnd",    0, Copy::None,       N, Y, N, MiniRnd_Click},
+    {"MulStepRnd_Click", "Deformazione Casuale",   "MulStepRnd", 0, Copy::Own,        N, Y, Y, MulStepRnd_Click},
     // Negative and glass
-    {"Negativo",         "Negativo Artistico",     nullptr,      1, Copy::Cattura,    Y, N, Y, Negativo,          {4, Effetti, 120, 1680, 1215, 375, QT_TRANSLATE_NOOP("Palette", "Negativo"), Text, nullptr}},
-    {"Vetro",            "Vetro",                  nullptr,      3, Copy::Cattura,    Y, N, Y, Vetro,             {6, Effetti, 1440, 1200, 1215, 375, QT_TRANSLATE_NOOP("Palette", "Vetro"), Text, nullptr}},
+    {"Negativo",         "Negativo Artistico",     nullptr,      1, Copy::Cattura,    Y, N, Y, Negativo},
+    {"Vetro",            "Vetro",                  nullptr,      3, Copy::Cattura,    Y, N, Y, Vetro},
     // Colour effects
-    {"Colorazione",      "Colorazione",            nullptr,      2, Copy::Cattura,    Y, N, Y, Colorazione,       {5, Effetti, 120, 1200, 1215, 375, QT_TRANSLATE_NOOP("Palette", "Colorazione"), Text, nullptr}},
-    {"ColorRnd",         "Foto Color Rnd",         nullptr,      4, Copy::CattuVett,  N, N, Y, ColorRnd,          {22, Effetti, 120, 2640, 1215, 375, QT_TRANSLATE_NOOP("Palette", "Foto Color Rnd"), Text, nullptr}},
-    {"Forbici",          "Forbici",                nullptr,      5, Copy::CattuVett,  N, N, Y, Forbici,           {23, Effetti, 1440, 2640, 1215, 375, QT_TRANSLATE_NOOP("Palette", "Forbici"), Text, nullptr}},
+    {"Colorazione",      "Colorazione",            nullptr,      2, Copy::Cattura,    Y, N, Y, Colorazione},
+    {"ColorRnd",         "Foto Color Rnd",         nullptr,      4, Copy::CattuVett,  N, N, Y, ColorRnd},
+    {"Forbici",          "Forbici",                nullptr,      5, Copy::CattuVett,  N, N, Y, Forbici},
     // Artistico
-    {"ArtUno_Click",     "Artistico 1",            "ArtUno",     0, Copy::None,       N, N, Y, ArtUno_Click,      {}},
-    {"ArtDue_Click",     "Artistico 2",            "ArtDue",     0, Copy::None,       N, N, Y, ArtDue_Click,      {}},
-    {"ArTre_Click",      "Artistico 3",            "ArTre",      0, Copy::None,       N, N, Y, ArTre_Click,       {}},
-    {"ArtQuat_Click",    "Artistico 4",            "ArtQuat",    0, Copy::None,       N, N, Y, ArtQuat_Click,     {}},
-    {"ArtCinq_Click",    "Artistico 5",            "ArtCinq",    0, Copy::None,       N, N, Y, ArtCinq_Click,     {}},
-    {"ArtSei_Click",     "Artistico 6",            "ArtSei",     0, Copy::None,       N, N, Y, ArtSei_Click,      {}},
+    {"ArtUno_Click",     "Artistico 1",            "ArtUno",     0, Copy::None,       N, N, Y, ArtUno_Click},
+    {"ArtDue_Click",     "Artistico 2",            "ArtDue",     0, Copy::None,       N, N, Y, ArtDue_Click},
+    {"ArTre_Click",      "Artistico 3",            "ArTre",      0, Copy::None,       N, N, Y, ArTre_Click},
+    {"ArtQuat_Click",    "Artistico 4",            "ArtQuat",    0, Copy::None,       N, N, Y, ArtQuat_Click},
+    {"ArtCinq_Click",    "Artistico 5",            "ArtCinq",    0, Copy::None,       N, N, Y, ArtCinq_Click},
+    {"ArtSei_Click",     "Artistico 6",            "ArtSei",     0, Copy::None,       N, N, Y, ArtSei_Click},
     // Distorsione (Distorsione 2 captures PixelArray before the progress window)
-    {"DisUno_Click",     "Distorsione 1",          "DisUno",     0, Copy::None,       N, Y, Y, DisUno_Click,      {}},
-    {"DisDue_Click",     "Distorsione 2",          "DisDue",     0, Copy::Own,        N, Y, Y, DisDue_Click,      {}},
+    {"DisUno_Click",     "Distorsione 1",          "DisUno",     0, Copy::None,       N, Y, Y, DisUno_Click},
+    {"DisDue_Click",     "Distorsione 2",          "DisDue",     0, Copy::Own,        N, Y, Y, DisDue_Click},
     // Empireo and Fantastic
-    {"EmpUno_Click",     "Empireo 1",              "EmpUno",     0, Copy::None,       N, N, Y, EmpUno_Click,      {}},
-    {"EmpDue_Click",     "Empireo 2",              "EmpDue",     0, Copy::None,       N, N, Y, EmpDue_Click,      {}},
-    {"FantUno_Click",    "Fantastic 1",            "FantUno",    0, Copy::None,       N, N, Y, FantUno_Click,     {}},
-    {"FantDue_Click",    "Fantastic 2",            "FantDue",    0, Copy::None,       N, N, Y, FantDue_Click,     {}},
+    {"EmpUno_Click",     "Empireo 1",              "EmpUno",     0, Copy::None,       N, N, Y, EmpUno_Click},
+    {"EmpDue_Click",     "Empireo 2",              "EmpDue",     0, Copy::None,       N, N, Y, EmpDue_Click},
+    {"FantUno_Click",    "Fantastic 1",            "FantUno",    0, Copy::None,       N, N, Y, FantUno_Click},
+    {"FantDue_Click",    "Fantastic 2",            "FantDue",    0, Copy::None,       N, N, Y, FantDue_Click},
 });
 // clang-format on
 
@@ -127,21 +118,6 @@ constexpr bool slotsTaken() {
 static_assert(slotsTaken(),
               "the parameterised effects must take the slots 1..kValueSlots, each once");
 
-// The palette's buttons, the history steps' and the effects', are numbered
-// 1..their count, each once, so the palette is as big as its rows.
-constexpr bool buttonsNumberedInTurn() {
-    int count = 3;  // kPaletteUndo, kPaletteOrig, kPaletteRedo
-    for (const EffectDef& e : kEffects) count += e.palette.n != 0 ? 1 : 0;
-    for (int n = 1; n <= count; ++n) {
-        int rows = (n == kPaletteUndo || n == kPaletteOrig || n == kPaletteRedo) ? 1 : 0;
-        for (const EffectDef& e : kEffects) rows += e.palette.n == n ? 1 : 0;
-        if (rows != 1) return false;
-    }
-    return true;
-}
-static_assert(buttonsNumberedInTurn(),
-              "palette buttons must be numbered 1..their count, each once");
-
 }  // namespace
 
 std::span<const EffectDef> effectsTable() {
@@ -160,11 +136,8 @@ const EffectDef* effectByMenuName(std::string_view name) {
     return nullptr;
 }
 
-const EffectDef* effectByPaletteButton(int button) {
-    if (button <= 0) return nullptr;
-    for (const EffectDef& e : kEffects)
-        if (e.palette.n == button) return &e;
-    return nullptr;
+void runProcedure(Session& p, std::string_view procedure) {
+    if (const EffectDef* e = effectByProcedure(procedure)) runEffect(p, *e);
 }
 
 const EffectDef* effectByDisplayName(std::string_view name) {

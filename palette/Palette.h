@@ -6,25 +6,32 @@
 
 namespace zolvik {
 
-class Program;
+class Session;
+struct EffectDef;
 
 // Every button of the palette: the three history steps, then the effect
-// buttons of the effects table in table order.
+// buttons in the palette's table order.
 std::vector<PaletteButton> paletteButtons();
 // How many there are: they are numbered SSCommand1..SSCommand<count>.
 int paletteButtonCount();
 
+// The effect that palette button `button` runs, or nullptr (a history step
+// or no such button).
+const EffectDef* effectByPaletteButton(int button);
+// The number of the effect's palette button; 0 when it has none.
+int paletteButtonOf(const EffectDef& effect);
+
 // SSCommand<button>_Click of the tool palette.
-void Palette_Click(Program& p, int button);
+void Palette_Click(Session& p, int button);
 // The zoom buttons: zoom in (Command1, +0.3) and zoom out (Command2, -0.3).
-void ZoomIn_Click(Program& p);
-void ZoomOut_Click(Program& p);
+void ZoomIn_Click(Session& p);
+void ZoomOut_Click(Session& p);
 
 // F6: shows the palette again (after its close button) while a picture is
 // open, placed as when it first appears, and brings it forward.
-void showPalette(Program& p);
+void showPalette(Session& p);
 
 // The handlers of the palette window.
-void registerPaletteForms(Program& p);
+void registerPaletteForms(Session& p);
 
 }  // namespace zolvik

@@ -2,9 +2,10 @@
 
 #include <QCoreApplication>
 
-#include "app/Program.h"
 #include "picture/Open.h"
 #include "platform/Codec.h"
+#include "session/MenuStates.h"
+#include "session/Session.h"
 
 namespace zolvik {
 
@@ -12,22 +13,29 @@ namespace {
 
 // Shows a history picture on the canvas and in the zoom view. The zoom view
 // keeps its frame: the same stretch and size, the new picture scaled to it.
-void showHistoryPicture(Program& p, const QImage& picture) {
-    p.canvas.loadPicture(picture);
+void showHistoryPicture(Session& p) {
     p.roster.refer(FormId::ZoomView);
-    p.ui.setZoomImage(picture, p.ui.zoomImageStretched(), p.ui.zoomImageWidth(),
+    p.ui.setZoomImage(p.canvas.currentImage(), p.ui.zoomImageStretched(), p.ui.zoomImageWidth(),
                       p.ui.zoomImageHeight());
 }
 
-// Loads a history file into the canvas and the zoom view. A missing or
-// unreadable file is a step that is skipped: the canvas keeps its picture.
-void loadHistoryFile(Program& p, const QString& path) {
-    if (path.isEmpty()) return;
-    const DecodeResult decoded = decodePicture(path, MemoryCheck::AlreadyHeld);
-    if (decoded.ok()) showHistoryPicture(p, decoded.image);
+// Shows the backup picture (the one before the last effect), which
+// BackupPath names once an effect has run. A step without one is skipped:
+// the canvas keeps its picture.
+void loadBackup(Session& p) {
+    if (p.m.BackupPath.isEmpty()) return;
+    if (p.canvas.loadPicture(p.history.backup)) showHistoryPicture(p);
 }
 
-void setCanvasCaption(Program& p, const QString& name) {
+// Shows the picture file the program opened (Originale); a missing or
+// unreadable file is skipped like a missing backup.
+void loadPictureFile(Session& p, const QString& path) {
+    if (path.isEmpty()) return;
+    DecodeResult decoded = decodePicture(path, MemoryCheck::AlreadyHeld);
+    if (decoded.ok() && p.canvas.loadPicture(std::move(decoded.image))) showHistoryPicture(p);
+}
+
+void setCanvasCaption(Session& p, const QString& name) {
     p.roster.setCaption(FormId::CanvasWindow,
                         name + QStringLiteral("   ") + QString::number(p.m.ImgWidth) +
                             QStringLiteral("x") + QString::number(p.m.ImgHeight));
@@ -35,7 +43,7 @@ void setCanvasCaption(Program& p, const QString& name) {
 
 }  // namespace
 
-void showHistorySteps(Program& p, HistoryStep step, HistoryTargets targets) {
+void showHistorySteps(Session& p, HistoryStep step, HistoryTargets targets) {
     // Each of Annulla, Originale, Ripristina: enabled, disabled, or left as
     // it is.
     enum class State { On, Off, Keep };
@@ -61,39 +69,38 @@ void showHistorySteps(Program& p, HistoryStep step, HistoryTargets targets) {
         if (state != State::Keep) set(state == State::On);
     };
     if (targets != HistoryTargets::Palette) {
-        apply(undo, [&](bool on) { p.ui.setMenuEnabled(kMenuUndo, on); });
-        apply(orig, [&](bool on) { p.ui.setMenuEnabled(kMenuOrig, on); });
-        apply(redo, [&](bool on) { p.ui.setMenuEnabled(kMenuRedo, on); });
+        apply(undo, [&](bool on) { setMenuState(p, kMenuUndo, on); });
+        apply(orig, [&](bool on) { setMenuState(p, kMenuOrig, on); });
+        apply(redo, [&](bool on) { setMenuState(p, kMenuRedo, on); });
     }
     if (targets != HistoryTargets::Menu) {
-        apply(undo, [&](bool on) { p.ui.setPaletteEnabled(kPaletteUndo, on); });
-        apply(orig, [&](bool on) { p.ui.setPaletteEnabled(kPaletteOrig, on); });
-        apply(redo, [&](bool on) { p.ui.setPaletteEnabled(kPaletteRedo, on); });
+        apply(undo, [&](bool on) { setPaletteState(p, kPaletteUndo, on); });
+        apply(orig, [&](bool on) { setPaletteState(p, kPaletteOrig, on); });
+        apply(redo, [&](bool on) { setPaletteState(p, kPaletteRedo, on); });
     }
 }
 
-void Undo_Click(Program& p, std::int16_t) {
+void Undo_Click(Session& p, std::int16_t) {
     WorkingState& m = p.m;
     m.EffectCount = m.SavedEffectCount;
     m.Modified = true;
-    p.ui.setMenuEnabled(kMenuSalva, true);
+    setMenuState(p, kMenuSalva, true);
     showHistorySteps(p, HistoryStep::Undo, HistoryTargets::Both);
-    // A failing save of the redo picture is skipped.
-    if (!m.AfterOriginal) saveBitmap(p.canvas, p.paths.redoFile());
+    // Without the memory to keep the redo picture, the one kept before stays.
+    if (!m.AfterOriginal) p.canvas.holdCurrent(p.history.redo);
     m.AfterOriginal = false;
     m.AfterUndo = true;
-    loadHistoryFile(p, m.BackupPath);
+    loadBackup(p);
     setCanvasCaption(p, m.EffectName);
     m.SavedPath.clear();
 }
 
-void Redo_Click(Program& p, std::int16_t) {
+void Redo_Click(Session& p, std::int16_t) {
     WorkingState& m = p.m;
-    // The redo picture is read first: when it cannot be, Ripristina says so
-    // and changes nothing, so the picture, the menus and the state still
-    // agree (and Ripristina can be tried again).
-    const DecodeResult redo = decodePicture(p.paths.redoFile(), MemoryCheck::AlreadyHeld);
-    if (!redo.ok()) {
+    // When there is no redo picture (it could not be kept) or no memory to
+    // show it, Ripristina says so and changes nothing, so the picture, the
+    // menus and the state still agree (and Ripristina can be tried again).
+    if (!p.canvas.loadPicture(p.history.redo)) {
         p.warn(QCoreApplication::translate("Messages",
                                            "Impossibile ripristinare l'immagine: il file temp2.bml "
                                            "non è leggibile. L'immagine è rimasta com'era."));
@@ -101,26 +108,26 @@ void Redo_Click(Program& p, std::int16_t) {
     }
     m.EffectCount = m.SavedEffectCount;
     m.Modified = true;
-    p.ui.setMenuEnabled(kMenuSalva, true);
+    setMenuState(p, kMenuSalva, true);
     showHistorySteps(p, HistoryStep::Effect, HistoryTargets::Both);
-    showHistoryPicture(p, redo.image);
+    showHistoryPicture(p);
     setCanvasCaption(p, m.EffectName);
     m.AfterOriginal = false;
     m.AfterUndo = false;
 }
 
-void Orig_Click(Program& p, std::int16_t) {
+void Orig_Click(Session& p, std::int16_t) {
     WorkingState& m = p.m;
     m.SavedPath.clear();
-    p.ui.setMenuEnabled(kMenuSalva, false);
+    setMenuState(p, kMenuSalva, false);
     showHistorySteps(p, HistoryStep::Original, HistoryTargets::Both);
-    // A failing save of the redo picture is skipped.
-    if (!m.AfterUndo) saveBitmap(p.canvas, p.paths.redoFile());
+    // Without the memory to keep the redo picture, the one kept before stays.
+    if (!m.AfterUndo) p.canvas.holdCurrent(p.history.redo);
     m.AfterOriginal = true;
     m.AfterUndo = false;
     m.SavedEffectCount = m.EffectCount;
     m.EffectCount = 0;
-    loadHistoryFile(p, m.LastPath);
+    loadPictureFile(p, m.LastPath);
     // Without Modified this reloads the file through Carica and puts the
     // menus and the palette into the state of a picture just opened; a
     // failure there has been reported and is skipped.

@@ -4,7 +4,7 @@
 
 namespace zolvik {
 
-class Program;
+class Session;
 
 // The last thing that happened to the picture, as far as the history steps
 // (Annulla, Originale, Ripristina) care.
@@ -21,10 +21,10 @@ enum class HistoryTargets { Menu, Palette, Both };
 // Sets the Enabled state of the three history entries and/or buttons after
 // `step`. Annulla becomes possible only from the second effect on (with
 // EffectCount as it is now); before that it keeps its state.
-void showHistorySteps(Program& p, HistoryStep step, HistoryTargets targets);
+void showHistorySteps(Session& p, HistoryStep step, HistoryTargets targets);
 
-void Undo_Click(Program& p, std::int16_t index);  // Annulla
-void Redo_Click(Program& p, std::int16_t index);  // Ripristina
-void Orig_Click(Program& p, std::int16_t index);  // Originale
+void Undo_Click(Session& p, std::int16_t index);  // Annulla
+void Redo_Click(Session& p, std::int16_t index);  // Ripristina
+void Orig_Click(Session& p, std::int16_t index);  // Originale
 
 }  // namespace zolvik

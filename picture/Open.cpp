@@ -4,8 +4,6 @@
 #include <functional>
 #include <optional>
 
-#include "app/MenuTable.h"
-#include "app/Program.h"
 #include "picture/History.h"
 #include "picture/Save.h"
 #include "picture/ZoomView.h"
@@ -13,6 +11,8 @@
 #include "platform/FileNames.h"
 #include "platform/PictureFormats.h"
 #include "platform/TextFile.h"
+#include "session/MenuStates.h"
+#include "session/Session.h"
 
 namespace zolvik {
 
@@ -21,7 +21,7 @@ namespace {
 // "percors.dat" lives in the per-user data folder beside "valori.tip",
 // never in the folder the program was started from; "" when that folder
 // cannot be made.
-QString pathFile(const Program& p) {
+QString pathFile(const Session& p) {
     const QString folder = p.paths.dataFolder();
     return folder.isEmpty() ? QString() : folder + QStringLiteral("/percors.dat");
 }
@@ -44,7 +44,7 @@ namespace {
 // The open command with the choice of a file given by `choose`: the open
 // dialog for "&Apri", a fixed path for a file named on the command line or
 // dropped on a window. Everything around the choice is the same.
-void openWith(Program& p,
+void openWith(Session& p,
               const std::function<std::optional<QString>(const FileDialogRequest&)>& choose) {
     WorkingState& m = p.m;
     CommonDialog& dialog = p.dialog;
@@ -145,15 +145,15 @@ void openWith(Program& p,
 
 }  // namespace
 
-void Apri_Click(Program& p, std::int16_t) {
+void Apri_Click(Session& p, std::int16_t) {
     openWith(p, [&p](const FileDialogRequest& request) { return p.ui.openFileDialog(request); });
 }
 
-void openPath(Program& p, const QString& path) {
+void openPath(Session& p, const QString& path) {
     openWith(p, [&path](const FileDialogRequest&) { return std::optional<QString>(path); });
 }
 
-bool Estrai(Program& p, const QString& path) {
+bool Estrai(Session& p, const QString& path) {
     WorkingState& m = p.m;
     const QString previousName = m.PictureName;
     m.PictureName = pictureNameOf(path);
@@ -166,18 +166,18 @@ bool Estrai(Program& p, const QString& path) {
         Abilita(p);
         showHistorySteps(p, HistoryStep::None, HistoryTargets::Both);
     }
-    p.ui.setMenuEnabled(kMenuSalva, false);
+    setMenuState(p, kMenuSalva, false);
     return true;
 }
 
-bool takePicture(Program& p, QImage picture) {
+bool takePicture(Workspace& p, QImage picture) {
     if (!p.canvas.loadPicture(std::move(picture))) return false;
     p.m.ImgWidth = static_cast<std::int16_t>(p.canvas.controlWidth() - 4);
     p.m.ImgHeight = static_cast<std::int16_t>(p.canvas.controlHeight() - 4);
     return true;
 }
 
-bool Carica(Program& p, const QString& path) {
+bool Carica(Session& p, const QString& path) {
     WorkingState& m = p.m;
     // A big or slow picture decodes while the windows stay drawn; the
     // previous picture stays until the new one is ready.

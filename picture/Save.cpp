@@ -2,12 +2,13 @@
 
 #include <QCoreApplication>
 
-#include "app/Program.h"
 #include "picture/Open.h"
 #include "picture/ZoomView.h"
 #include "platform/FileNames.h"
 #include "platform/PictureFormats.h"
 #include "platform/PictureWriter.h"
+#include "session/MenuStates.h"
+#include "session/Session.h"
 
 namespace zolvik {
 
@@ -21,7 +22,7 @@ QString withDefaultExtension(const QString& fileName, const QString& ext) {
 
 }  // namespace
 
-QString saveChangesQuestion(const Program& p) {
+QString saveChangesQuestion(const Session& p) {
     return p.m.SavedPath.isEmpty()
                ? QCoreApplication::translate("Messages",
                                              "Salvare i cambiamenti del file elaborato?")
@@ -45,7 +46,7 @@ QString suggestedSaveName(const QString& pictureName) {
     return (dot > 0 ? pictureName.left(dot) : pictureName) + QStringLiteral(".bmp");
 }
 
-bool writeSavedPicture(Program& p, const QString& path) {
+bool writeSavedPicture(Session& p, const QString& path) {
     // Encoding a big picture takes seconds (PNG, TIFF): the windows stay
     // drawn meanwhile, with the busy pointer, and input is dropped.
     WriteFailure failure;
@@ -58,11 +59,11 @@ bool writeSavedPicture(Program& p, const QString& path) {
     return false;
 }
 
-void Salva_Click(Program& p, std::int16_t) {
+void Salva_Click(Session& p, std::int16_t) {
     SalvaFile(p);
 }
 
-bool SalvaFile(Program& p) {
+bool SalvaFile(Session& p) {
     CommonDialog& dialog = p.dialog;
     p.roster.refer(FormId::DialogHost);
     dialog.FileName.clear();
@@ -97,7 +98,7 @@ bool SalvaFile(Program& p) {
     // What Estrai does for a modified picture: rename, and disable
     // "&Salva File" until the next change.
     p.m.PictureName = pictureNameOf(path);
-    p.ui.setMenuEnabled(kMenuSalva, false);
+    setMenuState(p, kMenuSalva, false);
     p.m.SavedPath = path;
     p.roster.setCaption(FormId::CanvasWindow, p.m.PictureName);
     // The zoom view names the file just saved too.

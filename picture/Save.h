@@ -5,26 +5,26 @@
 
 namespace zolvik {
 
-class Program;
+class Session;
 
 // The save dialog's filter comes from the format table
 // (saveDialogFilter(), platform/PictureFormats.h): the bitmap first, then
 // every encoded format.
 
-void Salva_Click(Program& p, std::int16_t index);
+void Salva_Click(Session& p, std::int16_t index);
 // The save dialog, the ending rule (savePathFor), the replace question, the
 // picture written in the format of its ending. Returns true when the
 // picture was saved; a failed write is reported and changes nothing.
-bool SalvaFile(Program& p);
+bool SalvaFile(Session& p);
 
 // Writes the canvas to `path` in the format its ending names (a bitmap
 // unless the ending is one of the encoded formats), atomically. A failure
 // is reported in a message box; returns false then.
-bool writeSavedPicture(Program& p, const QString& path);
+bool writeSavedPicture(Session& p, const QString& path);
 
 // "Salvare i cambiamenti del file " followed by SavedPath & "?", or by
 // "elaborato?" when nothing has been saved yet.
-QString saveChangesQuestion(const Program& p);
+QString saveChangesQuestion(const Session& p);
 
 // The path a save writes for the dialog's file name: a name ending in one
 // of the encoded formats' endings (the format table's: .png, .jpg, .webp,

@@ -2,12 +2,12 @@
 
 #include <QStringList>
 
-#include "app/Program.h"
 #include "platform/TextFile.h"
+#include "session/Session.h"
 
 namespace zolvik {
 
-void LeggiValori(Program& p) {
+void LeggiValori(Workspace& p) {
     std::vector<double>& valori = p.m.Valori;
     if (valori.size() < kValoriSize) valori.resize(kValoriSize, 0.0);
     // A missing file, or one with fewer than five values, reads the missing
@@ -20,7 +20,7 @@ void LeggiValori(Program& p) {
     }
 }
 
-bool SalvaValori(Program& p) {
+bool SalvaValori(Session& p) {
     QStringList lines;
     for (int slot = 1; slot <= kValueSlots; ++slot) {
         const auto s = static_cast<std::size_t>(slot);

@@ -1,15 +1,17 @@
 #include "picture/ZoomView.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <vector>
 
-#include "app/MenuTable.h"
-#include "app/Program.h"
 #include "picture/History.h"
 #include "picture/Save.h"
 #include "platform/Codec.h"
+#include "session/MenuStates.h"
+#include "session/Session.h"
 
 namespace zolvik {
 
@@ -20,7 +22,7 @@ namespace {
 // to the window each unloads last. Returns false when the close is
 // abandoned: the save question was cancelled, or answered Yes and the save
 // did not happen, so the picture stays open and modified.
-bool closePicture(Program& p, FormId next) {
+bool closePicture(Session& p, FormId next) {
     WorkingState& m = p.m;
     if (m.Modified) {
         const MsgAnswer answer = p.ui.messageBox(saveChangesQuestion(p), MsgButtons::YesNoCancel,
@@ -59,11 +61,11 @@ QString zoomPercent(double zoomFactor) {
     return QString::number(zoomFactor * 100, 'g', 15);
 }
 
-bool pictureShown(const Program& p) {
+bool pictureShown(const Session& p) {
     return p.ui.isVisible(FormId::ZoomView);
 }
 
-void showZoomView(Program& p) {
+void showZoomView(Session& p) {
     if (!p.ui.isVisible(FormId::ZoomView)) {
         const TwipsRect r = p.roster.geometry(FormId::ZoomView);
         p.roster.move(FormId::ZoomView, p.ui.screenWidth() / 2 - r.width / 2,
@@ -72,7 +74,7 @@ void showZoomView(Program& p) {
     p.roster.show(FormId::ZoomView);
 }
 
-void setZoomCaption(Program& p) {
+void setZoomCaption(Session& p) {
     const WorkingState& m = p.m;
     p.roster.setCaption(FormId::ZoomView, m.PictureName + QStringLiteral("  (") +
                                               QString::number(m.ImgWidth) + QStringLiteral(" x ") +
@@ -81,22 +83,19 @@ void setZoomCaption(Program& p) {
                                               QStringLiteral("%"));
 }
 
-void showZoomSteps(Program& p) {
+void showZoomSteps(Session& p) {
     const double z = p.m.ZoomFactor;
     const double next = z - kZoomStep < kZoomFloor ? kZoomFloor : z - kZoomStep;
     p.ui.setZoomButtonEnabled(false, next < z);
 }
 
-void Mostra(Program& p) {
+void Mostra(Session& p) {
     WorkingState& m = p.m;
-    QString error;
-    if (!saveWorkingBitmap(p.canvas, p.zoomFile(), &error)) {
-        p.warn(error);
-        return;
-    }
-    const DecodeResult zoomCopy = decodePicture(p.zoomFile(), MemoryCheck::AlreadyHeld);
-    if (!zoomCopy.ok()) {
-        p.warn(zoomCopy.error);
+    // The view shows the canvas's current image as it is in memory.
+    QImage zoomCopy = p.canvas.currentImage();
+    if (zoomCopy.isNull() && !p.canvas.isEmpty()) {
+        p.warn(QCoreApplication::translate("Messages",
+                                           "Memoria insufficiente per mostrare l'immagine."));
         return;
     }
     // A fit to the screen may go below the floor; the zoom buttons may not.
@@ -115,7 +114,7 @@ void Mostra(Program& p) {
     const double imageHeight =
         pixelsToTwips(static_cast<int>(std::lround(m.ZoomFactor * m.ImgHeight)));
     p.roster.refer(FormId::ZoomView);
-    p.ui.setZoomImage(zoomCopy.image, true, imageWidth, imageHeight);
+    p.ui.setZoomImage(zoomCopy, true, imageWidth, imageHeight);
     p.roster.resize(FormId::ZoomView, width, height);
     showZoomView(p);
     placePaletteBesideView(p);
@@ -124,7 +123,7 @@ void Mostra(Program& p) {
     showZoomSteps(p);
 }
 
-void zoomToFit(Program& p) {
+void zoomToFit(Session& p) {
     WorkingState& m = p.m;
     if (!pictureShown(p) || m.ImgWidth <= 0 || m.ImgHeight <= 0) return;
     const TwipsRect area = p.ui.availableArea();
@@ -138,13 +137,13 @@ void zoomToFit(Program& p) {
     Mostra(p);
 }
 
-void zoomToActualSize(Program& p) {
+void zoomToActualSize(Session& p) {
     if (!pictureShown(p)) return;
     p.m.ZoomFactor = 1;
     Mostra(p);
 }
 
-void placePaletteBesideView(Program& p) {
+void placePaletteBesideView(Session& p) {
     if (!p.ui.isVisible(FormId::Palette)) return;
     const TwipsRect palette = p.ui.geometry(FormId::Palette);
     // A palette the user has moved stays where the user put it.
@@ -188,7 +187,7 @@ void placePaletteBesideView(Program& p) {
     }
 }
 
-void registerPictureForms(Program& p) {
+void registerPictureForms(Session& p) {
     Roster::Handlers canvasWindow;
     canvasWindow.resize = [&p] { p.roster.show(FormId::Palette); };
     canvasWindow.unload = [&p] { return closePicture(p, FormId::ZoomView); };

@@ -1,6 +1,5 @@
 #include "pipeline/EffectRun.h"
 
-#include <QCoreApplication>
 #include <algorithm>
 
 #include "pipeline/RunFrame.h"
@@ -9,41 +8,46 @@
 
 namespace zolvik {
 
+EffectRun::EffectRun(Session& p, const EffectDef& effect)
+    : canvas(p.canvas), def(effect), session_(p), m_(p.m), ownProgress_(windowProgress(p)) {
+    progress_ = ownProgress_.get();
+}
+
+EffectRun::~EffectRun() = default;
+
 void EffectRun::avanza(double row) {
-    Avanza(program, row);
+    progress_->advance(row);
 }
 
 void EffectRun::showProgress() {
     if (progressShown_) return;
     progressShown_ = true;
-    program.roster.show(FormId::ProgressWindow);
-    program.roster.setCaption(FormId::ProgressWindow,
-                              QCoreApplication::translate("Windows", "Elab. ") + m.EffectName);
-    if (def.readsDump) reader_.emplace(program.dumpFile());
+    progress_->shown();
+    if (def.readsDump) reader_.emplace(session_.dumpFile());
 }
 
 double EffectRun::value() const {
-    const int slot = m.ParamIndex;
-    if (slot < 0 || static_cast<std::size_t>(slot) >= m.Valori.size()) return 0.0;
-    return m.Valori[static_cast<std::size_t>(slot)];
+    const int slot = m_.ParamIndex;
+    if (slot < 0 || static_cast<std::size_t>(slot) >= m_.Valori.size()) return 0.0;
+    return m_.Valori[static_cast<std::size_t>(slot)];
 }
 
 PixelGrid& EffectRun::pixelArray() {
-    m.PixelArray.ensureFor(canvas.width(), canvas.height());
-    return m.PixelArray;
+    m_.PixelArray.ensureFor(canvas.width(), canvas.height());
+    return m_.PixelArray;
 }
 
 PixelGrid& EffectRun::pixelArray2() {
-    m.PixelArray2.ensureFor(canvas.width(), canvas.height());
-    return m.PixelArray2;
+    m_.PixelArray2.ensureFor(canvas.width(), canvas.height());
+    return m_.PixelArray2;
 }
 
 void EffectRun::cattura() {
-    writeCattura(canvas, W(), H(), program.dumpFile());
+    writeCattura(canvas, W(), H(), session_.dumpFile());
 }
 
 void EffectRun::catturaMez() {
-    writeCatturaMez(canvas, W(), H(), program.dumpFile());
+    writeCatturaMez(canvas, W(), H(), session_.dumpFile());
 }
 
 void EffectRun::cattuVett() {
@@ -51,7 +55,7 @@ void EffectRun::cattuVett() {
 }
 
 DumpWriter& EffectRun::beginDump() {
-    writer_.emplace(program.dumpFile());
+    writer_.emplace(session_.dumpFile());
     return *writer_;
 }
 
@@ -62,7 +66,7 @@ void EffectRun::endDump() {
 
 void EffectRun::writeDump(std::size_t rows, std::size_t valuesPerRow, const DumpRowFormat& format,
                           const std::function<void()>& opened) {
-    writeDumpRows(program.dumpFile(), rows, valuesPerRow, format, opened);
+    writeDumpRows(session_.dumpFile(), rows, valuesPerRow, format, opened);
 }
 
 void EffectRun::readDumpRows(int rows, std::size_t perRow, const DumpRowsWork& work,

@@ -3,32 +3,46 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 
-#include "app/Program.h"
-#include "effects/EffectsTable.h"
+#include "pipeline/EffectDef.h"
+#include "pipeline/EffectFrame.h"
 #include "pipeline/PixelDump.h"
 #include "platform/Parallel.h"
+#include "session/Session.h"
 
 namespace zolvik {
 
-// What an effect's body works with while the run frame holds it: the
-// canvas, the working state, the copies of the picture, the random source
-// and the progress update. Bodies are plain loops over these.
+// What an effect's body works with while the run frame holds it, and
+// nothing more: the canvas and the picture's sizes, the progress update,
+// the random source, the parameter, the copies of the picture and the
+// dump, and the executor's loops. Bodies are plain loops over these; the
+// rest of the session (windows, history, files) stays with the frame.
 class EffectRun {
   public:
-    EffectRun(Program& p, const EffectDef& effect)
-        : program(p), canvas(p.canvas), m(p.m), def(effect) {}
+    EffectRun(Workspace& w, const EffectDef& effect, RunProgress& progress)
+        : canvas(w.canvas), def(effect), session_(w), m_(w.m), progress_(&progress) {}
+    // A run whose progress is the session's progress window (the program's
+    // frame, and tests and benchmarks that run a body by itself).
+    EffectRun(Session& p, const EffectDef& effect);
+    ~EffectRun();
+    EffectRun(const EffectRun&) = delete;
+    EffectRun& operator=(const EffectRun&) = delete;
 
-    Program& program;
     Canvas& canvas;
-    WorkingState& m;
     const EffectDef& def;
 
     // W and H: ImgWidth and ImgHeight as they are now (the even-size step of
     // the double photos lowers them during the run).
-    int W() const { return m.ImgWidth; }
-    int H() const { return m.ImgHeight; }
+    int W() const { return m_.ImgWidth; }
+    int H() const { return m_.ImgHeight; }
+    // The even-size step of the double photos and Multifoto: an odd
+    // ImgWidth or ImgHeight is lowered by one (the canvas keeps its size).
+    void makeEvenSize() {
+        if (m_.ImgHeight % 2 != 0) --m_.ImgHeight;
+        if (m_.ImgWidth % 2 != 0) --m_.ImgWidth;
+    }
 
     // Avanza with the outer loop's counter.
     void avanza(double row);
@@ -39,9 +53,13 @@ class EffectRun {
     void showProgress();
 
     // Rnd, and Randomize Timer.
-    double rnd() { return program.rnd.next(); }
-    float rndFloat() { return program.rnd.nextFloat(); }
-    void reseed() { program.reseed(); }
+    double rnd() { return session_.rnd.next(); }
+    float rndFloat() { return session_.rnd.nextFloat(); }
+    void reseed() { session_.reseed(); }
+    // The random source itself and the clock that re-seeds it, for a body
+    // that works its draws out ahead (ahead / skip) or re-seeds in a loop.
+    RandomSource& random() { return session_.rnd; }
+    const Clock& clock() const { return session_.clock; }
 
     // Valori(ParamIndex): the parameter of a parameterised effect (0 when
     // there is none).
@@ -102,7 +120,14 @@ class EffectRun {
     // Closes "elab.ser" after the body (the frame calls it).
     void closeDump();
 
+    // The dump's file, "elab.ser" in the working directory.
+    QString dumpFile() const { return session_.dumpFile(); }
+
   private:
+    Workspace& session_;
+    WorkingState& m_;
+    std::unique_ptr<RunProgress> ownProgress_;
+    RunProgress* progress_;
     std::optional<DumpWriter> writer_;
     std::optional<DumpReader> reader_;
     bool progressShown_ = false;

@@ -16,12 +16,12 @@
 #include <mutex>
 #include <vector>
 
-#include "pipeline/PixelGrid.h"
 #include "platform/Canvas.h"
 #include "platform/Executor.h"
 #include "platform/FileNames.h"
 #include "platform/Memory.h"
 #include "platform/SafeFile.h"
+#include "session/PixelGrid.h"
 
 namespace zolvik {
 

@@ -2,98 +2,65 @@
 
 #include <QCoreApplication>
 #include <cmath>
-#include <cstdio>
 #include <new>
 #include <optional>
 
-#include "app/MenuTable.h"
-#include "app/Program.h"
-#include "effects/EffectsTable.h"
 #include "picture/History.h"
 #include "picture/ZoomView.h"
+#include "pipeline/EffectDef.h"
+#include "pipeline/EffectFrame.h"
 #include "pipeline/EffectRun.h"
 #include "platform/Codec.h"
 #include "platform/Executor.h"
 #include "platform/FileNames.h"
+#include "session/MenuStates.h"
+#include "session/Session.h"
 
 namespace zolvik {
 
 namespace {
 
-// Everything an effect may change before it fails, so that a failure can
-// put it all back: the working state (the pixel grids are scratch space),
-// the random source, and the menu, palette and caption states the frame
-// touches. The canvas has its own checkpoint (see CanvasGuard).
-struct Snapshot {
-    static constexpr int kMenus[4] = {kMenuSalva, kMenuUndo, kMenuOrig, kMenuRedo};
-    static constexpr int kButtons[3] = {kPaletteUndo, kPaletteOrig, kPaletteRedo};
-
-    WorkingVariables state;
-    std::uint64_t random;
-    bool menuEnabled[4];
-    bool checked[kMenuCount + 1];
-    bool paletteEnabled[3];
-    MousePointer palettePointer = MousePointer::Default;
-    QString canvasCaption;
-
-    explicit Snapshot(Program& p) : state(p.m), random(p.rnd.state()) {
-        for (int i = 0; i < 4; ++i) menuEnabled[i] = p.ui.menuEnabled(kMenus[i]);
-        for (int i = 1; i <= kMenuCount; ++i) checked[i] = p.ui.menuChecked(i);
-        for (int i = 0; i < 3; ++i) paletteEnabled[i] = p.ui.paletteEnabled(kButtons[i]);
-        if (p.ui.isLoaded(FormId::Palette)) palettePointer = p.ui.mousePointer(FormId::Palette);
-        if (p.ui.isLoaded(FormId::CanvasWindow)) canvasCaption = p.ui.caption(FormId::CanvasWindow);
-    }
-
-    void restore(Program& p) const {
-        static_cast<WorkingVariables&>(p.m) = state;
-        p.rnd.setState(random);
-        for (int i = 0; i < 4; ++i) p.ui.setMenuEnabled(kMenus[i], menuEnabled[i]);
-        for (int i = 1; i <= kMenuCount; ++i) p.ui.setMenuChecked(i, checked[i]);
-        for (int i = 0; i < 3; ++i) p.ui.setPaletteEnabled(kButtons[i], paletteEnabled[i]);
-        if (p.ui.isLoaded(FormId::Palette)) p.ui.setMousePointer(FormId::Palette, palettePointer);
-        if (p.ui.isLoaded(FormId::CanvasWindow))
-            p.ui.setCaption(FormId::CanvasWindow, canvasCaption);
-    }
-};
-
+// The copy of the picture before the effect (the history's backup) needs as
+// much memory as the picture; without it the effect is not applied.
 QString backupFailureMessage() {
     return QCoreApplication::translate(
         "Messages",
-        "Impossibile scrivere il file di ripristino temp.bml: l'effetto non è stato "
-        "applicato e l'immagine è rimasta com'era.");
+        "Memoria insufficiente per la copia di ripristino dell'immagine: l'effetto non è "
+        "stato applicato e l'immagine è rimasta com'era.");
 }
 
-// The work that only reads the canvas before the effect paints: the
-// canvas checkpoint and the backup bitmap. It runs as a background task of
-// the executor while the frame takes the effect's copy (which reads the
-// canvas too), and is waited for before the body starts.
+// The copy of the canvas before the effect paints: put back when the effect
+// fails, the history's backup picture when it succeeds. It is taken by a
+// background task of the executor while the frame takes the effect's copy
+// (which reads the canvas too), and is waited for before the body starts.
 //
-// zolvik-batch (a program that is not interactive) needs neither: a failed
+// zolvik-batch's frame takes none: a failed
 // effect there writes no OUTPUT, so the canvas it leaves is never used, and
 // a full copy of the picture would only cost time and memory.
 class CanvasGuard {
   public:
     explicit CanvasGuard(Canvas& canvas) : canvas_(canvas) {}
 
-    // Checkpoints the canvas and writes the backup to `backupPath`.
-    void start(const QString& backupPath) {
+    void start() {
         started_ = true;
-        task_.emplace([this, backupPath] {
+        task_.emplace([this] {
             try {
                 canvas_.saveCheckpoint();
                 checkpointed_ = true;
-                backupOk_ = saveWorkingBitmap(canvas_, backupPath);
             } catch (const std::bad_alloc&) {
-                backupOk_ = false;
+                checkpointed_ = false;
             }
         });
     }
-    // Neither checkpoint nor backup (zolvik-batch).
-    void skip() { checkpointed_ = backupOk_ = true; }
-    // Waits for the task; throws EffectFailure when the backup failed.
+    // Waits for the task; throws EffectFailure when there was no memory
+    // for the copy.
     void finish() {
         wait();
-        if (!checkpointed_ || !backupOk_) throw EffectFailure(backupFailureMessage().toStdString());
+        if (!checkpointed_) throw EffectFailure(backupFailureMessage().toStdString());
+    }
+    // After success: the copy becomes the backup picture.
+    void keepAsBackup(HeldPicture& backup) {
+        if (started_) canvas_.checkpointInto(backup);
     }
     // After a failure: waits, then puts the picture back if it was saved.
     void rollback() {
@@ -114,7 +81,6 @@ class CanvasGuard {
     Canvas& canvas_;
     bool started_ = false;
     bool checkpointed_ = false;
-    bool backupOk_ = false;
     std::optional<Task> task_;  // last: it ends first, while what it uses lives
 };
 
@@ -139,18 +105,7 @@ class EffectSpan {
 
 }  // namespace
 
-void Abil(Program& p) {
-    WorkingState& m = p.m;
-    if (m.EffectCount < 32767) ++m.EffectCount;
-    m.SavedEffectCount = m.EffectCount;
-    p.ui.setMenuEnabled(kMenuSalva, true);
-    showHistorySteps(p, HistoryStep::Effect, HistoryTargets::Menu);
-    p.roster.setMousePointer(FormId::Palette, MousePointer::Hourglass);
-    m.AfterOriginal = false;
-    m.AfterUndo = false;
-}
-
-void Avanza(Program& p, double row) {
+void Avanza(Session& p, double row) {
     WorkingState& m = p.m;
     int position = 400;
     if (m.ImgHeight > 0) {
@@ -175,90 +130,98 @@ void Avanza(Program& p, double row) {
     if (moved) p.ui.repaintNow();
 }
 
-void runEffect(Program& p, const EffectDef& effect) {
-    WorkingState& m = p.m;
-    EffectSpan span(p.ui);
-    const Snapshot before(p);
-    // The backup is written beside temp.bml and takes its place only when
-    // the effect has succeeded, so a failed effect leaves the history as it
-    // was.
-    const QString pendingBackup = p.paths.backupFile() + QStringLiteral(".new");
-    CanvasGuard guard(p.canvas);
-    EffectRun run(p, effect);
-    try {
-        Abil(p);
-        if (effect.reseedAtStart) p.reseed();
-        if (const int index = menuIndexOf(effect); index != 0) {
-            if (m.LastMenuId != 0) p.ui.setMenuChecked(m.LastMenuId + 1, false);
-            p.ui.setMenuChecked(index, true);
-            m.LastMenuId = static_cast<std::int16_t>(index - 1);
+namespace {
+
+// The progress window as a run's progress.
+class WindowProgress final : public RunProgress {
+  public:
+    explicit WindowProgress(Session& p) : p_(p) {}
+    void shown() override {
+        p_.roster.show(FormId::ProgressWindow);
+        p_.roster.setCaption(FormId::ProgressWindow,
+                             QCoreApplication::translate("Windows", "Elab. ") + p_.m.EffectName);
+    }
+    void advance(double row) override { Avanza(p_, row); }
+
+  private:
+    Session& p_;
+};
+
+// The program's part of the frame: the window states around the effect,
+// the canvas checkpoint that becomes the backup picture, the progress
+// window's close (which refreshes the zoom view) and the caption.
+class ProgramFrame final : public FrameExtras {
+  public:
+    ProgramFrame(Session& p, const EffectDef& effect) : p_(p), effect_(effect), guard_(p.canvas) {}
+
+    void started() override {
+        WorkingState& m = p_.m;
+        setMenuState(p_, kMenuSalva, true);
+        showHistorySteps(p_, HistoryStep::Effect, HistoryTargets::Menu);
+        setPaletteBusy(p_, true);
+        if (const int index = menuIndexOf(effect_); index != 0) {
+            if (m.LastMenuId != 0) p_.ui.setMenuChecked(m.LastMenuId + 1, false);
+            p_.ui.setMenuChecked(index, true);
         }
-        m.EffectName = QString::fromUtf8(effect.displayName);
-        m.BackupPath = p.paths.backupFile();
-        if (p.interactive)
-            guard.start(pendingBackup);
-        else
-            guard.skip();
-        takeCopy(run);
-        guard.finish();
-        runBody(run);
-        removeFile(p.dumpFile());
-        if (p.interactive && !renameFile(pendingBackup, p.paths.backupFile()))
-            throw EffectFailure(backupFailureMessage().toStdString());
-        p.roster.unload(FormId::ProgressWindow);
-        if (effect.captionAtEnd)
-            p.roster.setCaption(FormId::CanvasWindow,
-                                m.EffectName + QStringLiteral("   ") + QString::number(m.ImgWidth) +
-                                    QStringLiteral("x") + QString::number(m.ImgHeight));
-        m.Modified = true;
-    } catch (const EffectFailure& failure) {
-        guard.rollback();
-        run.closeDump();
-        removeFile(p.dumpFile());
-        removeFile(pendingBackup);
+    }
+    void copying() override {
+        // The picture before the effect becomes the backup only when the
+        // effect has succeeded, so a failed effect leaves the history as
+        // it was.
+        guard_.start();
+    }
+    void copied() override { guard_.finish(); }
+    void succeeded() override {
+        WorkingState& m = p_.m;
+        guard_.keepAsBackup(p_.history.backup);
+        p_.roster.unload(FormId::ProgressWindow);
+        if (effect_.captionAtEnd)
+            p_.roster.setCaption(FormId::CanvasWindow, m.EffectName + QStringLiteral("   ") +
+                                                           QString::number(m.ImgWidth) +
+                                                           QStringLiteral("x") +
+                                                           QString::number(m.ImgHeight));
+    }
+    void failed() override {
+        guard_.rollback();
         // The progress window goes without its unload handler: the zoom view
         // still shows the picture as it was, and the palette and the state
-        // the handler would set are put back below.
-        if (p.ui.isLoaded(FormId::ProgressWindow)) p.ui.destroy(FormId::ProgressWindow);
-        before.restore(p);
+        // the handler would set are shown as the working state (put back by
+        // the frame) has them.
+        if (p_.ui.isLoaded(FormId::ProgressWindow)) p_.ui.destroy(FormId::ProgressWindow);
+        updateActions(p_);
+    }
+
+  private:
+    Session& p_;
+    const EffectDef& effect_;
+    CanvasGuard guard_;
+};
+
+}  // namespace
+
+std::unique_ptr<RunProgress> windowProgress(Session& p) {
+    return std::make_unique<WindowProgress>(p);
+}
+
+EffectOutcome runEffect(Session& p, const EffectDef& effect) {
+    EffectSpan span(p.ui);
+    ProgramFrame frame(p, effect);
+    WindowProgress progress(p);
+    const EffectOutcome outcome = runFrame(p, effect, progress, &frame);
+    if (!outcome.done()) {
         span.end();  // the user answers the message
-        // The program's messages are Italian, zolvik-batch's English.
-        p.warn(p.interactive ? QString::fromStdString(failure.what()) : failure.english());
+        p.warn(outcome.italian);
     }
+    return outcome;
 }
 
-void takeCopy(EffectRun& run) {
-    switch (run.def.copy) {
-        case Copy::Cattura:
-            run.cattura();
-            break;
-        case Copy::CattuVett:
-            run.cattuVett();
-            break;
-        case Copy::None:
-        case Copy::Own:
-            break;
-    }
-}
-
-void runBody(EffectRun& run) {
-    if (run.def.copy != Copy::Own) run.showProgress();
-    run.def.body(run);
-    run.showProgress();  // an Own body that never showed it still gets the window
-    run.closeDump();
-}
-
-void runProcedure(Program& p, std::string_view procedure) {
-    if (const EffectDef* e = effectByProcedure(procedure)) runEffect(p, *e);
-}
-
-void registerPipelineForms(Program& p) {
+void registerPipelineForms(Session& p) {
     Roster::Handlers progressWindow;
     progressWindow.unload = [&p] {
         p.m.ProgressCaptured = false;
-        if (p.interactive) Mostra(p);
+        Mostra(p);
         showHistorySteps(p, HistoryStep::Effect, HistoryTargets::Palette);
-        p.roster.setMousePointer(FormId::Palette, MousePointer::Default);
+        setPaletteBusy(p, false);
         return true;
     };
     p.roster.setHandlers(FormId::ProgressWindow, std::move(progressWindow));

@@ -11,6 +11,15 @@
 
 namespace zolvik {
 
+// A picture kept aside in memory in the canvas's own form: its size and
+// its packed colours, row-major. The history's pictures are kept so.
+struct HeldPicture {
+    int width = 0;
+    int height = 0;
+    PixelBuffer pixels;
+    bool isHeld() const { return !pixels.empty(); }
+};
+
 // The canvas (Picture1 of the canvas window): a plain pixel buffer holding the current
 // image over a background picture. Read and Set are inline and
 // bounds-checked; every effect calls them once per pixel.
@@ -39,6 +48,11 @@ class Canvas {
     // caller that moves its only copy in never has three full copies of a
     // picture in memory at once.
     bool loadPicture(QImage picture);
+    // Load picture from a held picture, as loadPicture does.
+    bool loadPicture(const HeldPicture& picture);
+    // Copies the current image into `into` (its memory reused); false,
+    // leaving `into` as it was, when there is no memory for it.
+    bool holdCurrent(HeldPicture& into) const;
     // Clear: the current image becomes the background picture again.
     void clear();
     // The background picture Clear puts back (row-major, the canvas's size),
@@ -60,8 +74,18 @@ class Canvas {
     // checkpoint is one copy into pages already mapped.
     void saveCheckpoint();
     void restoreCheckpoint() { current_.swap(checkpoint_); }
+    // Hands the checkpoint over as a held picture (the picture before an
+    // effect that succeeded becomes the history's backup); the checkpoint
+    // takes the memory `into` held, for the next one.
+    void checkpointInto(HeldPicture& into);
 
   private:
+    // Makes the background and current buffers hold n pixels without a new
+    // allocation: when they are too small, new ones are reserved before
+    // anything changes (reserved memory costs nothing until it is filled);
+    // false, with the canvas as it was, when there is no memory for them.
+    bool reserveFor(std::size_t n);
+
     // The current image as a view; the const one is only read through.
     PixelView view() const {
         return PixelView(const_cast<Color*>(current_.data()), width_, height_);
@@ -72,6 +96,8 @@ class Canvas {
     PixelBuffer current_;
     PixelBuffer background_;
     PixelBuffer checkpoint_;
+    int checkpointWidth_ = 0;
+    int checkpointHeight_ = 0;
 };
 
 inline PixelView::PixelView(Canvas& canvas)

@@ -10,9 +10,10 @@ namespace zolvik {
 // (width + 1) x (height + 1): the canvas's three buffers (current,
 // background, checkpoint: 12 bytes), the two pixel arrays (8), decoding and
 // its conversion (8), the image shown or saved (4), the pixel dump
-// "elab.ser" (up to 10 bytes of text a value) and the three history
-// bitmaps (9) -- the run folder usually lives in memory-backed storage.
-inline constexpr qint64 kBytesPerPicturePixel = 51;
+// "elab.ser" (up to 10 bytes of text a value; the run folder usually lives
+// in memory-backed storage) and the history's two pictures, kept in memory
+// in the canvas's form (8).
+inline constexpr qint64 kBytesPerPicturePixel = 50;
 
 qint64 pictureMemoryNeed(qint64 width, qint64 height);
 

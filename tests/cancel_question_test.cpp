@@ -40,7 +40,7 @@ Seen seen(PictureFiles& f) {
            p.m.LastPath,
            p.m.OriginalPath,
            p.canvas.pixels(),
-           QFile::exists(p.paths.backupFile())};
+           p.history.backup.isHeld()};
     for (int i = 1; i <= kFormCount; ++i) {
         const auto id = static_cast<FormId>(i);
         s.loaded.push_back(f.t.ui.isLoaded(id));

@@ -36,9 +36,14 @@ TEST(EffectsTable, MenuAndPaletteLeadBackToTheirRows) {
             EXPECT_EQ(menuHandler(index), nullptr);
             EXPECT_EQ(menuEffect(index), &def);
         }
-        if (def.palette.n != 0) {
-            EXPECT_EQ(effectByPaletteButton(def.palette.n), &def);
+        if (paletteButtonOf(def) != 0) {
+            EXPECT_EQ(effectByPaletteButton(paletteButtonOf(def)), &def);
         }
+    }
+    // Every effect button of the palette's own table names an effect.
+    for (const PaletteButton& b : paletteButtons()) {
+        if (b.n == kPaletteUndo || b.n == kPaletteOrig || b.n == kPaletteRedo) continue;
+        EXPECT_NE(effectByPaletteButton(b.n), nullptr) << "SSCommand" << b.n;
     }
     for (const MenuEntry& entry : kMenuTree) {
         SCOPED_TRACE(entry.name);
@@ -162,7 +167,7 @@ TEST_P(EveryEffect, MenuAndPaletteRunTheirEffect) {
         EXPECT_TRUE(expected.canvasCaption.startsWith(expected.effectName + QStringLiteral("   ")))
             << expected.canvasCaption.toStdString();
     }
-    if (!def().menu && def().palette.n == 0)
+    if (!def().menu && paletteButtonOf(def()) == 0)
         ADD_FAILURE() << "neither on a menu nor on the palette";
 
     if (def().menu) {
@@ -171,7 +176,7 @@ TEST_P(EveryEffect, MenuAndPaletteRunTheirEffect) {
         EXPECT_EQ(outcomeOf(*t), expected) << "from the menu";
         EXPECT_EQ(t->pixels(), expected.pixels) << "from the menu";
     }
-    if (def().palette.n != 0) {
+    if (paletteButtonOf(def()) != 0) {
         auto t = openedPicture();
         bool asked = false;
         t->ui.onShowModal = [&](FormId id) {
@@ -181,7 +186,7 @@ TEST_P(EveryEffect, MenuAndPaletteRunTheirEffect) {
             t->p().sliderChanged(kValue);
             t->p().okClicked(FormId::ParamWindow);
         };
-        t->p().paletteClicked(def().palette.n);
+        t->p().paletteClicked(paletteButtonOf(def()));
         EXPECT_EQ(asked, def().paramSlot != 0);
         EXPECT_EQ(outcomeOf(*t), expected) << "from the palette";
         EXPECT_EQ(t->pixels(), expected.pixels) << "from the palette";

@@ -557,12 +557,12 @@ TEST(Messages, RunFolderUnderANameThatIsNotUtf8) {
         runtime.reset();
         folder = t.p().paths.runFolder();
         ASSERT_TRUE(pathToBytes(folder).startsWith(base + "/zolvik-"));
-        // An effect and its history files work in it.
+        // An effect works in it (its dump is written there).
         t.loadPixels(3, 2, {1, 2, 3, 4, 5, 6});
         test::runMenuEntry(t.p(), menuIndex("Specchio"));
         EXPECT_TRUE(t.ui.messages.empty()) << t.ui.messages[0].text.toStdString();
         EXPECT_EQ(t.pixels(), (std::vector<Color>{3, 2, 1, 6, 5, 4}));
-        EXPECT_TRUE(pathExists(t.p().paths.backupFile()));
+        EXPECT_TRUE(t.p().history.backup.isHeld());
     }
     EXPECT_FALSE(existsBytes(pathToBytes(folder)));  // removed with the program
     removeTree(parent.path());

@@ -272,7 +272,7 @@ TEST(MemoryBudget, RefusesWhatTheMachineCannotHoldWithBothFigures) {
     ASSERT_TRUE(writeFile(path, bytes));
     const DecodeResult r = decodePicture(path);
     EXPECT_FALSE(r.ok());
-    EXPECT_TRUE(r.error.contains(QStringLiteral("richiede circa 54.8 GB")))
+    EXPECT_TRUE(r.error.contains(QStringLiteral("richiede circa 53.7 GB")))
         << r.error.toStdString();
     EXPECT_TRUE(r.error.contains(QStringLiteral("ne sono disponibili"))) << r.error.toStdString();
     // The environment variable raises the limit above the machine's memory:

@@ -2,11 +2,15 @@
 
 #include <QDir>
 #include <QFile>
+#include <functional>
 
+#include "palette/Palette.h"
 #include "picture/History.h"
 #include "picture/Save.h"
 #include "pipeline/RunFrame.h"
 #include "platform/Codec.h"
+#include "session/MenuStates.h"
+#include "support/PaletteButtons.h"
 #include "support/PictureFiles.h"
 
 namespace zolvik {
@@ -93,12 +97,15 @@ TEST(History, TheTableOfSteps) {
             const double zw = h.t.ui.zoomWidth, zh = h.t.ui.zoomHeight;
             apply(h, r.step);
             EXPECT_EQ(h.canvas(), pictures[r.canvas]);
-            EXPECT_EQ(test::pixelsOfFile(p.paths.backupFile()), pictures[r.temp]);
+            EXPECT_EQ(test::pixelsOf(p.history.backup), pictures[r.temp]);
             if (r.temp2 < 0) {
-                EXPECT_FALSE(QFile::exists(p.paths.redoFile()));
+                EXPECT_FALSE(p.history.redo.isHeld());
             } else {
-                EXPECT_EQ(test::pixelsOfFile(p.paths.redoFile()), pictures[r.temp2]);
+                EXPECT_EQ(test::pixelsOf(p.history.redo), pictures[r.temp2]);
             }
+            // The history's pictures stay in memory.
+            EXPECT_FALSE(QFile::exists(p.paths.backupFile()));
+            EXPECT_FALSE(QFile::exists(p.paths.redoFile()));
             EXPECT_EQ(p.m.EffectCount, r.effectCount);
             EXPECT_EQ(p.m.SavedEffectCount, r.savedEffectCount);
             h.expectHistorySteps(r.undo, r.orig, r.redo);
@@ -140,13 +147,10 @@ TEST(History, AnnullaAndOriginaleSkipAFailingLoad) {
     Program& p = h.p();
     test::runMenuEntry(p, menuIndex("Specchio"));
     test::runMenuEntry(p, menuIndex("Capov"));
-    QFile garbage(p.paths.backupFile());
-    ASSERT_TRUE(garbage.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    garbage.write("not a bitmap");
-    garbage.close();
+    p.history.backup = {};  // no backup picture to show
     Undo_Click(p, kMenuUndo);
     EXPECT_EQ(h.canvas(), historyPicture(2));  // kept
-    EXPECT_EQ(test::pixelsOfFile(p.paths.redoFile()), historyPicture(2));
+    EXPECT_EQ(test::pixelsOf(p.history.redo), historyPicture(2));
     EXPECT_FALSE(h.t.ui.menuEnabled(kMenuUndo));
     EXPECT_TRUE(h.t.ui.menuEnabled(kMenuRedo));
     EXPECT_EQ(h.t.ui.caption(FormId::CanvasWindow), QStringLiteral("Capovolgi   5x3"));
@@ -160,27 +164,13 @@ TEST(History, AnnullaAndOriginaleSkipAFailingLoad) {
     EXPECT_EQ(h.t.ui.caption(FormId::CanvasWindow), QStringLiteral("p0.bmp   5x3"));
 }
 
-TEST(History, AnnullaSkipsAFailingSaveOfTheRedoPicture) {
-    History h;
-    Program& p = h.p();
-    test::runMenuEntry(p, menuIndex("Specchio"));
-    test::runMenuEntry(p, menuIndex("Capov"));
-    QDir().mkpath(p.paths.redoFile());  // a folder in its way
-    Undo_Click(p, kMenuUndo);
-    EXPECT_EQ(h.canvas(), historyPicture(1));
-    EXPECT_TRUE(h.t.ui.messages.empty());
-}
-
 TEST(History, RipristinaWithAnUnreadableRedoPictureChangesNothing) {
     History h;
     Program& p = h.p();
     test::runMenuEntry(p, menuIndex("Specchio"));
     test::runMenuEntry(p, menuIndex("Capov"));
     Undo_Click(p, kMenuUndo);
-    QFile garbage(p.paths.redoFile());
-    ASSERT_TRUE(garbage.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    garbage.write("BM broken");
-    garbage.close();
+    p.history.redo = {};  // the redo picture could not be kept
     const WorkingVariables before = p.m;
     const QString caption = h.t.ui.caption(FormId::CanvasWindow);
     Redo_Click(p, kMenuRedo);
@@ -210,6 +200,44 @@ TEST(History, OriginaleAfterSavingReloadsTheFile) {
         EXPECT_FALSE(h.t.ui.paletteEnabled(b)) << b;
     EXPECT_TRUE(h.t.ui.caption(FormId::ZoomView).endsWith(QStringLiteral("- 100%")));
     EXPECT_EQ(h.t.ui.caption(FormId::CanvasWindow), QStringLiteral("p0.bmp   5x3"));
+}
+
+// Every command leaves the windows showing what the working state says of
+// them, so that putting the state back after a failed effect and showing it
+// (updateActions) gives the windows as they were. A command that set a
+// window state past the working state would show up here.
+TEST(History, TheWindowsShowTheWorkingStateAfterEveryCommand) {
+    History h;
+    Program& p = h.p();
+    const auto shown = [&] {
+        std::vector<int> states;
+        for (int i = 1; i <= kMenuCount; ++i)
+            states.push_back(h.t.ui.menuEnabled(i) * 2 + h.t.ui.menuChecked(i));
+        for (int b = 1; b <= paletteButtonCount(); ++b) states.push_back(h.t.ui.paletteEnabled(b));
+        states.push_back(static_cast<int>(h.t.ui.form(FormId::Palette).pointer));
+        return states;
+    };
+    const std::vector<std::function<void()>> commands = {
+        [&] { test::runMenuEntry(p, menuIndex("Specchio")); },
+        [&] { test::runMenuEntry(p, menuIndex("Capov")); },
+        [&] { Undo_Click(p, kMenuUndo); },
+        [&] { Redo_Click(p, kMenuRedo); },
+        [&] { Orig_Click(p, kMenuOrig); },
+        [&] { Undo_Click(p, kMenuUndo); },
+        [&] { p.paletteClicked(test::paletteButtonOf("Specchio_Click")); },
+        [&] {
+            h.t.ui.dialogAnswers.push_back(h.path(QStringLiteral("saved.bmp")));
+            SalvaFile(p);
+        },
+        [&] { h.open(h.file); },
+    };
+    for (std::size_t n = 0; n < commands.size(); ++n) {
+        SCOPED_TRACE(testing::Message() << "command " << n);
+        commands[n]();
+        const std::vector<int> before = shown();
+        updateActions(p);
+        EXPECT_EQ(shown(), before);
+    }
 }
 
 }  // namespace

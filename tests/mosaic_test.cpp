@@ -3,6 +3,7 @@
 #include <QFile>
 #include <random>
 
+#include "effects/EffectsTable.h"
 #include "effects/mosaic/Mosaic.h"
 #include "pipeline/RunFrame.h"
 #include "support/ParamNames.h"

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "effects/EffectsTable.h"
 #include "picture/History.h"
 #include "picture/Open.h"
 #include "pipeline/RunFrame.h"

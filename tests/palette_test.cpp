@@ -45,8 +45,8 @@ constexpr int kArtistico1 = menuIndex("ArtUno");  // a menu effect that is not o
 // where the last menu effect put it.
 TEST(Palette, EachEffectButtonRunsItsEffect) {
     for (const EffectDef& e : effectsTable()) {
-        if (e.palette.n == 0) continue;
-        SCOPED_TRACE(testing::Message() << "SSCommand" << e.palette.n);
+        if (paletteButtonOf(e) == 0) continue;
+        SCOPED_TRACE(testing::Message() << "SSCommand" << paletteButtonOf(e));
         TestProgram t;
         t.loadPixels(8, 6, makePixels(8, 6, [](int x, int y) { return 0x102030 * (x + 1) + y; }));
         test::runMenuEntry(t.p(), kArtistico1);
@@ -60,7 +60,7 @@ TEST(Palette, EachEffectButtonRunsItsEffect) {
             slot = t.p().m.ParamIndex;
             t.p().okClicked(FormId::ParamWindow);
         };
-        t.p().paletteClicked(e.palette.n);
+        t.p().paletteClicked(paletteButtonOf(e));
 
         EXPECT_EQ(t.p().m.EffectCount, 2);
         EXPECT_EQ(t.p().m.EffectName, QString::fromUtf8(e.displayName));

@@ -4,7 +4,7 @@
 #include <functional>
 
 #include "effects/EffectsTable.h"
-#include "effects/tone/ParamWindow.h"
+#include "palette/ParamWindow.h"
 #include "picture/StoredValues.h"
 #include "support/TestProgram.h"
 

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "pipeline/PixelDump.h"
-#include "pipeline/PixelGrid.h"
+#include "session/PixelGrid.h"
 #include "support/TestProgram.h"
 
 namespace zolvik {

@@ -9,6 +9,7 @@
 #include "pipeline/EffectRun.h"
 #include "pipeline/RunFrame.h"
 #include "platform/Codec.h"
+#include "session/MenuStates.h"
 #include "support/ParamNames.h"
 #include "support/TestProgram.h"
 
@@ -22,11 +23,10 @@ using test::TestProgram;
 void openPicture(TestProgram& t, int w, int h) {
     t.loadPixels(w, h,
                  makePixels(w, h, [](int x, int y) { return 0x010203 * (x + 1) + 0x100 * y; }));
-    t.ui.setMenuEnabled(kMenuSalva, false);
-    t.ui.setMenuEnabled(kMenuUndo, false);
-    t.ui.setMenuEnabled(kMenuOrig, false);
-    t.ui.setMenuEnabled(kMenuRedo, false);
-    for (int b : {kPaletteUndo, kPaletteOrig, kPaletteRedo}) t.ui.setPaletteEnabled(b, false);
+    // The states of a picture just opened, set as the logic sets them (in
+    // the working state and on the window side).
+    for (int i : {kMenuSalva, kMenuUndo, kMenuOrig, kMenuRedo}) setMenuState(t.p(), i, false);
+    for (int b : {kPaletteUndo, kPaletteOrig, kPaletteRedo}) setPaletteState(t.p(), b, false);
 }
 
 TEST(RunFrame, FirstAndSecondEffectSetMenusPaletteAndState) {
@@ -104,7 +104,8 @@ TEST(RunFrame, BackupHoldsThePictureBeforeAndTheDumpIsGone) {
     for (const char* procedure : {"Specchio_Click", "Capov_Click", "CapovSpec"}) {
         const std::vector<Color> before = t.pixels();
         runProcedure(p, procedure);
-        EXPECT_EQ(test::pixelsOfFile(p.paths.backupFile()), before) << procedure;
+        EXPECT_EQ(test::pixelsOf(p.history.backup), before) << procedure;
+        EXPECT_FALSE(QFile::exists(p.paths.backupFile())) << procedure;
         EXPECT_NE(t.pixels(), before) << procedure;
         EXPECT_FALSE(QFile::exists(p.dumpFile())) << procedure;
         EXPECT_FALSE(QFile::exists(p.paths.backupFile() + QStringLiteral(".new"))) << procedure;
@@ -204,7 +205,7 @@ Before capture(TestProgram& t) {
              t.ui.menuChecked(menuIndex("Capov")),
              {},
              t.ui.caption(FormId::CanvasWindow),
-             test::pixelsOfFile(t.p().paths.backupFile())};
+             test::pixelsOf(t.p().history.backup)};
     const int menus[4] = {kMenuSalva, kMenuUndo, kMenuOrig, kMenuRedo};
     for (int i = 0; i < 4; ++i) b.menus[i] = t.ui.menuEnabled(menus[i]);
     const int buttons[3] = {kPaletteUndo, kPaletteOrig, kPaletteRedo};
@@ -235,7 +236,7 @@ void expectUnchanged(TestProgram& t, const Before& b) {
     EXPECT_EQ(t.ui.form(FormId::Palette).pointer, MousePointer::Default);
     EXPECT_EQ(t.ui.caption(FormId::CanvasWindow), b.caption);
     EXPECT_FALSE(t.ui.isLoaded(FormId::ProgressWindow));
-    EXPECT_EQ(test::pixelsOfFile(p.paths.backupFile()), b.backup);
+    EXPECT_EQ(test::pixelsOf(p.history.backup), b.backup);
     EXPECT_FALSE(QFile::exists(p.dumpFile()));
     EXPECT_FALSE(QFile::exists(p.paths.backupFile() + QStringLiteral(".new")));
 }
@@ -257,29 +258,6 @@ TEST(RunFrameFailure, DumpCannotBeCreated) {
     expectUnchanged(t, b);
 }
 
-TEST(RunFrameFailure, BackupCannotBeWritten) {
-    TestProgram t;
-    afterOneEffect(t);
-    const Before b = capture(t);
-    QDir().mkpath(t.p().paths.backupFile() + QStringLiteral(".new"));  // a folder in its way
-    test::runMenuEntry(t.p(), menuIndex("Specchio"));
-    QDir(t.p().paths.backupFile() + QStringLiteral(".new")).removeRecursively();
-    expectUnchanged(t, b);
-}
-
-TEST(RunFrameFailure, BackupCannotReplaceTheOldOneAfterPainting) {
-    TestProgram t;
-    openPicture(t, 40, 30);
-    const Before b = capture(t);
-    // temp.bml is a folder that is not empty: the rename at the end fails,
-    // after the canvas has been painted.
-    QDir().mkpath(t.p().paths.backupFile() + QStringLiteral("/x"));
-    test::runMenuEntry(t.p(), menuIndex("Specchio"));
-    EXPECT_TRUE(QFileInfo(t.p().paths.backupFile()).isDir());
-    QDir(t.p().paths.backupFile()).removeRecursively();
-    expectUnchanged(t, b);
-}
-
 // An effect whose own dump is short: it fails while painting.
 void shortDumpBody(EffectRun& r) {
     DumpWriter& out = r.beginDump();
@@ -296,9 +274,9 @@ TEST(RunFrameFailure, UnreadableDumpWhilePainting) {
     TestProgram t;
     afterOneEffect(t);
     const Before b = capture(t);
-    const EffectDef shortDump{"Prova", "Prova", "Specchio",    0, Copy::Own, true,
-                              false,   true,    shortDumpBody, {}};
-    runEffect(t.p(), shortDump);
+    const EffectDef shortDump{"Prova", "Prova", "Specchio",   0, Copy::Own, true,
+                              false,   true,    shortDumpBody};
+    EXPECT_EQ(runEffect(t.p(), shortDump).kind, EffectOutcome::Kind::Failed);  // while painting
     expectUnchanged(t, b);
 }
 
@@ -327,7 +305,7 @@ void dumpRowsBody(EffectRun& r) {
             c.blocks.emplace_back(y0, rows);
             c.seen.insert(c.seen.end(), v, v + rows * perRow);
             if (c.failAt >= y0 && c.failAt < y0 + rows)
-                throw EffectFailure(dumpFailureMessage(r.program.dumpFile()).toStdString());
+                throw EffectFailure(dumpFailureMessage(r.dumpFile()).toStdString());
         },
         static_cast<std::size_t>(3 * perRow));
 }
@@ -337,8 +315,8 @@ TEST(RunFrame, DumpRowsInBlocksInOrder) {
     openPicture(t, 5, 7);
     DumpRowsCase c;
     dumpRowsCase = &c;
-    const EffectDef def{"Prova", "Prova", "Specchio",   0, Copy::Own, true,
-                        false,   true,    dumpRowsBody, {}};
+    const EffectDef def{"Prova", "Prova", "Specchio", 0,           Copy::Own,
+                        true,    false,   true,       dumpRowsBody};
     runEffect(t.p(), def);
     ASSERT_TRUE(t.ui.messages.empty());
     EXPECT_EQ(c.blocks, (std::vector<std::pair<int, int>>{{0, 3}, {3, 3}, {6, 2}}));
@@ -367,8 +345,8 @@ TEST(RunFrameFailure, DumpRowsShortDumpOrFailingWork) {
         c.missing = k.missing;
         c.failAt = k.failAt;
         dumpRowsCase = &c;
-        const EffectDef def{"Prova", "Prova", "Specchio",   0, Copy::Own, true,
-                            false,   true,    dumpRowsBody, {}};
+        const EffectDef def{"Prova", "Prova", "Specchio", 0,           Copy::Own,
+                            true,    false,   true,       dumpRowsBody};
         runEffect(t.p(), def);
         expectUnchanged(t, b);
         ASSERT_EQ(c.blocks.size(), k.worked);
@@ -378,25 +356,27 @@ TEST(RunFrameFailure, DumpRowsShortDumpOrFailingWork) {
 }
 
 TEST(RunFrameFailure, BatchDumpCannotBeCreated) {
-    // Without history (zolvik-batch) the failure is the same.
+    // zolvik-batch's frame (a workspace, no window side): the failure comes
+    // back as the outcome, with everything as it was.
     QTemporaryDir data;
     FixedClock clock{0.0};
-    HeadlessWindowSide ui;
-    Program p(ui, clock, Paths::create(data.path()), false);
-    p.workingDir = p.paths.runFile(QStringLiteral("gone"));
-    p.canvas.loadPicture(test::imageFromPixels(3, 2, {1, 2, 3, 4, 5, 6}));
-    p.m.ImgWidth = 3;
-    p.m.ImgHeight = 2;
-    const std::uint64_t random = p.rnd.state();
-    test::runMenuEntry(p, menuIndex("Specchio"));
-    ASSERT_EQ(ui.messages.size(), 1u);
+    Workspace w(clock, Paths::create(data.path()));
+    w.workingDir = w.paths.runFile(QStringLiteral("gone"));
+    w.canvas.loadPicture(test::imageFromPixels(3, 2, {1, 2, 3, 4, 5, 6}));
+    w.m.ImgWidth = 3;
+    w.m.ImgHeight = 2;
+    const std::uint64_t random = w.rnd.state();
+    RunProgress quiet;
+    const EffectOutcome outcome = runFrame(w, *effectByProcedure("Specchio_Click"), quiet);
+    ASSERT_FALSE(outcome.done());
+    EXPECT_EQ(outcome.kind, EffectOutcome::Kind::Refused);  // before the body started
     // zolvik-batch's messages are English, with the system's reason.
-    EXPECT_EQ(ui.messages[0].text,
+    EXPECT_EQ(outcome.english,
               QStringLiteral("cannot use the temporary file elab.ser: No such file or directory"));
-    EXPECT_EQ(p.canvas.pixels(), (std::vector<Color>{1, 2, 3, 4, 5, 6}));
-    EXPECT_EQ(p.m.EffectCount, 0);
-    EXPECT_EQ(p.m.Modified, 0);
-    EXPECT_EQ(p.rnd.state(), random);
+    EXPECT_EQ(w.canvas.pixels(), (std::vector<Color>{1, 2, 3, 4, 5, 6}));
+    EXPECT_EQ(w.m.EffectCount, 0);
+    EXPECT_EQ(w.m.Modified, 0);
+    EXPECT_EQ(w.rnd.state(), random);
 }
 
 // --- the three mirrors on random pictures ----------------------------------------

@@ -190,25 +190,19 @@ struct Quitting : ::testing::Test {
         writeHistory();
     }
     void writeHistory() {
-        for (const QString& f : {t.p().paths.backupFile(), t.p().paths.redoFile()}) {
-            QFile file(f);
-            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-            file.write("BM");
-        }
+        ASSERT_TRUE(t.p().canvas.holdCurrent(t.p().history.backup));
+        ASSERT_TRUE(t.p().canvas.holdCurrent(t.p().history.redo));
     }
-    bool historyThere() {
-        return QFile::exists(t.p().paths.backupFile()) && QFile::exists(t.p().paths.redoFile());
-    }
+    bool historyThere() { return t.p().history.backup.isHeld() && t.p().history.redo.isHeld(); }
     void quit() { t.p().menuClicked(menuIndex("Esci")); }
 };
 
 TEST_F(Quitting, RightAfterStartUpAsksNothingAndEnds) {
-    const QString backup = t.p().paths.backupFile();
     const QString runFolder = t.p().paths.runFolder();
     quit();
     EXPECT_TRUE(t.ui.messages.empty());
     EXPECT_TRUE(t.p().ended());
-    EXPECT_FALSE(QFile::exists(backup));
+    EXPECT_FALSE(historyThere());
     EXPECT_FALSE(QFile::exists(runFolder));
 }
 
@@ -220,7 +214,6 @@ TEST_F(Quitting, ClosingTheMainWindowIsTheSameAsEsci) {
 
 TEST_F(Quitting, ModifiedNeverSavedAsksAboutElaboratoAndNoEndsWithoutSaving) {
     t.p().m.Modified = 1;
-    const QString backup = t.p().paths.backupFile();
     t.ui.messageAnswers = {MsgAnswer::No};
     quit();
     ASSERT_EQ(t.ui.messages.size(), 1u);
@@ -231,7 +224,7 @@ TEST_F(Quitting, ModifiedNeverSavedAsksAboutElaboratoAndNoEndsWithoutSaving) {
     EXPECT_EQ(m.title, QStringLiteral("Avviso!"));
     EXPECT_TRUE(t.ui.dialogs.empty());
     EXPECT_TRUE(t.p().ended());
-    EXPECT_FALSE(QFile::exists(backup));
+    EXPECT_FALSE(historyThere());
 }
 
 // A Yes whose save does not happen abandons the quit: the picture, Modified

@@ -71,32 +71,19 @@ TEST(ZoomPercent, AtMostFifteenSignificantDigits) {
     EXPECT_EQ(zoomPercent(0.123456789), QStringLiteral("12.3456789"));
 }
 
-TEST(Mostra, ShowsTheCanvasThroughTheZoomFile) {
+TEST(Mostra, ShowsTheCanvasFromMemory) {
     Opened f;
     Program& p = f.p();
     p.canvas.setPixel(5, 6, 0x00FF00);
     p.m.ZoomFactor = 0.1;
     Mostra(p);
     EXPECT_EQ(p.m.ZoomFactor, 0.4);
-    // "elabor.tmp" in the working folder holds the canvas as a bitmap.
-    EXPECT_EQ(p.zoomFile(), p.paths.runFolder() + QStringLiteral("/elabor.tmp"));
-    const DecodeResult copy = decodePicture(p.zoomFile());
-    ASSERT_TRUE(copy.ok());
-    EXPECT_EQ(copy.image.pixel(5, 6), qRgb(0, 255, 0));
+    // The view shows the canvas as it is, without a working file.
+    EXPECT_FALSE(QFile::exists(p.paths.runFolder() + QStringLiteral("/elabor.tmp")));
+    EXPECT_EQ(f.t.ui.zoomImage, p.canvas.currentImage());
     EXPECT_EQ(f.t.ui.zoomImage.size(), QSize(300, 200));
     EXPECT_EQ(f.t.ui.zoomImage.pixel(5, 6), qRgb(0, 255, 0));
     EXPECT_TRUE(f.t.ui.form(FormId::ZoomView).visible);
-}
-
-TEST(Mostra, UnwritableZoomFileIsReported) {
-    Opened f;
-    Program& p = f.p();
-    p.workingDir = f.path(QStringLiteral("manca"));
-    const QString caption = f.t.ui.form(FormId::ZoomView).caption;
-    Mostra(p);
-    ASSERT_EQ(f.t.ui.messages.size(), 1u);
-    EXPECT_EQ(f.t.ui.messages[0].icon, MsgIcon::Exclamation);
-    EXPECT_EQ(f.t.ui.form(FormId::ZoomView).caption, caption);
 }
 
 // The menus as Disabil leaves them (no picture).

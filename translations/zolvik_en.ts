@@ -303,10 +303,6 @@ or the variable ZOLVIK_LANG is en (ZOLVIK_LANG=it chooses Italian).
         <translation>Cannot use the temporary file %1: the effect was not applied and the picture is as it was.</translation>
     </message>
     <message>
-        <source>Impossibile scrivere il file di ripristino temp.bml: l&apos;effetto non è stato applicato e l&apos;immagine è rimasta com&apos;era.</source>
-        <translation>Cannot write the undo file temp.bml: the effect was not applied and the picture is as it was.</translation>
-    </message>
-    <message>
         <source>Impossibile aprire il file %1: l&apos;immagine di %2 x %3 pixel (%4 megapixel) supera il limite di %5 megapixel.</source>
         <translation>Cannot open the file %1: the picture of %2 x %3 pixels (%4 megapixels) is above the limit of %5 megapixels.</translation>
     </message>
@@ -438,6 +434,14 @@ or the variable ZOLVIK_LANG is en (ZOLVIK_LANG=it chooses Italian).
     <message>
         <source>i dati non sono stati scritti</source>
         <translation>the data could not be written</translation>
+    </message>
+    <message>
+        <source>Memoria insufficiente per la copia di ripristino dell&apos;immagine: l&apos;effetto non è stato applicato e l&apos;immagine è rimasta com&apos;era.</source>
+        <translation>Not enough memory for the undo copy of the picture: the effect was not applied and the picture is as it was.</translation>
+    </message>
+    <message>
+        <source>Memoria insufficiente per mostrare l&apos;immagine.</source>
+        <translation>Not enough memory to show the picture.</translation>
     </message>
 </context>
 <context>

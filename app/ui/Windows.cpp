@@ -1,5 +1,10 @@
 #include "app/ui/Windows.h"
 
+#include "palette/ui/PaletteWindow.h"
+#include "palette/ui/ParamWindowUi.h"
+#include "picture/ui/PictureWindows.h"
+#include "pipeline/ui/ProgressWindow.h"
+
 namespace zolvik {
 
 // One line per folder with windows.
@@ -8,7 +13,7 @@ void registerAllForms() {
     registerPictureWindows();
     registerPipelineWindows();
     registerPaletteWindows();
-    registerToneWindows();
+    registerParamWindows();
 }
 
 }  // namespace zolvik

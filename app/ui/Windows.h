@@ -1,9 +1,9 @@
 #pragma once
 
 // The Qt windows of every folder. Each folder with windows provides one
-// registerXxxWindows() in its ui/ code that calls QtWindowSide::registerForm()
-// for each of its windows. registerAllForms() calls them all; main() (and
-// the widget tests) call it once before the first window is made.
+// registerXxxWindows(), declared in a header of its ui/ folder, that calls
+// QtWindowSide::registerForm() for each of its windows. registerAllForms() calls them all; main()
+// (and the widget tests) call it once before the first window is made.
 //
 // The list is explicit on purpose: self-registering static objects in a
 // static library are dropped by the linker when nothing refers to them.
@@ -12,10 +12,6 @@ namespace zolvik {
 
 void registerAllForms();
 
-void registerAppWindows();       // app/ui: main, information, splash, about
-void registerPictureWindows();   // picture/ui: canvas window, zoom view
-void registerPipelineWindows();  // pipeline/ui: progress window
-void registerPaletteWindows();   // palette/ui: palette
-void registerToneWindows();      // effects/tone/ui: parameter window
+void registerAppWindows();  // app/ui: main, information, splash, about
 
 }  // namespace zolvik

@@ -8,7 +8,7 @@
 #include "effects/geometric/Geometric.h"
 #include "effects/geometric/RowBands.h"
 #include "pipeline/EffectRun.h"
-#include "pipeline/PixelGrid.h"
+#include "session/PixelGrid.h"
 
 namespace zolvik::effects {
 

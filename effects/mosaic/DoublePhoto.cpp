@@ -20,8 +20,7 @@ std::size_t oddCount(int n) {
 }  // namespace
 
 void makeEvenSize(EffectRun& r) {
-    if (r.m.ImgHeight % 2 != 0) --r.m.ImgHeight;
-    if (r.m.ImgWidth % 2 != 0) --r.m.ImgWidth;
+    r.makeEvenSize();
 }
 
 void Vertdop_Click(EffectRun& r) {

@@ -155,7 +155,7 @@ constexpr std::size_t kPointsWithoutHelpers = std::size_t{1} << 16;
 void DisUno_Click(EffectRun& r) {
     const int W = r.W(), H = r.H();
     PixelView canvas(r.canvas);
-    RandomSource& rnd = r.program.rnd;
+    RandomSource& rnd = r.random();
     const int passes = H >= 6 ? (H - 6) / 2 + 1 : 0;  // y = 0, 2, .., H - 6
     const std::size_t columns = W >= 6 ? static_cast<std::size_t>(W - 5) : 0;  // x = 0 .. W - 6
     const std::size_t points = static_cast<std::size_t>(passes) * columns;
@@ -296,8 +296,8 @@ constexpr std::size_t kOffsetsPerChunk = std::size_t{1} << 18;
 // clamped to the picture, so blocks near the edges pile onto the outermost
 // row or column. Each block re-seeds the random source first.
 void sposta(EffectRun& r, int x, int y, int n) {
-    const Offset o = drawOffset(r.program.rnd, r.program.clock);
-    pasteBlock(r.m.PixelArray, PixelView(r.canvas), r.W(), r.H(), x, y, n, o, 0, r.H());
+    const Offset o = drawOffset(r.random(), r.clock());
+    pasteBlock(r.pixelArray(), PixelView(r.canvas), r.W(), r.H(), x, y, n, o, 0, r.H());
 }
 
 // Cuts the picture into square blocks of one random size R (2..39) and
@@ -339,16 +339,17 @@ void DisDue_Click(EffectRun& r) {
 
     // The chain of the chunk whose first block row is `first`, into `out`;
     // gives the row past its last block row.
-    Program& p = r.program;
+    RandomSource& source = r.random();
+    const Clock& clock = r.clock();
     const auto walk = [&](int first, std::vector<Offset>& out) {
         out.resize(perChunk);
         Offset* o = out.data();
         int i = first;
         for (; i <= rowLimit && i < first + rowsPerChunk * R; i += R) {
             r.avanza(i);
-            RandomSource rnd = p.rnd;  // in a local: the stores of the offsets cannot touch it
-            for (int c = 0; c < blockColumns; ++c) *o++ = drawOffset(rnd, p.clock);
-            p.rnd = rnd;
+            RandomSource rnd = source;  // in a local: the stores of the offsets cannot touch it
+            for (int c = 0; c < blockColumns; ++c) *o++ = drawOffset(rnd, clock);
+            source = rnd;
         }
         return i;
     };

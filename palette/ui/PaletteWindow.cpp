@@ -9,7 +9,6 @@
 #include <QStyle>
 #include <vector>
 
-#include "app/ui/Windows.h"
 #include "palette/Palette.h"
 #include "platform/ui/QtWindowSide.h"
 #include "platform/ui/Shortcuts.h"

@@ -40,4 +40,8 @@ class PaletteWidget final : public FormWidget {
     std::array<QPushButton*, 2> zoomButtons_{};  // [zoomIn]: Command2, Command1
 };
 
+// Registers the palette's widget with the Qt window side (app/ui/Windows.cpp
+// calls it).
+void registerPaletteWindows();
+
 }  // namespace zolvik

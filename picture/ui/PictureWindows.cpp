@@ -12,7 +12,6 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "app/ui/Windows.h"
 #include "platform/ui/FileDrop.h"
 #include "platform/ui/QtWindowSide.h"
 

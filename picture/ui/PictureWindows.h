@@ -54,4 +54,8 @@ class ZoomViewWidget final : public FormWidget {
     int wheelTurn_ = 0;  // Ctrl+wheel's turn not yet made into a step (1/8 degrees)
 };
 
+// Registers the canvas window's and the zoom view's widgets with the Qt
+// window side (app/ui/Windows.cpp calls it).
+void registerPictureWindows();
+
 }  // namespace zolvik

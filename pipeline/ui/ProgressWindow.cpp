@@ -3,7 +3,6 @@
 #include <QCloseEvent>
 #include <QProgressBar>
 
-#include "app/ui/Windows.h"
 #include "platform/ui/QtWindowSide.h"
 
 namespace zolvik {

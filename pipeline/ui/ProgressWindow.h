@@ -27,4 +27,8 @@ class ProgressWindowWidget final : public FormWidget {
     QProgressBar* bar_ = nullptr;
 };
 
+// Registers the progress window's widget with the Qt window side
+// (app/ui/Windows.cpp calls it).
+void registerPipelineWindows();
+
 }  // namespace zolvik

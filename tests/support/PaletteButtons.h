@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "effects/EffectsTable.h"
+#include "palette/Palette.h"
 
 namespace zolvik::test {
 
@@ -14,9 +15,9 @@ namespace zolvik::test {
 // nothing.
 inline int paletteButtonOf(std::string_view procedure) {
     const EffectDef* e = effectByProcedure(procedure);
-    if (!e || e->palette.n == 0)
+    if (!e || paletteButtonOf(*e) == 0)
         throw std::invalid_argument(std::string(procedure) + " has no palette button");
-    return e->palette.n;
+    return paletteButtonOf(*e);
 }
 
 }  // namespace zolvik::test

@@ -70,6 +70,10 @@ inline std::vector<Color> historyPicture(int n) {
 
 // The pixels of a picture file, row-major; empty when it does not decode.
 std::vector<Color> pixelsOfFile(const QString& path);
+// The pixels of a picture held in memory (the history's); empty when none.
+inline std::vector<Color> pixelsOf(const HeldPicture& picture) {
+    return {picture.pixels.begin(), picture.pixels.end()};
+}
 
 // A colour that names its own coordinates (unique below 4096 x 4096, never
 // white), so a result can be read back as "which source pixel landed here".

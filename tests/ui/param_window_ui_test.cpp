@@ -9,7 +9,7 @@
 #include <QSlider>
 
 #include "effects/EffectsTable.h"
-#include "effects/tone/ParamWindow.h"
+#include "palette/ParamWindow.h"
 #include "ui/UiTest.h"
 
 namespace zolvik {

@@ -1,18 +1,18 @@
-#include "effects/tone/ParamWindow.h"
+#include "palette/ParamWindow.h"
 
-#include "app/Program.h"
 #include "effects/EffectsTable.h"
 #include "picture/StoredValues.h"
 #include "pipeline/RunFrame.h"
 #include "platform/Color.h"
 #include "platform/TextFile.h"
+#include "session/Session.h"
 
 namespace zolvik {
 
 namespace {
 
 // Valori(ParamIndex), or nullptr when that slot does not exist.
-double* currentSlot(Program& p) {
+double* currentSlot(Session& p) {
     const int i = p.m.ParamIndex;
     if (i < 0 || static_cast<std::size_t>(i) >= p.m.Valori.size()) return nullptr;
     return &p.m.Valori[static_cast<std::size_t>(i)];
@@ -20,7 +20,7 @@ double* currentSlot(Program& p) {
 
 }  // namespace
 
-void runWithParameter(Program& p, const EffectDef& effect) {
+void runWithParameter(Session& p, const EffectDef& effect) {
     p.roster.setCaption(FormId::ParamWindow, QString::fromUtf8(effect.displayName));
     p.m.ParamIndex = static_cast<std::int16_t>(effect.paramSlot);
     p.roster.showModal(FormId::ParamWindow);
@@ -31,7 +31,7 @@ void runWithParameter(Program& p, const EffectDef& effect) {
     p.m.ParamOk = false;
 }
 
-void ParamWindow_Load(Program& p) {
+void ParamWindow_Load(Session& p) {
     // Referring to the palette's position creates the palette if needed, as
     // any reference to a window does. The sums are single precision.
     const TwipsRect palette = p.roster.geometry(FormId::Palette);
@@ -40,7 +40,7 @@ void ParamWindow_Load(Program& p) {
     p.roster.move(FormId::ParamWindow, left, top);
 }
 
-void ParamWindow_Resize(Program& p) {
+void ParamWindow_Resize(Session& p) {
     // Earlier contents are discarded: the file is the only source.
     p.m.Valori.assign(kValoriSize, 0.0);
     LeggiValori(p);
@@ -50,7 +50,7 @@ void ParamWindow_Resize(Program& p) {
     p.ui.setParamSlider(roundHalfEven(value));
 }
 
-void ParamWindow_SliderChange(Program& p, int value) {
+void ParamWindow_SliderChange(Session& p, int value) {
     if (!p.ui.isLoaded(FormId::ParamWindow)) return;
     // The window side records where the thumb is now.
     p.ui.setParamSlider(value);
@@ -58,7 +58,7 @@ void ParamWindow_SliderChange(Program& p, int value) {
     p.ui.setParamLabel(QString::number(value));
 }
 
-void ParamWindow_OK(Program& p) {
+void ParamWindow_OK(Session& p) {
     if (!p.ui.isLoaded(FormId::ParamWindow)) return;
     p.m.ParamOk = true;
     // A failed write has been reported; the chosen value is still in Valori
@@ -67,11 +67,11 @@ void ParamWindow_OK(Program& p) {
     p.roster.unload(FormId::ParamWindow);
 }
 
-void ParamWindow_Annulla(Program& p) {
+void ParamWindow_Annulla(Session& p) {
     p.roster.unload(FormId::ParamWindow);
 }
 
-void registerToneForms(Program& p) {
+void registerParamWindowForms(Session& p) {
     // Closing the window any other way is a plain unload, like "Annulla":
     // nothing is written and ParamOk keeps its value.
     Roster::Handlers paramWindow;

@@ -1,4 +1,4 @@
-#include "app/Roster.h"
+#include "session/Roster.h"
 
 #include <QCoreApplication>
 

@@ -10,7 +10,7 @@
 #include <QSlider>
 #include <algorithm>
 
-#include "app/ui/Windows.h"
+#include "palette/ui/ParamWindowUi.h"
 #include "platform/Color.h"
 #include "platform/ui/QtWindowSide.h"
 
@@ -165,7 +165,7 @@ class ParamWindowWidget final : public FormWidget {
 
 }  // namespace
 
-void registerToneWindows() {
+void registerParamWindows() {
     QtWindowSide::registerForm(FormId::ParamWindow,
                                [](QtWindowSide& side) { return new ParamWindowWidget(side); });
 }
