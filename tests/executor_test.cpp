@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -95,13 +96,18 @@ TEST(ParallelFor, EachItemOnceAndFailureStops) {
         parallelForEach(n, [&](std::size_t i) { ++once[i]; });
         for (std::size_t i = 0; i < n; ++i) EXPECT_EQ(once[i].load(), 1) << n << " " << i;
     }
+    // The items after the failing one take a while, so that a loop which
+    // went on after the failure would run them all however the threads are
+    // scheduled on a loaded machine.
     std::atomic<int> ran{0};
-    EXPECT_THROW(parallelForEach(100000,
-                                 [&](std::size_t i) {
-                                     ++ran;
-                                     if (i == 10) throw std::runtime_error("item");
-                                 }),
-                 std::runtime_error);
+    EXPECT_THROW(
+        parallelForEach(100000,
+                        [&](std::size_t i) {
+                            ++ran;
+                            if (i == 10) throw std::runtime_error("item");
+                            if (i > 10) std::this_thread::sleep_for(std::chrono::microseconds(100));
+                        }),
+        std::runtime_error);
     EXPECT_LT(ran.load(), 100000);
 }
 
