@@ -63,7 +63,7 @@ struct ParamWindowUi : ::testing::Test {
 TEST_F(ParamWindowUi, LayoutAndColours) {
     open([](FormWidget* w) {
         EXPECT_EQ(w->windowTitle(), "Vetro");
-        EXPECT_EQ(w->size(), QSize(2685 / 15, 1455 / 15));
+        EXPECT_EQ(w->findChild<QWidget*>("Controls")->size(), QSize(2685 / 15, 1455 / 15));
         auto* slider = w->findChild<QSlider*>("Slider1");
         auto* label = w->findChild<QLabel*>("Label1");
         ASSERT_TRUE(slider && label);
