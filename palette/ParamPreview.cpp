@@ -26,11 +26,11 @@ struct HintRow {
     const char* text;
 };
 constexpr HintRow kHints[] = {
-    {"Negativo", "Più alto il valore, più i toni del negativo girano verso altri colori."},
+    {"Negativo", "Più alto il valore, più colori del negativo cambiano tinta."},
     {"Colorazione", "Più alto il valore, più forte il viraggio dei colori."},
     {"Vetro", "Più alto il valore, più lontano scivolano i pixel lungo la diagonale."},
     {"ColorRnd", "Più alto il valore, più miniature colorate sparse sulla foto."},
-    {"Forbici", "Più alto il valore, meno le righe vengono strette e ripetute."},
+    {"Forbici", "Più alto il valore, più dolce la deformazione delle righe."},
 };
 
 }  // namespace
