@@ -14,23 +14,22 @@
 #include <new>
 #include <ostream>
 
-#include "app/Program.h"
 #include "batch/MemoryGate.h"
 #include "effects/EffectsTable.h"
 #include "picture/Open.h"
 #include "picture/StoredValues.h"
-#include "pipeline/RunFrame.h"
+#include "pipeline/EffectFrame.h"
 #include "platform/Clock.h"
 #include "platform/Codec.h"
 #include "platform/Executor.h"
 #include "platform/FileNames.h"
-#include "platform/HeadlessWindowSide.h"
 #include "platform/MemoryBudget.h"
 #include "platform/Paths.h"
 #include "platform/PictureFormats.h"
 #include "platform/PictureWriter.h"
 #include "platform/SafeFile.h"
 #include "platform/Version.h"
+#include "session/Session.h"
 
 namespace zolvik::batch {
 
@@ -109,6 +108,31 @@ class ProgressLine {
     int percentage_ = -1;
     int filled_ = -1;
     bool drawn_ = false;
+};
+
+// A run's progress as the bar on a terminal: the bar's 400 steps as the
+// progress window's bar takes them (Avanza), drawn whenever the position
+// changes; kept from one effect of the chain to the next as the bar was.
+class BarProgress final : public RunProgress {
+  public:
+    BarProgress(const WorkingState& m, ProgressLine& line, bool drawn)
+        : m_(m), line_(line), drawn_(drawn) {}
+    void advance(double row) override {
+        int position = kBarMaximum;
+        if (m_.ImgHeight > 0) {
+            const double v = std::floor(row * kBarMaximum / m_.ImgHeight);
+            position = v > kBarMaximum ? kBarMaximum : v < 0.0 ? 0 : static_cast<int>(v);
+        }
+        if (position == position_) return;
+        position_ = position;
+        if (drawn_) line_.draw(m_.EffectName, position);
+    }
+
+  private:
+    const WorkingState& m_;
+    ProgressLine& line_;
+    const bool drawn_;
+    int position_ = 0;
 };
 
 // The encoder for OUTPUT: --format when given, else the name's ending.
@@ -191,12 +215,10 @@ bool processPicture(const Options& o, const QString& input, const QString& outpu
         return false;
     }
 
-    HeadlessWindowSide ui;
     FixedClock stoppedClock(0.0);
     SystemClock systemClock;
     Clock& clock = o.seed ? static_cast<Clock&>(stoppedClock) : systemClock;
-    Program p(ui, clock, Paths::create(io.dataFolder), /*interactive=*/false);
-    ui.setEvents(&p);
+    Workspace p(clock, Paths::create(io.dataFolder));
     if (!p.paths.isValid()) {
         complain(io,
                  QStringLiteral("cannot make a private run folder (%1)").arg(p.paths.problem()));
@@ -232,22 +254,18 @@ bool processPicture(const Options& o, const QString& input, const QString& outpu
         for (const EffectDef* e : o.effects)
             if (e->paramSlot > 0) m.Valori[static_cast<std::size_t>(e->paramSlot)] = *o.value;
 
-    // The frame reports a failed effect in a message box.
-    ProgressLine progress(io.err, who);
-    bool failed = false;
-    ui.onMessage = [&](const HeadlessWindowSide::Message& msg) {
-        progress.abandon();
-        complain(io, who + msg.text);
-        failed = true;
-    };
-    if (io.progressTerminal && !o.quiet && !o.parallel)
-        ui.onProgress = [&](int value) { progress.draw(m.EffectName, value); };
-
+    // The chain on the canvas; a failed effect ends it with its reason.
+    ProgressLine line(io.err, who);
+    BarProgress progress(m, line, io.progressTerminal && !o.quiet && !o.parallel);
     for (const EffectDef* e : o.effects) {
         m.ParamIndex = static_cast<std::int16_t>(e->paramSlot);
-        runEffect(p, *e);
-        if (failed) return false;
-        progress.complete();
+        const EffectOutcome outcome = runFrame(p, *e, progress);
+        if (!outcome.done()) {
+            line.abandon();
+            complain(io, who + outcome.english);
+            return false;
+        }
+        line.complete();
     }
 
     QString error;

@@ -10,8 +10,7 @@
 
 #include "picture/StoredValues.h"
 #include "pipeline/EffectDef.h"
-#include "pipeline/RunFrame.h"
-#include "platform/HeadlessWindowSide.h"
+#include "pipeline/EffectFrame.h"
 #include "platform/Parallel.h"
 #include "session/Session.h"
 
@@ -104,15 +103,15 @@ QString paramHint(const EffectDef& effect) {
 // --- PreviewRenderer ------------------------------------------------------------
 
 struct PreviewRenderer::Impl {
-    Impl(const Session& p, const EffectDef& def, int longSide)
+    Impl(const Workspace& p, const EffectDef& def, int longSide)
         : effect(def),
           reduced(reducePicture(p.canvas, longSide)),
           randomState(p.rnd.state()),
           folder(p.paths.runFolder().isEmpty()
                      ? QString()
                      : p.paths.runFolder() + QStringLiteral("/anteprima-XXXXXX")),
-          session(ui, p.clock, Paths(), false) {
-        session.workingDir = folder.path();
+          work(p.clock, Paths()) {
+        work.workingDir = folder.path();
     }
 
     bool valid() const { return reduced.isHeld() && !folder.path().isEmpty() && folder.isValid(); }
@@ -121,11 +120,11 @@ struct PreviewRenderer::Impl {
     const HeldPicture reduced;
     const std::uint64_t randomState;
     const QTemporaryDir folder;  // removed with everything in it at the end
-    HeadlessWindowSide ui;
-    Session session;
+    Workspace work;
+    RunProgress progress;  // nobody watches a preview's progress
 };
 
-PreviewRenderer::PreviewRenderer(const Session& p, const EffectDef& effect, int longSide)
+PreviewRenderer::PreviewRenderer(const Workspace& p, const EffectDef& effect, int longSide)
     : impl_(std::make_unique<Impl>(p, effect, longSide)) {}
 
 PreviewRenderer::~PreviewRenderer() = default;
@@ -140,20 +139,18 @@ const HeldPicture& PreviewRenderer::reduced() const {
 
 QImage PreviewRenderer::render(double value) {
     if (!impl_->valid()) return {};
-    Session& s = impl_->session;
-    if (!s.canvas.loadPicture(impl_->reduced)) return {};
-    s.m.ImgWidth = static_cast<std::int16_t>(impl_->reduced.width);
-    s.m.ImgHeight = static_cast<std::int16_t>(impl_->reduced.height);
-    s.m.Valori.assign(kValoriSize, 0.0);
+    Workspace& w = impl_->work;
+    if (!w.canvas.loadPicture(impl_->reduced)) return {};
+    w.m.ImgWidth = static_cast<std::int16_t>(impl_->reduced.width);
+    w.m.ImgHeight = static_cast<std::int16_t>(impl_->reduced.height);
+    w.m.Valori.assign(kValoriSize, 0.0);
     const int slot = impl_->effect.paramSlot;
-    s.m.ParamIndex = static_cast<std::int16_t>(slot);
-    if (slot > 0 && slot < kValoriSize) s.m.Valori[static_cast<std::size_t>(slot)] = value;
-    s.rnd.setState(impl_->randomState);
-    impl_->ui.messages.clear();
-    runEffect(s, impl_->effect);
-    // A failure was reported to this session's own window side.
-    if (!impl_->ui.messages.empty()) return {};
-    return s.canvas.currentImage();
+    w.m.ParamIndex = static_cast<std::int16_t>(slot);
+    if (slot > 0 && slot < kValoriSize) w.m.Valori[static_cast<std::size_t>(slot)] = value;
+    w.rnd.setState(impl_->randomState);
+    // The frame zolvik-batch runs too: no window, no backup, no view.
+    if (!runFrame(w, impl_->effect, impl_->progress).done()) return {};
+    return w.canvas.currentImage();
 }
 
 // --- ParamPreview -----------------------------------------------------------------

@@ -11,6 +11,7 @@
 namespace zolvik {
 
 class Session;
+class Workspace;
 struct EffectDef;
 
 // The long side of the slider window's preview, in pixels.
@@ -28,9 +29,9 @@ HeldPicture reducePicture(const Canvas& canvas, int longSide = kPreviewLongSide)
 QString paramHint(const EffectDef& effect);
 
 // One effect run at any value on a reduced copy of the picture, through the
-// run frame, on a session of its own: its own canvas, working state,
-// window side, history, random source and working folder (a temporary
-// folder of its own inside the run folder, for its "elab.ser"). The random
+// run frame, on a workspace of its own (no windows, as zolvik-batch's): its
+// own canvas, working state, random source and working folder (a
+// temporary folder of its own inside the run folder, for its "elab.ser"). The random
 // source starts every run where the program's stood when the copy was
 // taken, so a run draws what the program's next run of the effect will
 // draw; the clock is the program's (re-seeding effects read it). Nothing
@@ -39,7 +40,7 @@ QString paramHint(const EffectDef& effect);
 // once.
 class PreviewRenderer {
   public:
-    PreviewRenderer(const Session& p, const EffectDef& effect, int longSide = kPreviewLongSide);
+    PreviewRenderer(const Workspace& p, const EffectDef& effect, int longSide = kPreviewLongSide);
     ~PreviewRenderer();
     PreviewRenderer(const PreviewRenderer&) = delete;
     PreviewRenderer& operator=(const PreviewRenderer&) = delete;

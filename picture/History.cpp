@@ -2,6 +2,7 @@
 
 #include "picture/Open.h"
 #include "platform/Codec.h"
+#include "session/MenuStates.h"
 #include "session/Session.h"
 
 namespace zolvik {
@@ -66,14 +67,14 @@ void showHistorySteps(Session& p, HistoryStep step, HistoryTargets targets) {
         if (state != State::Keep) set(state == State::On);
     };
     if (targets != HistoryTargets::Palette) {
-        apply(undo, [&](bool on) { p.ui.setMenuEnabled(kMenuUndo, on); });
-        apply(orig, [&](bool on) { p.ui.setMenuEnabled(kMenuOrig, on); });
-        apply(redo, [&](bool on) { p.ui.setMenuEnabled(kMenuRedo, on); });
+        apply(undo, [&](bool on) { setMenuState(p, kMenuUndo, on); });
+        apply(orig, [&](bool on) { setMenuState(p, kMenuOrig, on); });
+        apply(redo, [&](bool on) { setMenuState(p, kMenuRedo, on); });
     }
     if (targets != HistoryTargets::Menu) {
-        apply(undo, [&](bool on) { p.ui.setPaletteEnabled(kPaletteUndo, on); });
-        apply(orig, [&](bool on) { p.ui.setPaletteEnabled(kPaletteOrig, on); });
-        apply(redo, [&](bool on) { p.ui.setPaletteEnabled(kPaletteRedo, on); });
+        apply(undo, [&](bool on) { setPaletteState(p, kPaletteUndo, on); });
+        apply(orig, [&](bool on) { setPaletteState(p, kPaletteOrig, on); });
+        apply(redo, [&](bool on) { setPaletteState(p, kPaletteRedo, on); });
     }
 }
 
@@ -81,7 +82,7 @@ void Undo_Click(Session& p, std::int16_t) {
     WorkingState& m = p.m;
     m.EffectCount = m.SavedEffectCount;
     m.Modified = true;
-    p.ui.setMenuEnabled(kMenuSalva, true);
+    setMenuState(p, kMenuSalva, true);
     showHistorySteps(p, HistoryStep::Undo, HistoryTargets::Both);
     // Without the memory to keep the redo picture, the one kept before stays.
     if (!m.AfterOriginal) p.canvas.holdCurrent(p.history.redo);
@@ -105,7 +106,7 @@ void Redo_Click(Session& p, std::int16_t) {
     }
     m.EffectCount = m.SavedEffectCount;
     m.Modified = true;
-    p.ui.setMenuEnabled(kMenuSalva, true);
+    setMenuState(p, kMenuSalva, true);
     showHistorySteps(p, HistoryStep::Effect, HistoryTargets::Both);
     showHistoryPicture(p);
     setCanvasCaption(p, m.EffectName);
@@ -116,7 +117,7 @@ void Redo_Click(Session& p, std::int16_t) {
 void Orig_Click(Session& p, std::int16_t) {
     WorkingState& m = p.m;
     m.SavedPath.clear();
-    p.ui.setMenuEnabled(kMenuSalva, false);
+    setMenuState(p, kMenuSalva, false);
     showHistorySteps(p, HistoryStep::Original, HistoryTargets::Both);
     // Without the memory to keep the redo picture, the one kept before stays.
     if (!m.AfterUndo) p.canvas.holdCurrent(p.history.redo);

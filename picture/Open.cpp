@@ -162,11 +162,11 @@ bool Estrai(Session& p, const QString& path) {
         Abilita(p);
         showHistorySteps(p, HistoryStep::None, HistoryTargets::Both);
     }
-    p.ui.setMenuEnabled(kMenuSalva, false);
+    setMenuState(p, kMenuSalva, false);
     return true;
 }
 
-bool takePicture(Session& p, QImage picture) {
+bool takePicture(Workspace& p, QImage picture) {
     if (!p.canvas.loadPicture(std::move(picture))) return false;
     p.m.ImgWidth = static_cast<std::int16_t>(p.canvas.controlWidth() - 4);
     p.m.ImgHeight = static_cast<std::int16_t>(p.canvas.controlHeight() - 4);

@@ -7,6 +7,7 @@
 namespace zolvik {
 
 class Session;
+class Workspace;
 
 // The open dialog's filter comes from the format table
 // (openDialogFilter(), platform/PictureFormats.h).
@@ -31,7 +32,7 @@ bool Carica(Session& p, const QString& path);
 // Returns false, with nothing changed, when the canvas cannot hold it.
 // Opening (Carica) and zolvik-batch both load their pictures this way; a
 // caller that moves its only copy in lets the canvas release it early.
-bool takePicture(Session& p, QImage picture);
+bool takePicture(Workspace& p, QImage picture);
 
 // The text after the last "/" of a path; the whole path when it has none.
 QString pictureNameOf(const QString& path);

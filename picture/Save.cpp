@@ -5,6 +5,7 @@
 #include "platform/FileNames.h"
 #include "platform/PictureFormats.h"
 #include "platform/PictureWriter.h"
+#include "session/MenuStates.h"
 #include "session/Session.h"
 
 namespace zolvik {
@@ -91,7 +92,7 @@ bool SalvaFile(Session& p) {
     // What Estrai does for a modified picture: rename, and disable
     // "&Salva File" until the next change.
     p.m.PictureName = pictureNameOf(path);
-    p.ui.setMenuEnabled(kMenuSalva, false);
+    setMenuState(p, kMenuSalva, false);
     p.m.SavedPath = path;
     p.roster.setCaption(FormId::CanvasWindow, p.m.PictureName);
     // The zoom view names the file just saved too.

@@ -7,7 +7,7 @@
 
 namespace zolvik {
 
-void LeggiValori(Session& p) {
+void LeggiValori(Workspace& p) {
     std::vector<double>& valori = p.m.Valori;
     if (valori.size() < kValoriSize) valori.resize(kValoriSize, 0.0);
     // A missing file, or one with fewer than five values, reads the missing

@@ -8,15 +8,21 @@
 
 namespace zolvik {
 
+EffectRun::EffectRun(Session& p, const EffectDef& effect)
+    : canvas(p.canvas), def(effect), session_(p), m_(p.m), ownProgress_(windowProgress(p)) {
+    progress_ = ownProgress_.get();
+}
+
+EffectRun::~EffectRun() = default;
+
 void EffectRun::avanza(double row) {
-    Avanza(session_, row);
+    progress_->advance(row);
 }
 
 void EffectRun::showProgress() {
     if (progressShown_) return;
     progressShown_ = true;
-    session_.roster.show(FormId::ProgressWindow);
-    session_.roster.setCaption(FormId::ProgressWindow, QStringLiteral("Elab. ") + m_.EffectName);
+    progress_->shown();
     if (def.readsDump) reader_.emplace(session_.dumpFile());
 }
 

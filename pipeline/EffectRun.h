@@ -3,9 +3,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 
 #include "pipeline/EffectDef.h"
+#include "pipeline/EffectFrame.h"
 #include "pipeline/PixelDump.h"
 #include "platform/Parallel.h"
 #include "session/Session.h"
@@ -19,8 +21,14 @@ namespace zolvik {
 // rest of the session (windows, history, files) stays with the frame.
 class EffectRun {
   public:
-    EffectRun(Session& p, const EffectDef& effect)
-        : canvas(p.canvas), def(effect), session_(p), m_(p.m) {}
+    EffectRun(Workspace& w, const EffectDef& effect, RunProgress& progress)
+        : canvas(w.canvas), def(effect), session_(w), m_(w.m), progress_(&progress) {}
+    // A run whose progress is the session's progress window (the program's
+    // frame, and tests and benchmarks that run a body by itself).
+    EffectRun(Session& p, const EffectDef& effect);
+    ~EffectRun();
+    EffectRun(const EffectRun&) = delete;
+    EffectRun& operator=(const EffectRun&) = delete;
 
     Canvas& canvas;
     const EffectDef& def;
@@ -116,8 +124,10 @@ class EffectRun {
     QString dumpFile() const { return session_.dumpFile(); }
 
   private:
-    Session& session_;
+    Workspace& session_;
     WorkingState& m_;
+    std::unique_ptr<RunProgress> ownProgress_;
+    RunProgress* progress_;
     std::optional<DumpWriter> writer_;
     std::optional<DumpReader> reader_;
     bool progressShown_ = false;

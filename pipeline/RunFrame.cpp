@@ -1,63 +1,30 @@
 #include "pipeline/RunFrame.h"
 
 #include <cmath>
-#include <cstdio>
 #include <new>
 #include <optional>
 
 #include "picture/History.h"
 #include "picture/ZoomView.h"
 #include "pipeline/EffectDef.h"
+#include "pipeline/EffectFrame.h"
 #include "pipeline/EffectRun.h"
 #include "platform/Codec.h"
 #include "platform/Executor.h"
 #include "platform/FileNames.h"
+#include "session/MenuStates.h"
 #include "session/Session.h"
 
 namespace zolvik {
 
 namespace {
 
-// Everything an effect may change before it fails, so that a failure can
-// put it all back: the working state (the pixel grids are scratch space),
-// the random source, and the menu, palette and caption states the frame
-// touches. The canvas has its own checkpoint (see CanvasGuard).
-struct Snapshot {
-    static constexpr int kMenus[4] = {kMenuSalva, kMenuUndo, kMenuOrig, kMenuRedo};
-    static constexpr int kButtons[3] = {kPaletteUndo, kPaletteOrig, kPaletteRedo};
-
-    WorkingVariables state;
-    std::uint64_t random;
-    bool menuEnabled[4];
-    bool checked[kMenuCount + 1];
-    bool paletteEnabled[3];
-    MousePointer palettePointer = MousePointer::Default;
-    QString canvasCaption;
-
-    explicit Snapshot(Session& p) : state(p.m), random(p.rnd.state()) {
-        for (int i = 0; i < 4; ++i) menuEnabled[i] = p.ui.menuEnabled(kMenus[i]);
-        for (int i = 1; i <= kMenuCount; ++i) checked[i] = p.ui.menuChecked(i);
-        for (int i = 0; i < 3; ++i) paletteEnabled[i] = p.ui.paletteEnabled(kButtons[i]);
-        if (p.ui.isLoaded(FormId::Palette)) palettePointer = p.ui.mousePointer(FormId::Palette);
-        if (p.ui.isLoaded(FormId::CanvasWindow)) canvasCaption = p.ui.caption(FormId::CanvasWindow);
-    }
-
-    void restore(Session& p) const {
-        static_cast<WorkingVariables&>(p.m) = state;
-        p.rnd.setState(random);
-        for (int i = 0; i < 4; ++i) p.ui.setMenuEnabled(kMenus[i], menuEnabled[i]);
-        for (int i = 1; i <= kMenuCount; ++i) p.ui.setMenuChecked(i, checked[i]);
-        for (int i = 0; i < 3; ++i) p.ui.setPaletteEnabled(kButtons[i], paletteEnabled[i]);
-        if (p.ui.isLoaded(FormId::Palette)) p.ui.setMousePointer(FormId::Palette, palettePointer);
-        if (p.ui.isLoaded(FormId::CanvasWindow))
-            p.ui.setCaption(FormId::CanvasWindow, canvasCaption);
-    }
-};
-
+// The copy of the picture before the effect (the history's backup) needs as
+// much memory as the picture; without it the effect is not applied.
 QString backupFailureMessage() {
     return QStringLiteral(
-        "Impossibile scrivere il file di ripristino temp.bml: l'effetto non è stato "
-        "applicato e l'immagine è rimasta com'era.");
+        "Memoria insufficiente per la copia di ripristino dell'immagine: l'effetto non è "
+        "stato applicato e l'immagine è rimasta com'era.");
 }
 
 // The copy of the canvas before the effect paints: put back when the effect
@@ -138,17 +105,6 @@ class EffectSpan {
 
 }  // namespace
 
-void Abil(Session& p) {
-    WorkingState& m = p.m;
-    if (m.EffectCount < 32767) ++m.EffectCount;
-    m.SavedEffectCount = m.EffectCount;
-    p.ui.setMenuEnabled(kMenuSalva, true);
-    showHistorySteps(p, HistoryStep::Effect, HistoryTargets::Menu);
-    p.roster.setMousePointer(FormId::Palette, MousePointer::Hourglass);
-    m.AfterOriginal = false;
-    m.AfterUndo = false;
-}
-
 void Avanza(Session& p, double row) {
     WorkingState& m = p.m;
     int position = 400;
@@ -174,73 +130,93 @@ void Avanza(Session& p, double row) {
     if (moved) p.ui.repaintNow();
 }
 
-void runEffect(Session& p, const EffectDef& effect) {
-    WorkingState& m = p.m;
-    EffectSpan span(p.ui);
-    const Snapshot before(p);
-    // The picture before the effect becomes the backup only when the effect
-    // has succeeded, so a failed effect leaves the history as it was.
-    CanvasGuard guard(p.canvas);
-    EffectRun run(p, effect);
-    try {
-        Abil(p);
-        if (effect.reseedAtStart) p.reseed();
-        if (const int index = menuIndexOf(effect); index != 0) {
-            if (m.LastMenuId != 0) p.ui.setMenuChecked(m.LastMenuId + 1, false);
-            p.ui.setMenuChecked(index, true);
-            m.LastMenuId = static_cast<std::int16_t>(index - 1);
+namespace {
+
+// The progress window as a run's progress.
+class WindowProgress final : public RunProgress {
+  public:
+    explicit WindowProgress(Session& p) : p_(p) {}
+    void shown() override {
+        p_.roster.show(FormId::ProgressWindow);
+        p_.roster.setCaption(FormId::ProgressWindow, QStringLiteral("Elab. ") + p_.m.EffectName);
+    }
+    void advance(double row) override { Avanza(p_, row); }
+
+  private:
+    Session& p_;
+};
+
+// The program's part of the frame: the window states around the effect,
+// the canvas checkpoint that becomes the backup picture, the progress
+// window's close (which refreshes the zoom view) and the caption.
+class ProgramFrame final : public FrameExtras {
+  public:
+    ProgramFrame(Session& p, const EffectDef& effect) : p_(p), effect_(effect), guard_(p.canvas) {}
+
+    void started() override {
+        WorkingState& m = p_.m;
+        setMenuState(p_, kMenuSalva, true);
+        showHistorySteps(p_, HistoryStep::Effect, HistoryTargets::Menu);
+        setPaletteBusy(p_, true);
+        if (const int index = menuIndexOf(effect_); index != 0) {
+            if (m.LastMenuId != 0) p_.ui.setMenuChecked(m.LastMenuId + 1, false);
+            p_.ui.setMenuChecked(index, true);
         }
-        m.EffectName = QString::fromUtf8(effect.displayName);
-        m.BackupPath = p.paths.backupFile();
-        if (p.interactive)
-            guard.start();
+    }
+    void copying() override {
+        // The picture before the effect becomes the backup only when the
+        // effect has succeeded, so a failed effect leaves the history as
+        // it was.
+        if (p_.interactive)
+            guard_.start();
         else
-            guard.skip();
-        takeCopy(run);
-        guard.finish();
-        runBody(run);
-        removeFile(p.dumpFile());
-        guard.keepAsBackup(p.history.backup);
-        p.roster.unload(FormId::ProgressWindow);
-        if (effect.captionAtEnd)
-            p.roster.setCaption(FormId::CanvasWindow,
-                                m.EffectName + QStringLiteral("   ") + QString::number(m.ImgWidth) +
-                                    QStringLiteral("x") + QString::number(m.ImgHeight));
-        m.Modified = true;
-    } catch (const EffectFailure& failure) {
-        guard.rollback();
-        run.closeDump();
-        removeFile(p.dumpFile());
+            guard_.skip();
+    }
+    void copied() override { guard_.finish(); }
+    void succeeded() override {
+        WorkingState& m = p_.m;
+        guard_.keepAsBackup(p_.history.backup);
+        p_.roster.unload(FormId::ProgressWindow);
+        if (effect_.captionAtEnd)
+            p_.roster.setCaption(FormId::CanvasWindow, m.EffectName + QStringLiteral("   ") +
+                                                           QString::number(m.ImgWidth) +
+                                                           QStringLiteral("x") +
+                                                           QString::number(m.ImgHeight));
+    }
+    void failed() override {
+        guard_.rollback();
         // The progress window goes without its unload handler: the zoom view
         // still shows the picture as it was, and the palette and the state
-        // the handler would set are put back below.
-        if (p.ui.isLoaded(FormId::ProgressWindow)) p.ui.destroy(FormId::ProgressWindow);
-        before.restore(p);
+        // the handler would set are shown as the working state (put back by
+        // the frame) has them.
+        if (p_.ui.isLoaded(FormId::ProgressWindow)) p_.ui.destroy(FormId::ProgressWindow);
+        updateActions(p_);
+    }
+
+  private:
+    Session& p_;
+    const EffectDef& effect_;
+    CanvasGuard guard_;
+};
+
+}  // namespace
+
+std::unique_ptr<RunProgress> windowProgress(Session& p) {
+    return std::make_unique<WindowProgress>(p);
+}
+
+EffectOutcome runEffect(Session& p, const EffectDef& effect) {
+    EffectSpan span(p.ui);
+    ProgramFrame frame(p, effect);
+    WindowProgress progress(p);
+    const EffectOutcome outcome = runFrame(p, effect, progress, &frame);
+    if (!outcome.done()) {
         span.end();  // the user answers the message
-        // The program's messages are Italian, zolvik-batch's English.
-        p.warn(p.interactive ? QString::fromStdString(failure.what()) : failure.english());
+        // The program's messages are Italian; a session standing for
+        // zolvik-batch's frame reports its English one.
+        p.warn(p.interactive ? outcome.italian : outcome.english);
     }
-}
-
-void takeCopy(EffectRun& run) {
-    switch (run.def.copy) {
-        case Copy::Cattura:
-            run.cattura();
-            break;
-        case Copy::CattuVett:
-            run.cattuVett();
-            break;
-        case Copy::None:
-        case Copy::Own:
-            break;
-    }
-}
-
-void runBody(EffectRun& run) {
-    if (run.def.copy != Copy::Own) run.showProgress();
-    run.def.body(run);
-    run.showProgress();  // an Own body that never showed it still gets the window
-    run.closeDump();
+    return outcome;
 }
 
 void registerPipelineForms(Session& p) {
@@ -249,7 +225,7 @@ void registerPipelineForms(Session& p) {
         p.m.ProgressCaptured = false;
         if (p.interactive) Mostra(p);
         showHistorySteps(p, HistoryStep::Effect, HistoryTargets::Palette);
-        p.roster.setMousePointer(FormId::Palette, MousePointer::Default);
+        setPaletteBusy(p, false);
         return true;
     };
     p.roster.setHandlers(FormId::ProgressWindow, std::move(progressWindow));

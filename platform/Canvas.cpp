@@ -48,6 +48,21 @@ void copyPixels(const PixelBuffer& from, PixelBuffer& to) {
 
 }  // namespace
 
+bool Canvas::reserveFor(std::size_t n) {
+    if (background_.capacity() >= n && current_.capacity() >= n) return true;
+    PixelBuffer background;
+    PixelBuffer current;
+    try {
+        background.reserve(n);
+        current.reserve(n);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    background_.swap(background);
+    current_.swap(current);
+    return true;
+}
+
 bool Canvas::loadPicture(QImage picture) {
     // RGBX8888 holds the canvas's own byte order (red first) with an opaque
     // fourth byte: the decoders that write it straight need no reordering.
@@ -62,18 +77,7 @@ bool Canvas::loadPicture(QImage picture) {
     // in); otherwise reserve new ones before anything changes, so a picture
     // that does not fit leaves the canvas as it was. Reserved memory is not
     // touched yet, so it costs nothing until it is filled.
-    if (background_.capacity() < n || current_.capacity() < n) {
-        PixelBuffer background;
-        PixelBuffer current;
-        try {
-            background.reserve(n);
-            current.reserve(n);
-        } catch (const std::bad_alloc&) {
-            return false;
-        }
-        background_.swap(background);
-        current_.swap(current);
-    }
+    if (!reserveFor(n)) return false;
     background_.resize(n);
     const std::size_t rowGrain = std::max<std::size_t>(1, kGrain / std::max(w, 1));
     parallelFor(static_cast<std::size_t>(h), rowGrain, [&](std::size_t y0, std::size_t y1) {
@@ -97,18 +101,7 @@ bool Canvas::loadPicture(QImage picture) {
 bool Canvas::loadPicture(const HeldPicture& picture) {
     if (!picture.isHeld()) return false;
     const std::size_t n = picture.pixels.size();
-    if (background_.capacity() < n || current_.capacity() < n) {
-        PixelBuffer background;
-        PixelBuffer current;
-        try {
-            background.reserve(n);
-            current.reserve(n);
-        } catch (const std::bad_alloc&) {
-            return false;
-        }
-        background_.swap(background);
-        current_.swap(current);
-    }
+    if (!reserveFor(n)) return false;
     copyPixels(picture.pixels, background_);
     copyPixels(background_, current_);
     width_ = picture.width;
@@ -146,11 +139,19 @@ void Canvas::saveCheckpoint() {
 QImage Canvas::currentImage() const {
     QImage img(width_, height_, QImage::Format_RGB32);
     if (img.isNull()) return img;  // no memory for it
-    for (int y = 0; y < height_; ++y) {
-        auto* line = reinterpret_cast<QRgb*>(img.scanLine(y));
-        const Color* in = current_.data() + static_cast<std::size_t>(y) * width_;
-        for (int x = 0; x < width_; ++x) line[x] = toRgb32(in[x]);
-    }
+    // Bands of rows on the executor's threads: the zoom view takes this
+    // copy after every effect and zoom step, and the first writes to the
+    // fresh image (its page faults) are shared out with the work.
+    uchar* bits = img.bits();  // detached once, here, not per row on the threads
+    const qsizetype stride = img.bytesPerLine();
+    const std::size_t rowGrain = std::max<std::size_t>(1, kGrain / std::max(width_, 1));
+    parallelFor(static_cast<std::size_t>(height_), rowGrain, [&](std::size_t y0, std::size_t y1) {
+        for (std::size_t y = y0; y < y1; ++y) {
+            auto* line = reinterpret_cast<QRgb*>(bits + static_cast<qsizetype>(y) * stride);
+            const Color* in = current_.data() + y * static_cast<std::size_t>(width_);
+            for (int x = 0; x < width_; ++x) line[x] = toRgb32(in[x]);
+        }
+    });
     return img;
 }
 

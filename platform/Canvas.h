@@ -80,6 +80,12 @@ class Canvas {
     void checkpointInto(HeldPicture& into);
 
   private:
+    // Makes the background and current buffers hold n pixels without a new
+    // allocation: when they are too small, new ones are reserved before
+    // anything changes (reserved memory costs nothing until it is filled);
+    // false, with the canvas as it was, when there is no memory for them.
+    bool reserveFor(std::size_t n);
+
     // The current image as a view; the const one is only read through.
     PixelView view() const {
         return PixelView(const_cast<Color*>(current_.data()), width_, height_);

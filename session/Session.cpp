@@ -1,17 +1,21 @@
 #include "session/Session.h"
 
 #include "platform/FileNames.h"
+#include "session/MenuStates.h"
 
 namespace zolvik {
 
+Workspace::Workspace(Clock& workspaceClock, Paths workspacePaths)
+    : clock(workspaceClock), paths(std::move(workspacePaths)), workingDir(currentFolder()) {}
+
 Session::Session(WindowSide& windowSide, Clock& sessionClock, Paths sessionPaths,
                  bool isInteractive)
-    : ui(windowSide),
-      clock(sessionClock),
-      paths(std::move(sessionPaths)),
+    : Workspace(sessionClock, std::move(sessionPaths)),
+      ui(windowSide),
       interactive(isInteractive),
-      roster(windowSide),
-      workingDir(currentFolder()) {}
+      roster(windowSide) {
+    takeActionStates(*this);
+}
 
 Session::~Session() {
     if (!ended_) paths.removeRunFolder();

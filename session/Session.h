@@ -23,33 +23,21 @@ struct HistoryPictures {
     HeldPicture redo;
 };
 
-// The working state of one running program: the canvas, the state
-// variables, the random source and its clock, the run folder and the
-// working directory, the history's pictures, and the window roster through
-// which the logic reaches the windows. Every procedure of the logic takes
-// it as its first argument; the program above it (app/Program) adds only
-// the wiring and the dispatch of the windows' events.
-class Session {
+// The part of the working state that effects work on, without any window:
+// the canvas, the state variables, the random source and its clock, the run
+// folder and the working directory. zolvik-batch holds one alone; the
+// program's Session is one with its windows.
+class Workspace {
   public:
-    // `interactive` is false for zolvik-batch: there the history and
-    // zoom-view steps do nothing, and a failed effect leaves the canvas as
-    // it stopped (zolvik-batch then writes no OUTPUT), so the run frame
-    // keeps no copy of the canvas to put back.
-    Session(WindowSide& ui, Clock& clock, Paths paths, bool interactive = true);
-    ~Session();
-    Session(const Session&) = delete;
-    Session& operator=(const Session&) = delete;
+    Workspace(Clock& clock, Paths paths);
+    Workspace(const Workspace&) = delete;
+    Workspace& operator=(const Workspace&) = delete;
 
-    WindowSide& ui;
     Clock& clock;
     Paths paths;
-    const bool interactive;
     WorkingState m;
     Canvas canvas;  // Picture1 of the canvas window
     RandomSource rnd;
-    Roster roster;
-    CommonDialog dialog;  // CommonDialog1 of the dialog host (open and save dialogs)
-    HistoryPictures history;
 
     // The working directory as the logic uses it: relative file names
     // ("elab.ser") are taken from here. It starts as the process's working
@@ -57,6 +45,30 @@ class Session {
     QString workingDir;
     QString workFile(const QString& name) const { return workingDir + QLatin1Char('/') + name; }
     QString dumpFile() const { return workFile(QStringLiteral("elab.ser")); }
+
+    // Re-seeds the random source from the clock (Randomize Timer).
+    void reseed() { rnd.reseed(clock.secondsSinceMidnight()); }
+};
+
+// The working state of one running program: its workspace, the history's
+// pictures, the shared file dialog's state, and the window roster through
+// which the logic reaches the windows. Every procedure of the logic takes
+// it as its first argument; the program above it (app/Program) adds only
+// the wiring and the dispatch of the windows' events.
+class Session : public Workspace {
+  public:
+    // `interactive` is false for a session that stands for zolvik-batch's
+    // frame in the benchmarks: the run frame then keeps no copy of the
+    // canvas to put back after a failure, writes no backup and does not
+    // refresh the zoom view.
+    Session(WindowSide& ui, Clock& clock, Paths paths, bool interactive = true);
+    ~Session();
+
+    WindowSide& ui;
+    const bool interactive;
+    Roster roster;
+    CommonDialog dialog;  // CommonDialog1 of the dialog host (open and save dialogs)
+    HistoryPictures history;
 
     // Kept by Avanza between calls.
     QString ProgressBase;
@@ -75,9 +87,6 @@ class Session {
     // Reports a failure to the user: an OK message box with the program's
     // warning title, "Attenzione!".
     void warn(const QString& text);
-
-    // Re-seeds the random source from the clock (Randomize Timer).
-    void reseed() { rnd.reseed(clock.secondsSinceMidnight()); }
 
     // Ending the program at once: no close handler runs any more; the run
     // folder is removed. `onEnd` lets the window side leave its event loop.

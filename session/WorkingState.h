@@ -8,6 +8,18 @@
 
 namespace zolvik {
 
+// The states of the windows that effects and history steps change, as part
+// of the working state: the Enabled states of "&Salva File" and of the
+// history steps' menu entries and palette buttons, and whether the palette
+// shows the hourglass (an effect is running). The check mark follows
+// LastMenuId. updateActions (session/MenuStates.h) shows them.
+struct ActionStates {
+    bool salva = false;
+    bool undo = false, orig = false, redo = false;                    // menu entries
+    bool paletteUndo = true, paletteOrig = true, paletteRedo = true;  // palette buttons
+    bool busy = false;
+};
+
 // The working state's scalar variables with their types and start values,
 // kept apart from the two pixel grids so that they can be copied cheaply
 // (the run frame keeps a copy to put back after a failed effect).
@@ -32,6 +44,7 @@ struct WorkingVariables {
     bool AfterUndo = false;
     QString PictureName;            // file-name part of the picture path
     bool ProgressCaptured = false;  // Avanza has taken the progress caption
+    ActionStates Actions;           // what the windows show of the state (updateActions)
 };
 
 // The working state shared by all windows: the process-wide variables and

@@ -2,11 +2,15 @@
 
 #include <QDir>
 #include <QFile>
+#include <functional>
 
+#include "palette/Palette.h"
 #include "picture/History.h"
 #include "picture/Save.h"
 #include "pipeline/RunFrame.h"
 #include "platform/Codec.h"
+#include "session/MenuStates.h"
+#include "support/PaletteButtons.h"
 #include "support/PictureFiles.h"
 
 namespace zolvik {
@@ -196,6 +200,44 @@ TEST(History, OriginaleAfterSavingReloadsTheFile) {
         EXPECT_FALSE(h.t.ui.paletteEnabled(b)) << b;
     EXPECT_TRUE(h.t.ui.caption(FormId::ZoomView).endsWith(QStringLiteral("- 100%")));
     EXPECT_EQ(h.t.ui.caption(FormId::CanvasWindow), QStringLiteral("p0.bmp   5x3"));
+}
+
+// Every command leaves the windows showing what the working state says of
+// them, so that putting the state back after a failed effect and showing it
+// (updateActions) gives the windows as they were. A command that set a
+// window state past the working state would show up here.
+TEST(History, TheWindowsShowTheWorkingStateAfterEveryCommand) {
+    History h;
+    Program& p = h.p();
+    const auto shown = [&] {
+        std::vector<int> states;
+        for (int i = 1; i <= kMenuCount; ++i)
+            states.push_back(h.t.ui.menuEnabled(i) * 2 + h.t.ui.menuChecked(i));
+        for (int b = 1; b <= paletteButtonCount(); ++b) states.push_back(h.t.ui.paletteEnabled(b));
+        states.push_back(static_cast<int>(h.t.ui.form(FormId::Palette).pointer));
+        return states;
+    };
+    const std::vector<std::function<void()>> commands = {
+        [&] { test::runMenuEntry(p, menuIndex("Specchio")); },
+        [&] { test::runMenuEntry(p, menuIndex("Capov")); },
+        [&] { Undo_Click(p, kMenuUndo); },
+        [&] { Redo_Click(p, kMenuRedo); },
+        [&] { Orig_Click(p, kMenuOrig); },
+        [&] { Undo_Click(p, kMenuUndo); },
+        [&] { p.paletteClicked(test::paletteButtonOf("Specchio_Click")); },
+        [&] {
+            h.t.ui.dialogAnswers.push_back(h.path(QStringLiteral("saved.bmp")));
+            SalvaFile(p);
+        },
+        [&] { h.open(h.file); },
+    };
+    for (std::size_t n = 0; n < commands.size(); ++n) {
+        SCOPED_TRACE(testing::Message() << "command " << n);
+        commands[n]();
+        const std::vector<int> before = shown();
+        updateActions(p);
+        EXPECT_EQ(shown(), before);
+    }
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "pipeline/EffectRun.h"
 #include "pipeline/RunFrame.h"
 #include "platform/Codec.h"
+#include "session/MenuStates.h"
 #include "support/ParamNames.h"
 #include "support/TestProgram.h"
 
@@ -22,11 +23,10 @@ using test::TestProgram;
 void openPicture(TestProgram& t, int w, int h) {
     t.loadPixels(w, h,
                  makePixels(w, h, [](int x, int y) { return 0x010203 * (x + 1) + 0x100 * y; }));
-    t.ui.setMenuEnabled(kMenuSalva, false);
-    t.ui.setMenuEnabled(kMenuUndo, false);
-    t.ui.setMenuEnabled(kMenuOrig, false);
-    t.ui.setMenuEnabled(kMenuRedo, false);
-    for (int b : {kPaletteUndo, kPaletteOrig, kPaletteRedo}) t.ui.setPaletteEnabled(b, false);
+    // The states of a picture just opened, set as the logic sets them (in
+    // the working state and on the window side).
+    for (int i : {kMenuSalva, kMenuUndo, kMenuOrig, kMenuRedo}) setMenuState(t.p(), i, false);
+    for (int b : {kPaletteUndo, kPaletteOrig, kPaletteRedo}) setPaletteState(t.p(), b, false);
 }
 
 TEST(RunFrame, FirstAndSecondEffectSetMenusPaletteAndState) {
