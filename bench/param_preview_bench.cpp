@@ -2,7 +2,7 @@
 //
 // BM_PreviewOpen: what opening the window costs for the preview, once: the
 // canvas reduced to 320 x 240 by the box filter and the preview's own
-// session and folder made.
+// workspace and folder made.
 //
 // BM_PreviewUpdate: one move of the slider, as the window's logic handles
 // it: a new value asked for, the effect run on the reduced copy through
