@@ -203,7 +203,6 @@ void ParamPreview::request(double value) {
 
 void ParamPreview::start(double value) {
     busy_ = true;
-    ++renders_;
     struct Job {
         double value;
         QImage picture;

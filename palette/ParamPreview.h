@@ -73,8 +73,6 @@ class ParamPreview {
     ParamPreview& operator=(const ParamPreview&) = delete;
 
     void request(double value);
-    // Renders started so far.
-    int renders() const { return renders_; }
 
   private:
     struct Flight;
@@ -86,7 +84,6 @@ class ParamPreview {
     std::shared_ptr<Flight> flight_;
     bool busy_ = false;
     std::optional<double> pending_;
-    int renders_ = 0;
 };
 
 }  // namespace zolvik
