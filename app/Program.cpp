@@ -10,9 +10,8 @@
 
 namespace zolvik {
 
-Program::Program(WindowSide& windowSide, Clock& programClock, Paths programPaths,
-                 bool isInteractive)
-    : Session(windowSide, programClock, std::move(programPaths), isInteractive) {
+Program::Program(WindowSide& windowSide, Clock& programClock, Paths programPaths)
+    : Session(windowSide, programClock, std::move(programPaths)) {
     registerAppForms(*this);
     registerPictureForms(*this);
     registerPipelineForms(*this);

@@ -10,7 +10,7 @@ namespace zolvik {
 // dispatches to the logic.
 class Program final : public Session, public WindowEvents {
   public:
-    Program(WindowSide& ui, Clock& clock, Paths paths, bool interactive = true);
+    Program(WindowSide& ui, Clock& clock, Paths paths);
 
     // --- WindowEvents -----------------------------------------------------
     void menuClicked(int index) override;

@@ -9,7 +9,8 @@ namespace zolvik::bench {
 namespace {
 
 // One whole zolvik-batch run in process: decode INPUT, run the effect in the
-// program's frame (non-interactive: no backup, no zoom view), write OUTPUT.
+// frame as zolvik-batch does (no window side, no backup, no zoom view),
+// write OUTPUT.
 // Compared with BM_SpecchioFrame it shows what the front end adds.
 void batchRun(benchmark::State& state, const char* effect, const char* ending) {
     BenchProgram b(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));

@@ -112,8 +112,8 @@ namespace {
 // zoom-view refresh, so what remains is the frame's own work (checkpoint,
 // dump, painting, bookkeeping).
 void BM_SpecchioFrameBatch(benchmark::State& state) {
-    BenchProgram b(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), false);
-    for (auto _ : state) runProcedure(b.p(), "Specchio_Click");
+    BenchProgram b(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    for (auto _ : state) runBatchFrame(b.p(), "Specchio_Click");
 }
 BENCHMARK(BM_SpecchioFrameBatch)->Apply(pictureSizes);
 

@@ -11,13 +11,13 @@
 // mean time gives the counter `x_floor` (effect time / floor time).
 //
 // - Dump effects (edge, corner and centre zooms): the whole run through the
-//   frame on a non-interactive program (no backup bitmap, no zoom view), the
+//   frame as zolvik-batch runs it (runBatchFrame: no backup, no zoom view), the
 //   floor is the dump round trip.
 // - Turns and reflections: the effect's own work - showing the progress
 //   window and the body - because the frame's snapshot of the canvas alone
 //   costs about as much as the mirror floor; the floor is the in-memory
 //   left-right mirror. For the turns a second variant times the CattuVett
-//   copy too, and BM_Frame gives the whole non-interactive run for
+//   copy too, and BM_Frame gives the whole batch frame's run for
 //   reference.
 
 namespace zolvik::bench {
@@ -51,7 +51,7 @@ void report(benchmark::State& state, BenchProgram& b, Floor floor, double effect
 // window and the body. With `withCopy` the copy the frame takes for it
 // (CattuVett for the turns) is timed too; otherwise it is taken untimed.
 void BM_Body(benchmark::State& state, const char* procedure, bool withCopy) {
-    BenchProgram b(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), false);
+    BenchProgram b(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
     const EffectDef& def = *effectByProcedure(procedure);
     double seconds = 0;
     for (auto _ : state) {
@@ -75,16 +75,16 @@ void BM_Body(benchmark::State& state, const char* procedure, bool withCopy) {
     report(state, b, Floor::Mirror, seconds);
 }
 
-// The whole run through the frame (non-interactive).
+// The whole run through zolvik-batch's frame.
 void BM_Frame(benchmark::State& state, const char* procedure, Floor floor) {
-    BenchProgram b(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), false);
+    BenchProgram b(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
     double seconds = 0;
     for (auto _ : state) {
         const auto t0 = Clock::now();
-        runProcedure(b.p(), procedure);
+        const bool done = runBatchFrame(b.p(), procedure).done();
         seconds += std::chrono::duration<double>(Clock::now() - t0).count();
         state.PauseTiming();
-        if (!b.ui.messages.empty()) state.SkipWithError("the effect failed");
+        if (!done) state.SkipWithError("the effect failed");
         b.reset();
         state.ResumeTiming();
     }

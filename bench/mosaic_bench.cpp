@@ -12,9 +12,9 @@ namespace zolvik::bench {
 namespace {
 
 // The eleven mosaic and random-layout effects, each measured twice on a
-// non-interactive program (no backup bitmap, no zoom view):
-//  - "frame": runProcedure, the whole run frame (its state snapshot, which
-//    copies the canvas, included);
+// headless program:
+//  - "frame": runBatchFrame, the whole run frame as zolvik-batch runs it (no
+//    canvas checkpoint, backup or zoom view);
 //  - "body": the effect's own work only: its copy (CattuVett for the mixes;
 //    the dump effects write their own dump inside the body) and its loops,
 //    without the frame's snapshot and bookkeeping.
@@ -36,7 +36,7 @@ void runCopyAndBody(Program& p, const EffectDef& def) {
 // between iterations, outside the timing), so the ratios compare like with
 // like.
 void benchFloor(benchmark::State& state, void (*floor)(Program&)) {
-    BenchProgram b(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), false);
+    BenchProgram b(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
     for (auto _ : state) {
         floor(b.p());
         state.PauseTiming();
@@ -50,7 +50,7 @@ void benchFloor(benchmark::State& state, void (*floor)(Program&)) {
 // over the floor's, compares both under the same load: the dump round trip
 // for the effects that read "elab.ser", the mirror for the others.
 void benchEffect(benchmark::State& state, const EffectDef* def, bool bodyOnly) {
-    BenchProgram b(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), false);
+    BenchProgram b(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
     const auto secondsOf = [](const auto& f) {
         const auto start = std::chrono::steady_clock::now();
         f();
@@ -62,7 +62,7 @@ void benchEffect(benchmark::State& state, const EffectDef* def, bool bodyOnly) {
             if (bodyOnly)
                 runCopyAndBody(b.p(), *def);
             else
-                runProcedure(b.p(), def->procedure);
+                runBatchFrame(b.p(), def->procedure);
         });
         state.PauseTiming();
         b.p().roster.unload(FormId::ProgressWindow);

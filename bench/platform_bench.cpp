@@ -14,7 +14,7 @@ namespace zolvik::bench {
 namespace {
 
 void BM_MirrorFloorRef(benchmark::State& state) {
-    BenchProgram b(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), false);
+    BenchProgram b(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
     for (auto _ : state) mirrorFloor(b.p());
 }
 BENCHMARK(BM_MirrorFloorRef)->Apply(pictureSizes);
@@ -22,7 +22,7 @@ BENCHMARK(BM_MirrorFloorRef)->Apply(pictureSizes);
 // One read and one set per pixel through the bounds-checked accessors,
 // over the picture plus the extra column and row the effects visit.
 void BM_ReadSetPixel(benchmark::State& state) {
-    BenchProgram b(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), false);
+    BenchProgram b(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
     Canvas& c = b.p().canvas;
     const int w = c.width(), h = c.height();
     for (auto _ : state) {
@@ -35,7 +35,7 @@ BENCHMARK(BM_ReadSetPixel)->Apply(pictureSizes);
 
 // The same with single-precision coordinates (floor rule).
 void BM_ReadSetPixelAt(benchmark::State& state) {
-    BenchProgram b(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), false);
+    BenchProgram b(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
     Canvas& c = b.p().canvas;
     const int w = c.width(), h = c.height();
     for (auto _ : state) {
@@ -51,7 +51,7 @@ BENCHMARK(BM_ReadSetPixelAt)->Apply(pictureSizes);
 // Save image: a 24-bit bitmap written atomically (the backup before every
 // effect, "elabor.tmp" at every refresh).
 void BM_SaveBitmap(benchmark::State& state) {
-    BenchProgram b(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), false);
+    BenchProgram b(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("temp.bml"));
     for (auto _ : state)
@@ -61,7 +61,7 @@ BENCHMARK(BM_SaveBitmap)->Apply(pictureSizes);
 
 // Load picture from that bitmap (Annulla, Ripristina).
 void BM_DecodeIntoCanvas(benchmark::State& state) {
-    BenchProgram b(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), false);
+    BenchProgram b(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("temp.bml"));
     saveBitmap(b.p().canvas, path);

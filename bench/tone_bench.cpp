@@ -1,6 +1,6 @@
 // The tone and artistic effects beside the floors of the same run.
 //
-// Each benchmark times one effect's own work on a non-interactive program:
+// Each benchmark times one effect's own work on a headless program:
 // the copy the effect takes (Cattura, CattuVett, or its own capture) and its
 // body, as the run frame would call them, without the frame's snapshot of
 // the picture for failure recovery (a copy of the whole canvas that would
@@ -61,7 +61,7 @@ struct ToneSetup {
 // of the effect's times over the sum of the floor's.
 void timeTone(benchmark::State& state, const EffectDef& def, const ToneSetup& setup) {
     SystemClock systemClock;
-    BenchProgram b(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), false,
+    BenchProgram b(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)),
                    setup.systemClock ? &systemClock : nullptr);
     Program& p = b.p();
     p.m.Valori.assign(6, kValue);
@@ -115,7 +115,7 @@ BENCHMARK_CAPTURE(BM_ToneDisDueSmallestBlocks, system_clock, true)->Apply(pictur
 // the ratios: the progress update once per row (Avanza over H rows) and the
 // CattuVett copy that ColorRnd and Forbici take.
 void BM_ToneAvanzaRows(benchmark::State& state) {
-    BenchProgram b(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), false);
+    BenchProgram b(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
     Program& p = b.p();
     p.roster.show(FormId::ProgressWindow);
     for (auto _ : state) {
@@ -127,7 +127,7 @@ void BM_ToneAvanzaRows(benchmark::State& state) {
 BENCHMARK(BM_ToneAvanzaRows)->Apply(pictureSizes);
 
 void BM_ToneCattuVett(benchmark::State& state) {
-    BenchProgram b(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), false);
+    BenchProgram b(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
     EffectRun run(b.p(), *effectByProcedure("Forbici"));
     for (auto _ : state) run.cattuVett();
 }

@@ -32,7 +32,7 @@ QString backupFailureMessage() {
 // background task of the executor while the frame takes the effect's copy
 // (which reads the canvas too), and is waited for before the body starts.
 //
-// zolvik-batch (a program that is not interactive) needs none: a failed
+// zolvik-batch's frame takes none: a failed
 // effect there writes no OUTPUT, so the canvas it leaves is never used, and
 // a full copy of the picture would only cost time and memory.
 class CanvasGuard {
@@ -50,8 +50,6 @@ class CanvasGuard {
             }
         });
     }
-    // No copy (zolvik-batch).
-    void skip() { checkpointed_ = true; }
     // Waits for the task; throws EffectFailure when there was no memory
     // for the copy.
     void finish() {
@@ -167,10 +165,7 @@ class ProgramFrame final : public FrameExtras {
         // The picture before the effect becomes the backup only when the
         // effect has succeeded, so a failed effect leaves the history as
         // it was.
-        if (p_.interactive)
-            guard_.start();
-        else
-            guard_.skip();
+        guard_.start();
     }
     void copied() override { guard_.finish(); }
     void succeeded() override {
@@ -212,9 +207,7 @@ EffectOutcome runEffect(Session& p, const EffectDef& effect) {
     const EffectOutcome outcome = runFrame(p, effect, progress, &frame);
     if (!outcome.done()) {
         span.end();  // the user answers the message
-        // The program's messages are Italian; a session standing for
-        // zolvik-batch's frame reports its English one.
-        p.warn(p.interactive ? outcome.italian : outcome.english);
+        p.warn(outcome.italian);
     }
     return outcome;
 }
@@ -223,7 +216,7 @@ void registerPipelineForms(Session& p) {
     Roster::Handlers progressWindow;
     progressWindow.unload = [&p] {
         p.m.ProgressCaptured = false;
-        if (p.interactive) Mostra(p);
+        Mostra(p);
         showHistorySteps(p, HistoryStep::Effect, HistoryTargets::Palette);
         setPaletteBusy(p, false);
         return true;

@@ -8,12 +8,8 @@ namespace zolvik {
 Workspace::Workspace(Clock& workspaceClock, Paths workspacePaths)
     : clock(workspaceClock), paths(std::move(workspacePaths)), workingDir(currentFolder()) {}
 
-Session::Session(WindowSide& windowSide, Clock& sessionClock, Paths sessionPaths,
-                 bool isInteractive)
-    : Workspace(sessionClock, std::move(sessionPaths)),
-      ui(windowSide),
-      interactive(isInteractive),
-      roster(windowSide) {
+Session::Session(WindowSide& windowSide, Clock& sessionClock, Paths sessionPaths)
+    : Workspace(sessionClock, std::move(sessionPaths)), ui(windowSide), roster(windowSide) {
     takeActionStates(*this);
 }
 

@@ -57,15 +57,10 @@ class Workspace {
 // the wiring and the dispatch of the windows' events.
 class Session : public Workspace {
   public:
-    // `interactive` is false for a session that stands for zolvik-batch's
-    // frame in the benchmarks: the run frame then keeps no copy of the
-    // canvas to put back after a failure, writes no backup and does not
-    // refresh the zoom view.
-    Session(WindowSide& ui, Clock& clock, Paths paths, bool interactive = true);
+    Session(WindowSide& ui, Clock& clock, Paths paths);
     ~Session();
 
     WindowSide& ui;
-    const bool interactive;
     Roster roster;
     CommonDialog dialog;  // CommonDialog1 of the dialog host (open and save dialogs)
     HistoryPictures history;

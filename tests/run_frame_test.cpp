@@ -276,7 +276,7 @@ TEST(RunFrameFailure, UnreadableDumpWhilePainting) {
     const Before b = capture(t);
     const EffectDef shortDump{"Prova", "Prova", "Specchio",   0, Copy::Own, true,
                               false,   true,    shortDumpBody};
-    runEffect(t.p(), shortDump);
+    EXPECT_EQ(runEffect(t.p(), shortDump).kind, EffectOutcome::Kind::Failed);  // while painting
     expectUnchanged(t, b);
 }
 
@@ -356,25 +356,27 @@ TEST(RunFrameFailure, DumpRowsShortDumpOrFailingWork) {
 }
 
 TEST(RunFrameFailure, BatchDumpCannotBeCreated) {
-    // Without history (zolvik-batch) the failure is the same.
+    // zolvik-batch's frame (a workspace, no window side): the failure comes
+    // back as the outcome, with everything as it was.
     QTemporaryDir data;
     FixedClock clock{0.0};
-    HeadlessWindowSide ui;
-    Program p(ui, clock, Paths::create(data.path()), false);
-    p.workingDir = p.paths.runFile(QStringLiteral("gone"));
-    p.canvas.loadPicture(test::imageFromPixels(3, 2, {1, 2, 3, 4, 5, 6}));
-    p.m.ImgWidth = 3;
-    p.m.ImgHeight = 2;
-    const std::uint64_t random = p.rnd.state();
-    test::runMenuEntry(p, menuIndex("Specchio"));
-    ASSERT_EQ(ui.messages.size(), 1u);
+    Workspace w(clock, Paths::create(data.path()));
+    w.workingDir = w.paths.runFile(QStringLiteral("gone"));
+    w.canvas.loadPicture(test::imageFromPixels(3, 2, {1, 2, 3, 4, 5, 6}));
+    w.m.ImgWidth = 3;
+    w.m.ImgHeight = 2;
+    const std::uint64_t random = w.rnd.state();
+    RunProgress quiet;
+    const EffectOutcome outcome = runFrame(w, *effectByProcedure("Specchio_Click"), quiet);
+    ASSERT_FALSE(outcome.done());
+    EXPECT_EQ(outcome.kind, EffectOutcome::Kind::Refused);  // before the body started
     // zolvik-batch's messages are English, with the system's reason.
-    EXPECT_EQ(ui.messages[0].text,
+    EXPECT_EQ(outcome.english,
               QStringLiteral("cannot use the temporary file elab.ser: No such file or directory"));
-    EXPECT_EQ(p.canvas.pixels(), (std::vector<Color>{1, 2, 3, 4, 5, 6}));
-    EXPECT_EQ(p.m.EffectCount, 0);
-    EXPECT_EQ(p.m.Modified, 0);
-    EXPECT_EQ(p.rnd.state(), random);
+    EXPECT_EQ(w.canvas.pixels(), (std::vector<Color>{1, 2, 3, 4, 5, 6}));
+    EXPECT_EQ(w.m.EffectCount, 0);
+    EXPECT_EQ(w.m.Modified, 0);
+    EXPECT_EQ(w.rnd.state(), random);
 }
 
 // --- the three mirrors on random pictures ----------------------------------------

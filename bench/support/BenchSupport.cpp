@@ -3,13 +3,15 @@
 #include <QFile>
 #include <algorithm>
 
+#include "effects/EffectsTable.h"
+#include "pipeline/EffectFrame.h"
 #include "pipeline/PixelDump.h"
 
 namespace zolvik::bench {
 
-BenchProgram::BenchProgram(int w, int h, bool interactive, Clock* otherClock) {
+BenchProgram::BenchProgram(int w, int h, Clock* otherClock) {
     program = std::make_unique<Program>(ui, otherClock ? *otherClock : clock,
-                                        Paths::create(dataDir.path()), interactive);
+                                        Paths::create(dataDir.path()));
     ui.setEvents(program.get());
     program->workingDir = program->paths.runFolder();
     picture_ = QImage(w, h, QImage::Format_RGB32);
@@ -18,6 +20,11 @@ BenchProgram::BenchProgram(int w, int h, bool interactive, Clock* otherClock) {
         for (int x = 0; x < w; ++x) line[x] = qRgb((x * 7) & 255, (y * 5) & 255, (x ^ y) & 255);
     }
     reset();
+}
+
+EffectOutcome runBatchFrame(Program& p, std::string_view procedure) {
+    RunProgress quiet;
+    return runFrame(p, *effectByProcedure(procedure), quiet);
 }
 
 void BenchProgram::reset() {
