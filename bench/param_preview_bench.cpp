@@ -24,7 +24,7 @@ namespace {
 constexpr int kW = 4000, kH = 3000;
 
 void BM_PreviewOpen(benchmark::State& state, const char* procedure) {
-    BenchProgram b(kW, kH, true);
+    BenchProgram b(kW, kH);
     const EffectDef& effect = *effectByProcedure(procedure);
     for (auto _ : state) {
         PreviewRenderer renderer(b.p(), effect);
@@ -35,7 +35,7 @@ void BM_PreviewOpen(benchmark::State& state, const char* procedure) {
 
 void BM_PreviewUpdate(benchmark::State& state, const char* procedure) {
     SystemClock clock;
-    BenchProgram b(kW, kH, true, &clock);
+    BenchProgram b(kW, kH, &clock);
     const EffectDef& effect = *effectByProcedure(procedure);
     ParamPreview preview(b.p(), effect);
     int value = 0;
