@@ -1,6 +1,7 @@
 #include "palette/ParamWindow.h"
 
 #include "effects/EffectsTable.h"
+#include "palette/ParamPreview.h"
 #include "picture/StoredValues.h"
 #include "pipeline/RunFrame.h"
 #include "platform/Color.h"
@@ -18,12 +19,22 @@ double* currentSlot(Session& p) {
     return &p.m.Valori[static_cast<std::size_t>(i)];
 }
 
+// The preview of the window that is open, if any.
+ParamPreview* preview(Session& p) {
+    return static_cast<ParamPreview*>(p.paramPreview.get());
+}
+
 }  // namespace
 
 void runWithParameter(Session& p, const EffectDef& effect) {
     p.roster.setCaption(FormId::ParamWindow, QString::fromUtf8(effect.displayName));
     p.m.ParamIndex = static_cast<std::int16_t>(effect.paramSlot);
+    p.ui.setParamHint(paramHint(effect));
+    // The preview reduces the picture once, here, and renders on a copy of
+    // it; a render still running is waited for before the effect runs.
+    p.paramPreview = std::make_shared<ParamPreview>(p, effect);
     p.roster.showModal(FormId::ParamWindow);
+    p.paramPreview.reset();
     if (p.m.ParamOk) {
         p.roster.unload(FormId::ParamWindow);  // already gone after "OK"
         runEffect(p, effect);
@@ -48,6 +59,7 @@ void ParamWindow_Resize(Session& p) {
     const double value = v ? *v : 0.0;
     p.ui.setParamLabel(plainDecimal(value));
     p.ui.setParamSlider(roundHalfEven(value));
+    if (ParamPreview* shown = preview(p)) shown->request(value);
 }
 
 void ParamWindow_SliderChange(Session& p, int value) {
@@ -56,6 +68,7 @@ void ParamWindow_SliderChange(Session& p, int value) {
     p.ui.setParamSlider(value);
     if (double* v = currentSlot(p)) *v = value;
     p.ui.setParamLabel(QString::number(value));
+    if (ParamPreview* shown = preview(p)) shown->request(value);
 }
 
 void ParamWindow_OK(Session& p) {

@@ -73,6 +73,21 @@ void HeadlessWindowSide::runBusy(const std::function<void()>& work) {
     work();
 }
 
+void HeadlessWindowSide::runInBackground(std::function<void()> work, std::function<void()> done) {
+    ++backgroundRuns;
+    heldBackground.emplace_back(std::move(work), std::move(done));
+    if (!holdBackground) finishBackground();
+}
+
+bool HeadlessWindowSide::finishBackground() {
+    if (heldBackground.empty()) return false;
+    auto [work, done] = std::move(heldBackground.front());
+    heldBackground.pop_front();
+    if (work) work();
+    if (done) done();
+    return true;
+}
+
 void HeadlessWindowSide::setProgressValue(int value) {
     if (value == progress_) return;
     progress_ = value;

@@ -3,6 +3,7 @@
 #include <array>
 #include <deque>
 #include <functional>
+#include <utility>
 #include <vector>
 
 #include "platform/WindowSide.h"
@@ -122,6 +123,10 @@ class HeadlessWindowSide : public WindowSide {
     int paramSlider() const override { return slider_; }
     void setParamLabel(const QString& text) override { label_ = text; }
     QString paramLabel() const override { return label_; }
+    void setParamPreview(const QImage& picture) override { paramPreview_ = picture; }
+    QImage paramPreview() const override { return paramPreview_; }
+    void setParamHint(const QString& text) override { hint_ = text; }
+    QString paramHint() const override { return hint_; }
 
     MsgAnswer messageBox(const QString& text, MsgButtons buttons, MsgIcon icon,
                          const QString& title) override;
@@ -133,6 +138,15 @@ class HeadlessWindowSide : public WindowSide {
     void repaintNow() override { ++repaints; }
     // Runs the work at once, on the caller's thread.
     void runBusy(const std::function<void()>& work) override;
+    // Runs the work and then `done` at once, on the caller's thread; with
+    // holdBackground set, keeps them in heldBackground until
+    // finishBackground() runs the oldest.
+    void runInBackground(std::function<void()> work, std::function<void()> done) override;
+    bool holdBackground = false;
+    std::deque<std::pair<std::function<void()>, std::function<void()>>> heldBackground;
+    // Runs the oldest held work and its `done`; false when none is held.
+    bool finishBackground();
+    int backgroundRuns = 0;  // runInBackground() calls
 
   protected:
     FormState& formState(FormId id) { return forms_[formIndex(id)]; }
@@ -146,6 +160,8 @@ class HeadlessWindowSide : public WindowSide {
     int progress_ = 0;
     int slider_ = 0;
     QString label_;
+    QImage paramPreview_;
+    QString hint_;
 };
 
 }  // namespace zolvik

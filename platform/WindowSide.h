@@ -161,6 +161,12 @@ class WindowSide {
     virtual int paramSlider() const = 0;
     virtual void setParamLabel(const QString& text) = 0;
     virtual QString paramLabel() const = 0;
+    // The effect at the slider's value on a reduced copy of the picture
+    // (null: none), and the line saying what the value changes.
+    virtual void setParamPreview(const QImage& picture) = 0;
+    virtual QImage paramPreview() const = 0;
+    virtual void setParamHint(const QString& text) = 0;
+    virtual QString paramHint() const = 0;
 
     // --- message boxes and the common file dialog ---------------------------
     virtual MsgAnswer messageBox(const QString& text, MsgButtons buttons, MsgIcon icon,
@@ -186,6 +192,13 @@ class WindowSide {
     // when it is done. `work` may run on another thread: it must not touch
     // the windows or the working state.
     virtual void runBusy(const std::function<void()>& work) = 0;
+
+    // --- work beside the windows -------------------------------------------------
+    // Starts `work` on another thread and returns at once; when it has
+    // ended, `done` runs on the logic's thread from the event loop. The
+    // windows take input meanwhile. `work` must not touch the windows or
+    // the working state; `done` may.
+    virtual void runInBackground(std::function<void()> work, std::function<void()> done) = 0;
 };
 
 // The commands of keys that no menu entry has (F6, Ctrl+0, Ctrl+1).

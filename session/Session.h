@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <functional>
+#include <memory>
 
 #include "platform/Canvas.h"
 #include "platform/Clock.h"
@@ -72,6 +73,11 @@ class Session : public Workspace {
     // once a zoom button is used. Mostra keeps it; every other factor below
     // the floor is raised.
     double fittedZoom = -1;
+
+    // The slider window's preview (palette/ParamPreview.h) while that window
+    // is open, held here so that the window's handlers find it; only the
+    // slider window's logic knows its type.
+    std::shared_ptr<void> paramPreview;
 
     // Reports a failure to the user: an OK message box with the program's
     // warning title, "Attenzione!".

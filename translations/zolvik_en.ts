@@ -572,6 +572,29 @@ or the variable ZOLVIK_LANG is en (ZOLVIK_LANG=it chooses Italian).
     </message>
 </context>
 <context>
+    <name>ParamWindow</name>
+    <message>
+        <source>Più alto il valore, più colori del negativo cambiano tinta.</source>
+        <translation>The higher the value, the more colours of the negative change their hue.</translation>
+    </message>
+    <message>
+        <source>Più alto il valore, più forte il viraggio dei colori.</source>
+        <translation>The higher the value, the stronger the toning of the colours.</translation>
+    </message>
+    <message>
+        <source>Più alto il valore, più lontano scivolano i pixel lungo la diagonale.</source>
+        <translation>The higher the value, the farther the pixels slide along the diagonal.</translation>
+    </message>
+    <message>
+        <source>Più alto il valore, più miniature colorate sparse sulla foto.</source>
+        <translation>The higher the value, the more coloured miniatures scattered over the photo.</translation>
+    </message>
+    <message>
+        <source>Più alto il valore, più dolce la deformazione delle righe.</source>
+        <translation>The higher the value, the gentler the deformation of the rows.</translation>
+    </message>
+</context>
+<context>
     <name>Windows</name>
     <message>
         <source>Informazioni</source>

@@ -119,6 +119,8 @@ void QtWindowSide::focusMainWindow() {
 }
 
 QtWindowSide::~QtWindowSide() {
+    for (std::thread& t : background_) t.join();
+    background_.clear();
     for (auto& w : widgets_) delete w.data();
     for (auto& w : dying_) delete w.data();
 }
@@ -318,6 +320,41 @@ void QtWindowSide::setParamSlider(int value) {
 void QtWindowSide::setParamLabel(const QString& text) {
     HeadlessWindowSide::setParamLabel(text);
     if (FormWidget* w = widget(FormId::ParamWindow)) w->paramChanged();
+}
+
+void QtWindowSide::setParamPreview(const QImage& picture) {
+    HeadlessWindowSide::setParamPreview(picture);
+    if (FormWidget* w = widget(FormId::ParamWindow)) w->paramChanged();
+}
+
+void QtWindowSide::setParamHint(const QString& text) {
+    HeadlessWindowSide::setParamHint(text);
+    if (FormWidget* w = widget(FormId::ParamWindow)) w->paramChanged();
+}
+
+void QtWindowSide::runInBackground(std::function<void()> work, std::function<void()> done) {
+    ++backgroundRuns;
+    if (!backgroundReceiver_) backgroundReceiver_ = std::make_unique<QObject>();
+    QObject* const receiver = backgroundReceiver_.get();
+    background_.emplace_back();
+    const auto self = std::prev(background_.end());
+    // The thread's place in the list is known before it starts; `done`
+    // joins it (it has only the posting left to do) and lets it go.
+    *self = std::thread([this, receiver, self, work = std::move(work), done = std::move(done)] {
+        try {
+            work();
+        } catch (...) {
+            // The work reports its own failures through what `done` reads.
+        }
+        QMetaObject::invokeMethod(
+            receiver,
+            [this, self, done] {
+                self->join();
+                background_.erase(self);
+                if (done) done();
+            },
+            Qt::QueuedConnection);
+    });
 }
 
 QWidget* QtWindowSide::dialogParent() const {

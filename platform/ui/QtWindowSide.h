@@ -3,7 +3,9 @@
 #include <QPointer>
 #include <array>
 #include <functional>
+#include <list>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "platform/HeadlessWindowSide.h"
@@ -74,6 +76,8 @@ class QtWindowSide : public HeadlessWindowSide {
                       double heightTwips) override;
     void setParamSlider(int value) override;
     void setParamLabel(const QString& text) override;
+    void setParamPreview(const QImage& picture) override;
+    void setParamHint(const QString& text) override;
 
     MsgAnswer messageBox(const QString& text, MsgButtons buttons, MsgIcon icon,
                          const QString& title) override;
@@ -92,6 +96,10 @@ class QtWindowSide : public HeadlessWindowSide {
     // the windows drawn, with the busy pointer and input dropped as during
     // an effect.
     void runBusy(const std::function<void()>& work) override;
+    // The work runs on a thread of its own; `done` is posted to the event
+    // loop of the windows' thread. Threads still running when the window
+    // side goes are waited for, and their `done` is dropped.
+    void runInBackground(std::function<void()> work, std::function<void()> done) override;
 
     // The windows that the window manager keeps above the zoom view: the
     // main window, the palette, the progress window and the modal windows
@@ -110,6 +118,10 @@ class QtWindowSide : public HeadlessWindowSide {
     std::vector<QPointer<FormWidget>> dying_;  // destroyed, deletion pending
     std::unique_ptr<QObject> inputDrop_;       // the filter, while installed
     std::unique_ptr<WindowEvents> commands_;   // forwards to the logic, then focuses
+    // Receives the `done` of background work; declared before the threads,
+    // so that it outlives them.
+    std::unique_ptr<QObject> backgroundReceiver_;
+    std::list<std::thread> background_;
 };
 
 }  // namespace zolvik

@@ -26,6 +26,13 @@
 #   fit-save    Ctrl+0 shows a 4000 x 3000 picture whole, its frame on the
 #               screen; the mirrored picture saved as .png and as .jpg opens
 #               again with its size, the PNG with the same pixels.
+#   preview     a 4000 x 3000 picture, Colorazione from the palette: the
+#               slider window's preview shows the picture, then follows a
+#               drag of the slider (the red half turns blue and the blue
+#               half red at 10000) while the zoom view stays as it was;
+#               the window lies on the screen, uncovered; Escape changes
+#               nothing; 10000 typed in the spin box and Return applies
+#               the effect that the preview showed.
 set -eu
 
 if [ "${E2E_INSIDE:-}" != 1 ]; then
@@ -90,6 +97,8 @@ palette_click() {
 # centres in pixels from the twips of the design.
 SPECCHIO_X=$(((120 + 1420 + 247) / 15)) SPECCHIO_Y=$(((1340 + 240 + 187) / 15))
 ZOOM_OUT_X=$(((600 + 187) / 15)) ZOOM_OUT_Y=$(((120 + 187) / 15))
+# SSCommand5 ("Colorazione") in the Effetti frame.
+COLORAZIONE_X=$(((120 + 120 + 607) / 15)) COLORAZIONE_Y=$(((3120 + 1200 + 187) / 15))
 
 # save_dialog_active: the active window is the program's file dialog (none
 # of its own windows nor a question).
@@ -315,6 +324,48 @@ fit-save)
         open_picture "$E2E_WORK/$f" >/dev/null
         wait_window "$(title_re "$f  (4000 x 3000) - 100%")" 20 >/dev/null
     done
+    ;;
+preview)
+    big=$(picture grande.png 4000 3000)
+    view=$(open_picture "$big")
+    # The slider window's client area: the design's panel (179 pixels wide)
+    # centred at the top, the slider at its left, the spin box right of it,
+    # the preview in the lower part, the picture's red half left of its
+    # middle and the blue half right of it.
+    slider_window() {
+        palette_click $COLORAZIONE_X $COLORAZIONE_Y
+        param=$(wait_window '^Colorazione$' 10)
+        until_true 10 active_is Colorazione || die "the slider window has no focus"
+        geometry "$param"
+        PANEL=$(((WIDTH - 179) / 2)) MIDDLE_Y=$((HEIGHT - 8 - 120))
+    }
+    preview_is() {
+        geometry "$param"
+        [ "$(/usr/bin/python3 "$here/probe.py" patch-colour $((X + WIDTH / 2 - 60)) $((Y + MIDDLE_Y)))" = "$1" ] &&
+            [ "$(/usr/bin/python3 "$here/probe.py" patch-colour $((X + WIDTH / 2 + 52)) $((Y + MIDDLE_Y)))" = "$2" ]
+    }
+    slider_window
+    until_true 10 preview_is red blue || die "the preview does not show the picture"
+    unobscured "$param" || die "the slider window is off the screen or covered"
+    # Drag the thumb from 0 to the slider's right end.
+    geometry "$param"
+    xdotool mousemove $((X + PANEL + 13)) $((Y + 26)) mousedown 1
+    for dx in 30 60 90 120; do xdotool mousemove $((X + PANEL + dx)) $((Y + 26)); done
+    until_true 10 preview_is blue red || die "the preview did not follow the slider"
+    xdotool mouseup 1
+    patch_is "$view" red || die "the preview changed the picture"
+    xdotool key Escape
+    wait_gone '^Colorazione$' 10
+    patch_is "$view" red || die "Escape changed the picture"
+    slider_window
+    geometry "$param"
+    xdotool mousemove $((X + PANEL + 210)) $((Y + 30)) click 1
+    xdotool key ctrl+a
+    xdotool type --delay 20 10000
+    until_true 10 preview_is blue red || die "the preview did not follow the typed value"
+    xdotool key Return
+    wait_gone '^Colorazione$' 10
+    until_true 30 patch_is "$view" blue || die "Return did not apply the effect at the typed value"
     ;;
 *)
     die "unknown scenario $scenario"

@@ -6,9 +6,13 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QSlider>
+#include <QSpinBox>
+#include <QThread>
 
 #include "effects/EffectsTable.h"
+#include "palette/ParamPreview.h"
 #include "palette/ParamWindow.h"
 #include "ui/UiTest.h"
 
@@ -18,6 +22,24 @@ namespace {
 void press(QWidget* w, int key) {
     QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier);
     QApplication::sendEvent(w, &down);
+}
+
+// Types `text` into a widget, key by key.
+void type(QWidget* w, const QString& text) {
+    for (const QChar c : text) {
+        QKeyEvent down(QEvent::KeyPress, Qt::Key_0 + (c.unicode() - '0'), Qt::NoModifier, c);
+        QApplication::sendEvent(w, &down);
+    }
+}
+
+// Lets the event loop run until `done` holds (background work posts its
+// end to it); false when it never did.
+bool waitUntil(const std::function<bool()>& done) {
+    for (int i = 0; i < 2000 && !done(); ++i) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QThread::msleep(2);
+    }
+    return done();
 }
 
 struct ParamWindowUi : ::testing::Test {
@@ -63,7 +85,7 @@ struct ParamWindowUi : ::testing::Test {
 TEST_F(ParamWindowUi, LayoutAndColours) {
     open([](FormWidget* w) {
         EXPECT_EQ(w->windowTitle(), "Vetro");
-        EXPECT_EQ(w->size(), QSize(2685 / 15, 1455 / 15));
+        EXPECT_EQ(w->findChild<QWidget*>("Controls")->size(), QSize(2685 / 15, 1455 / 15));
         auto* slider = w->findChild<QSlider*>("Slider1");
         auto* label = w->findChild<QLabel*>("Label1");
         ASSERT_TRUE(slider && label);
@@ -164,6 +186,95 @@ TEST_F(ParamWindowUi, StoredFractionIsNotRoundedByShowingIt) {
         w->findChild<QPushButton*>("Command1")->click();
     });
     EXPECT_EQ(stored(), "10\r\n20\r\n12.5\r\n40\r\n50\r\n");
+}
+
+// The spin box and the slider show one value: moving either moves the
+// other, the label and the stored value; Return in the box is OK and
+// Escape in it is Annulla.
+TEST_F(ParamWindowUi, SpinBoxAndSliderKeepInStep) {
+    open([this](FormWidget* w) {
+        auto* slider = w->findChild<QSlider*>("Slider1");
+        auto* spin = w->findChild<QSpinBox*>("Spin1");
+        auto* label = w->findChild<QLabel*>("Label1");
+        ASSERT_TRUE(slider && spin && label);
+        EXPECT_EQ(spin->minimum(), 0);
+        EXPECT_EQ(spin->maximum(), 10000);
+        EXPECT_EQ(spin->value(), 5000);
+        press(slider, Qt::Key_PageUp);
+        EXPECT_EQ(spin->value(), 6000);
+        slider->setSliderDown(true);
+        slider->setSliderPosition(7300);
+        EXPECT_EQ(spin->value(), 7300);
+        slider->setSliderDown(false);
+        spin->setFocus();
+        spin->selectAll();
+        type(spin, "2468");
+        EXPECT_EQ(slider->value(), 2468);
+        EXPECT_EQ(label->text(), "2468");
+        EXPECT_EQ(program->m.Valori[3], 2468);
+        press(spin, Qt::Key_Up);
+        EXPECT_EQ(slider->value(), 2568);
+        press(spin, Qt::Key_Return);
+    });
+    EXPECT_EQ(stored(), "10\r\n20\r\n2568\r\n40\r\n50\r\n");
+    EXPECT_EQ(program->m.EffectName, "Vetro");
+
+    open([](FormWidget* w) {
+        auto* spin = w->findChild<QSpinBox*>("Spin1");
+        spin->selectAll();
+        type(spin, "9");
+        press(spin, Qt::Key_Escape);
+    });
+    EXPECT_EQ(stored(), "10\r\n20\r\n2568\r\n40\r\n50\r\n");
+    EXPECT_EQ(program->m.EffectCount, 1);
+}
+
+// For each slider effect: the line under the controls says what its value
+// changes, the preview shows the effect at the slider's value on the
+// reduced copy, and the grown window holds all of it on the screen.
+TEST_F(ParamWindowUi, TheLineAndThePreviewFollowTheEffectAndTheValue) {
+    QImage picture(1200, 800, QImage::Format_RGB32);
+    for (int y = 0; y < 800; ++y)
+        for (int x = 0; x < 1200; ++x)
+            picture.setPixel(x, y, qRgb(x & 0xFF, y & 0xFF, (x ^ y) & 0xFF));
+    program->canvas.loadPicture(picture);
+    program->m.ImgWidth = 1200;
+    program->m.ImgHeight = 800;
+    for (const char* procedure : {"Negativo", "Colorazione", "Vetro", "ColorRnd", "Forbici"}) {
+        const EffectDef& effect = *effectByProcedure(procedure);
+        PreviewRenderer reference(*program, effect);
+        const QImage expected = reference.render(8000);
+        open(
+            [&](FormWidget* w) {
+                auto* hint = w->findChild<QLabel*>("Label2");
+                auto* preview = w->findChild<QLabel*>("Image1");
+                ASSERT_TRUE(hint && preview);
+                EXPECT_EQ(hint->text(), paramHint(effect));
+                EXPECT_TRUE(hint->isVisible());
+                w->findChild<QSlider*>("Slider1")->setValue(8000);
+                ASSERT_TRUE(waitUntil([&] { return ui->paramPreview() == expected; })) << procedure;
+                EXPECT_EQ(preview->pixmap().size(), QSize(320, 213));
+                EXPECT_EQ(preview->pixmap().toImage().convertToFormat(QImage::Format_RGB32),
+                          expected.convertToFormat(QImage::Format_RGB32));
+                // Every control lies inside the window, none over another
+                // of the new ones, and the frame on the screen.
+                const QRect inside = w->rect();
+                for (QWidget* c : {static_cast<QWidget*>(hint), static_cast<QWidget*>(preview),
+                                   static_cast<QWidget*>(w->findChild<QSpinBox*>("Spin1")),
+                                   w->findChild<QWidget*>("Controls")})
+                    EXPECT_TRUE(inside.contains(c->geometry())) << c->objectName().toStdString();
+                EXPECT_FALSE(hint->geometry().intersects(preview->geometry()));
+                EXPECT_FALSE(
+                    hint->geometry().intersects(w->findChild<QWidget*>("Controls")->geometry()));
+                EXPECT_GE(preview->height(), 213);
+                EXPECT_TRUE(w->screen()->availableGeometry().contains(w->frameGeometry()));
+            },
+            procedure);
+    }
+    // The previews left the program's picture as it was.
+    EXPECT_EQ(program->canvas.currentImage(),
+              picture.convertToFormat(program->canvas.currentImage().format()));
+    EXPECT_EQ(program->m.EffectCount, 0);
 }
 
 }  // namespace
