@@ -2,10 +2,12 @@
 
 #include <QBuffer>
 #include <QImageWriter>
+#include <cstring>
 
 #include "platform/AtomicFile.h"
 #include "platform/Canvas.h"
 #include "platform/Codec.h"
+#include "platform/Encoders.h"
 #include "platform/PictureFormats.h"
 
 namespace zolvik {
@@ -23,15 +25,45 @@ OutputFormat outputFormatForPath(const QString& path) {
     return outputFormatFor(path.mid(dot + 1));
 }
 
+namespace {
+
+bool isFormat(const OutputFormat& f, const char* name) {
+    return std::strcmp(f.format, name) == 0;
+}
+
+// Whether the format is encoded straight from the canvas onto a stream
+// (JPEG, PNG); the others are encoded into memory first.
+bool streams(const OutputFormat& f) {
+    return isFormat(f, "jpeg") || isFormat(f, "png");
+}
+
+// Encodes onto `out`: JPEG and PNG row by row from the canvas, the others
+// through Qt's plugin for the format. TIFF reads the canvas's rows in
+// place (the plugin converts them in bands itself); WebP gets an opaque
+// copy, as its encoder would read the canvas's fourth byte as alpha.
+bool encodeOnto(const Canvas& canvas, const OutputFormat& f, QIODevice& out, QString& error) {
+    if (isFormat(f, "jpeg")) return encodeJpeg(canvas, f.quality, out, error);
+    if (isFormat(f, "png")) return encodePng(canvas, f.quality, f.compression, out, error);
+    QImageWriter writer(&out, f.format);
+    writer.setQuality(f.quality);
+    writer.setCompression(f.compression);
+    const QImage image =
+        isFormat(f, "tiff")
+            ? QImage(reinterpret_cast<const uchar*>(canvas.pixels().data()), canvas.width(),
+                     canvas.height(), static_cast<qsizetype>(canvas.width()) * 4,
+                     QImage::Format_RGBX8888)
+            : canvas.currentImage();
+    if (writer.write(image)) return true;
+    error = writer.errorString();
+    return false;
+}
+
+}  // namespace
+
 bool encodePicture(const Canvas& canvas, const OutputFormat& f, QByteArray& bytes, QString& error) {
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, f.format);
-    writer.setQuality(f.quality);
-    writer.setCompression(f.compression);
-    if (writer.write(canvas.currentImage())) return true;
-    error = writer.errorString();
-    return false;
+    return encodeOnto(canvas, f, buffer, error);
 }
 
 QString WriteFailure::english() const {
@@ -53,6 +85,7 @@ bool writePicture(const Canvas& canvas, const QString& path, const OutputFormat&
         path,
         [&](QIODevice& out) {
             if (f.isBitmap()) return writeBitmap(canvas, out);
+            if (streams(f)) return encodeOnto(canvas, f, out, w.encoderError);
             QByteArray encoded;
             if (!encodePicture(canvas, f, encoded, w.encoderError)) return false;
             return out.write(encoded) == encoded.size();
