@@ -11,6 +11,7 @@ extern "C" {
 }
 
 #include "platform/Decoding.h"
+#include "platform/Memory.h"
 
 namespace zolvik {
 
@@ -122,6 +123,9 @@ __attribute__((noinline)) bool decodeSteps(j_decompress_ptr c, Decoding* d, QIma
             d->outOfMemory();
             return false;
         }
+        // Written once, row by row: on 2 MiB pages its first touch takes a
+        // fault per 2 MiB instead of one per 4 KiB.
+        adviseHugePages(out->bits(), static_cast<std::size_t>(out->sizeInBytes()));
     }
     const JSAMPROW scratch = cmyk ? static_cast<JSAMPROW>((*c->mem->alloc_small)(
                                         reinterpret_cast<j_common_ptr>(c), JPOOL_IMAGE,
