@@ -16,6 +16,7 @@
 #include "platform/AtomicFile.h"
 #include "platform/Canvas.h"
 #include "platform/Decoding.h"
+#include "platform/Memory.h"
 #include "platform/MemoryBudget.h"
 #include "platform/Parallel.h"
 #include "platform/PictureFormats.h"
@@ -396,6 +397,39 @@ QImage Decoding::readFailed(int errnum) {
     fail(QStringLiteral("Impossibile leggere il file %1: %2.").arg(name_, italianReason(errnum)),
          englishReason(errnum));
     return {};
+}
+
+namespace {
+
+struct PictureBlock {
+    void* block;
+    std::size_t bytes;
+};
+
+void releasePictureBlock(void* info) {
+    const auto* b = static_cast<PictureBlock*>(info);
+    releaseLargeBlock(b->block, b->bytes);
+    delete b;
+}
+
+}  // namespace
+
+QImage newPicture(int w, int h, QImage::Format format) {
+    const std::size_t bytes = static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4;
+    if (w <= 0 || h <= 0 || bytes < kLargeBufferBytes) return QImage(w, h, format);
+    try {
+        auto info = std::make_unique<PictureBlock>(PictureBlock{takeLargeBlock(bytes), bytes});
+        QImage img(static_cast<uchar*>(info->block), w, h, static_cast<qsizetype>(w) * 4, format,
+                   releasePictureBlock, info.get());
+        if (img.isNull()) {
+            releaseLargeBlock(info->block, bytes);
+            return {};
+        }
+        info.release();  // the picture's cleanup owns it now
+        return img;
+    } catch (const std::bad_alloc&) {
+        return {};
+    }
 }
 
 bool isPictureFormat(const QByteArray& format) {

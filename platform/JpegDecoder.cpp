@@ -11,7 +11,6 @@ extern "C" {
 }
 
 #include "platform/Decoding.h"
-#include "platform/Memory.h"
 
 namespace zolvik {
 
@@ -117,15 +116,12 @@ __attribute__((noinline)) bool decodeSteps(j_decompress_ptr c, Decoding* d, QIma
     jpeg_calc_output_dimensions(c);
     if (static_cast<int>(c->output_width) != out->width() ||
         static_cast<int>(c->output_height) != out->height()) {
-        *out = QImage(static_cast<int>(c->output_width), static_cast<int>(c->output_height),
-                      QImage::Format_RGBX8888);
+        *out = newPicture(static_cast<int>(c->output_width), static_cast<int>(c->output_height),
+                          QImage::Format_RGBX8888);
         if (out->isNull()) {
             d->outOfMemory();
             return false;
         }
-        // Written once, row by row: on 2 MiB pages its first touch takes a
-        // fault per 2 MiB instead of one per 4 KiB.
-        adviseHugePages(out->bits(), static_cast<std::size_t>(out->sizeInBytes()));
     }
     const JSAMPROW scratch = cmyk ? static_cast<JSAMPROW>((*c->mem->alloc_small)(
                                         reinterpret_cast<j_common_ptr>(c), JPOOL_IMAGE,
