@@ -7,8 +7,10 @@
 #include <QImageReader>
 #include <QPainter>
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <mutex>
 #include <new>
@@ -34,6 +36,14 @@ void putLe16(char* p, std::uint16_t v) {
     p[0] = static_cast<char>(v & 0xFF);
     p[1] = static_cast<char>(v >> 8);
 }
+// A colour number's bytes in a bitmap's order (blue, green, red) as the
+// low three bytes of a little-endian word.
+static_assert(std::endian::native == std::endian::little, "the words are stored as they lie");
+inline std::uint32_t bgrOf(Color c) {
+    const auto v = static_cast<std::uint32_t>(c);
+    return ((v & 0xFF) << 16) | (v & 0xFF00) | ((v >> 16) & 0xFF);
+}
+
 void putLe32(char* p, std::uint32_t v) {
     for (int i = 0; i < 4; ++i) p[i] = static_cast<char>((v >> (8 * i)) & 0xFF);
 }
@@ -516,7 +526,17 @@ bool writeBitmap(const Canvas& canvas, QIODevice& out) {
                     auto* row = reinterpret_cast<uchar*>(chunk.get() + r * rowBytes);
                     const Color* in = px + (static_cast<std::size_t>(h) - 1 - first - r) *
                                                static_cast<std::size_t>(w);
-                    for (int x = 0; x < w; ++x) {
+                    // Four pixels (blue, green, red each) make three
+                    // whole words; the rest byte by byte.
+                    int x = 0;
+                    for (; x + 4 <= w; x += 4) {
+                        const std::uint32_t a = bgrOf(in[x]), b = bgrOf(in[x + 1]),
+                                            c = bgrOf(in[x + 2]), d = bgrOf(in[x + 3]);
+                        const std::uint32_t words[3] = {a | (b << 24), (b >> 8) | (c << 16),
+                                                        (c >> 16) | (d << 8)};
+                        std::memcpy(row + 3 * x, words, sizeof words);
+                    }
+                    for (; x < w; ++x) {
                         const auto c = static_cast<std::uint32_t>(in[x]);
                         row[3 * x] = static_cast<uchar>(c >> 16);
                         row[3 * x + 1] = static_cast<uchar>(c >> 8);
