@@ -428,7 +428,8 @@ QImage newPicture(int w, int h, QImage::Format format) {
     const std::size_t bytes = static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4;
     if (w <= 0 || h <= 0 || bytes < kLargeBufferBytes) return QImage(w, h, format);
     try {
-        auto info = std::make_unique<PictureBlock>(PictureBlock{takeLargeBlock(bytes), bytes});
+        auto info = std::make_unique<PictureBlock>(PictureBlock{nullptr, bytes});
+        info->block = takeLargeBlock(bytes);
         QImage img(static_cast<uchar*>(info->block), w, h, static_cast<qsizetype>(w) * 4, format,
                    releasePictureBlock, info.get());
         if (img.isNull()) {
@@ -512,9 +513,14 @@ bool writeBitmap(const Canvas& canvas, QIODevice& out) {
     const std::size_t rowsPerChunk =
         std::max<std::size_t>(1, (4u << 20) / std::max<std::size_t>(rowBytes, 1));
     // Not zeroed here: the threads write every byte, padding included, and
-    // so share the first writes to the fresh pages too.
-    const std::unique_ptr<char[]> chunk(
-        new char[std::min<std::size_t>(rowsPerChunk, static_cast<std::size_t>(h)) * rowBytes]);
+    // so share the first writes to fresh pages too. A chunk of a large
+    // picture is a large block (pages already made when one is kept).
+    const std::size_t chunkBytes =
+        std::min<std::size_t>(rowsPerChunk, static_cast<std::size_t>(h)) * rowBytes;
+    const LargeBuffer large =
+        chunkBytes >= kLargeBufferBytes ? allocateLargeBuffer(chunkBytes) : LargeBuffer();
+    const std::unique_ptr<char[]> small(large ? nullptr : new char[chunkBytes]);
+    char* const chunk = large ? large.get() : small.get();
     const Color* px = canvas.pixels().data();
     for (std::size_t first = 0; first < static_cast<std::size_t>(h); first += rowsPerChunk) {
         // Chunk rows are file rows first .. first + rows - 1, bottom row first.
@@ -523,7 +529,7 @@ bool writeBitmap(const Canvas& canvas, QIODevice& out) {
             rows, std::max<std::size_t>(1, (256u << 10) / std::max<std::size_t>(rowBytes, 1)),
             [&](std::size_t r0, std::size_t r1) {
                 for (std::size_t r = r0; r < r1; ++r) {
-                    auto* row = reinterpret_cast<uchar*>(chunk.get() + r * rowBytes);
+                    auto* row = reinterpret_cast<uchar*>(chunk + r * rowBytes);
                     const Color* in = px + (static_cast<std::size_t>(h) - 1 - first - r) *
                                                static_cast<std::size_t>(w);
                     // Four pixels (blue, green, red each) make three
@@ -546,7 +552,7 @@ bool writeBitmap(const Canvas& canvas, QIODevice& out) {
                 }
             });
         const auto bytes = static_cast<qint64>(rows * rowBytes);
-        if (out.write(chunk.get(), bytes) != bytes) return false;
+        if (out.write(chunk, bytes) != bytes) return false;
     }
     return true;
 }
