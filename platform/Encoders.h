@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QIODevice>
 #include <QString>
 
@@ -19,5 +20,13 @@ class Canvas;
 // `out` refused the bytes (its own error is the reason then).
 bool encodeJpeg(const Canvas& canvas, int quality, QIODevice& out, QString& error);
 bool encodePng(const Canvas& canvas, int quality, int compression, QIODevice& out, QString& error);
+
+// TIFF with LZW (`compression` 1, the format table's) or uncompressed (0),
+// three 8-bit samples, strips of about 4 MiB: the strips are compressed on
+// several threads at once (each strip's LZW stands alone) and then written
+// in order, laid out as Qt's writer lays them, with its tags (resolution of
+// a fresh QImage, top-left orientation), byte for byte. The compressed
+// strips are held until the directory's place is known.
+bool encodeTiff(const Canvas& canvas, int compression, QIODevice& out, QString& error);
 
 }  // namespace zolvik

@@ -31,29 +31,23 @@ bool isFormat(const OutputFormat& f, const char* name) {
     return std::strcmp(f.format, name) == 0;
 }
 
-// Whether the format is encoded straight from the canvas onto a stream
-// (JPEG, PNG); the others are encoded into memory first.
+// Whether the format is encoded by the program itself onto the file
+// (JPEG, PNG, TIFF); WebP is encoded into memory first.
 bool streams(const OutputFormat& f) {
-    return isFormat(f, "jpeg") || isFormat(f, "png");
+    return isFormat(f, "jpeg") || isFormat(f, "png") || isFormat(f, "tiff");
 }
 
-// Encodes onto `out`: JPEG and PNG row by row from the canvas, the others
-// through Qt's plugin for the format. TIFF reads the canvas's rows in
-// place (the plugin converts them in bands itself); WebP gets an opaque
-// copy, as its encoder would read the canvas's fourth byte as alpha.
+// Encodes onto `out`: JPEG and PNG row by row from the canvas, TIFF's
+// strips on several threads, WebP through Qt's plugin from an
+// opaque copy (its encoder would read the canvas's fourth byte as alpha).
 bool encodeOnto(const Canvas& canvas, const OutputFormat& f, QIODevice& out, QString& error) {
     if (isFormat(f, "jpeg")) return encodeJpeg(canvas, f.quality, out, error);
     if (isFormat(f, "png")) return encodePng(canvas, f.quality, f.compression, out, error);
+    if (isFormat(f, "tiff")) return encodeTiff(canvas, f.compression, out, error);
     QImageWriter writer(&out, f.format);
     writer.setQuality(f.quality);
     writer.setCompression(f.compression);
-    const QImage image =
-        isFormat(f, "tiff")
-            ? QImage(reinterpret_cast<const uchar*>(canvas.pixels().data()), canvas.width(),
-                     canvas.height(), static_cast<qsizetype>(canvas.width()) * 4,
-                     QImage::Format_RGBX8888)
-            : canvas.currentImage();
-    if (writer.write(image)) return true;
+    if (writer.write(canvas.currentImage())) return true;
     error = writer.errorString();
     return false;
 }

@@ -1,4 +1,4 @@
-// The JPEG and PNG writers that read the canvas's rows in place: their
+// The JPEG, PNG and TIFF writers that read the canvas's rows in place: their
 // files must be Qt's writers' files for the same picture and settings,
 // byte for byte (pictures saved before and after must not differ), and a
 // device that stops taking bytes must end the encoding with a failure.
@@ -81,10 +81,21 @@ TEST(Encoders, JpegAndPngAreQtsBytes) {
     }
 }
 
-TEST(Encoders, TiffFromTheCanvasInPlaceIsTheCopysFile) {
-    // TIFF is handed the canvas's rows without a copy; the file must be
-    // the one the opaque copy gave.
-    const Canvas c = patterned(333, 70);
+TEST(Encoders, TiffStripsCodedApartAreQtsFile) {
+    // One strip, several (the last one short), and no compression.
+    const Case cases[] = {{333, 70, -1, 1}, {1500, 2000, -1, 1}, {97, 45, -1, 0}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << k.w << " x " << k.h << " c " << k.compression);
+        const Canvas c = patterned(k.w, k.h);
+        QByteArray bytes;
+        QBuffer out(&bytes);
+        out.open(QIODevice::WriteOnly);
+        QString error;
+        ASSERT_TRUE(encodeTiff(c, k.compression, out, error)) << error.toStdString();
+        EXPECT_EQ(bytes, qtEncoded(c, "tiff", -1, k.compression));
+    }
+    // What the writers use for TIFF gives the same file.
+    const Canvas c = patterned(120, 90);
     QByteArray bytes;
     QString error;
     ASSERT_TRUE(encodePicture(c, outputFormatFor(QStringLiteral("tif")), bytes, error));
@@ -95,14 +106,17 @@ TEST(Encoders, ARefusingDeviceEndsTheEncodingWithAFailure) {
     const Canvas c = patterned(400, 300);
     const qint64 jpegSize = qtEncoded(c, "jpeg", -1, -1).size();
     const qint64 pngSize = qtEncoded(c, "png", -1, -1).size();
+    const qint64 tiffSize = qtEncoded(c, "tiff", -1, 1).size();
     // Nothing taken, the header only, all but the last byte.
     for (const double part : {0.0, 0.001, 1.0}) {
         SCOPED_TRACE(part);
         FullDevice jpegOut(static_cast<qint64>(part * static_cast<double>(jpegSize - 1)));
         FullDevice pngOut(static_cast<qint64>(part * static_cast<double>(pngSize - 1)));
         QString error;
+        FullDevice tiffOut(static_cast<qint64>(part * static_cast<double>(tiffSize - 1)));
         EXPECT_FALSE(encodeJpeg(c, -1, jpegOut, error));
         EXPECT_FALSE(encodePng(c, -1, -1, pngOut, error));
+        EXPECT_FALSE(encodeTiff(c, 1, tiffOut, error));
         // The device's own failure is the reason, not an encoder's message.
         EXPECT_TRUE(error.isEmpty()) << error.toStdString();
     }
