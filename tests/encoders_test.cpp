@@ -6,6 +6,7 @@
 
 #include <QBuffer>
 #include <QImageWriter>
+#include <cstring>
 
 #include "platform/Canvas.h"
 #include "platform/Encoders.h"
@@ -28,6 +29,24 @@ Canvas patterned(int w, int h) {
     return c;
 }
 
+// The canvas as RGB888, made here row by row: Qt's writers take it as they
+// take the RGB32 copy (TIFF converts every picture to it first), and no
+// conversion of Qt's runs on its thread pool, which ThreadSanitizer, not
+// seeing into Qt, would report.
+QImage rgb888Of(const Canvas& c) {
+    QImage img(c.width(), c.height(), QImage::Format_RGB888);
+    for (int y = 0; y < c.height(); ++y) {
+        uchar* out = img.scanLine(y);
+        for (int x = 0; x < c.width(); ++x) {
+            const Color v = c.readPixel(x, y);
+            out[3 * x] = static_cast<uchar>(v & 0xFF);
+            out[3 * x + 1] = static_cast<uchar>((v >> 8) & 0xFF);
+            out[3 * x + 2] = static_cast<uchar>((v >> 16) & 0xFF);
+        }
+    }
+    return img;
+}
+
 QByteArray qtEncoded(const Canvas& c, const char* format, int quality, int compression) {
     QByteArray bytes;
     QBuffer buffer(&bytes);
@@ -35,7 +54,7 @@ QByteArray qtEncoded(const Canvas& c, const char* format, int quality, int compr
     QImageWriter writer(&buffer, format);
     writer.setQuality(quality);
     writer.setCompression(compression);
-    EXPECT_TRUE(writer.write(c.currentImage()));
+    EXPECT_TRUE(writer.write(std::strcmp(format, "tiff") == 0 ? rgb888Of(c) : c.currentImage()));
     return bytes;
 }
 
