@@ -23,6 +23,7 @@
 #include "platform/Codec.h"
 #include "platform/Executor.h"
 #include "platform/FileNames.h"
+#include "platform/Memory.h"
 #include "platform/MemoryBudget.h"
 #include "platform/Orientation.h"
 #include "platform/Paths.h"
@@ -670,6 +671,11 @@ int run(const QStringList& args, Io& io) {
     const std::size_t jobs = o.jobs ? static_cast<std::size_t>(*o.jobs) : executorThreads();
     const std::size_t atOnce = std::min({groups.size(), jobs, executorThreads()});
     o.parallel = atOnce > 1;
+    // Picture after picture, the big buffers let go are kept for the next
+    // one (no fresh pages to fault in), within an eighth of the memory.
+    if (groups.size() > 1)
+        keepLargeBlocks(static_cast<std::size_t>(
+            std::clamp<qint64>(availableMemory() / 8, 0, qint64{1} << 30)));
     if (atOnce <= 1) {
         for (const Group& g : groups) runGroup(g);
     } else {

@@ -169,7 +169,10 @@ EffectFailure dumpFailure(const QString& path, int errnum) {
 
 struct DumpWriter::Sink {
     struct Block {
-        std::vector<char> data = std::vector<char>(kBlockBytes);
+        // Left unset, not zeroed: every byte is formatted before it is
+        // written out, so only the pages a dump fills are ever touched.
+        std::vector<char, PixelAllocator<char>> data =
+            std::vector<char, PixelAllocator<char>>(kBlockBytes);
         std::size_t used = 0;
     };
 

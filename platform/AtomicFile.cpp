@@ -13,6 +13,7 @@
 #include <set>
 #include <vector>
 
+#include "platform/Executor.h"
 #include "platform/FileNames.h"
 #include "platform/Termination.h"
 
@@ -240,9 +241,14 @@ bool writeAtomically(const QString& path, const std::function<bool(QIODevice&)>&
         ok = false;
         p.errnum = errno;
     }
-    if (ok && ::fsync(fd.get()) != 0) {
-        ok = false;
-        p.errnum = errno;
+    if (ok) {
+        // The processors need not wait with the disk: zolvik-batch's jobs
+        // go on with another picture meanwhile.
+        const BlockingWait waiting;
+        if (::fsync(fd.get()) != 0) {
+            ok = false;
+            p.errnum = errno;
+        }
     }
     // Renamed while still locked: an unlocked temporary counts as stale.
     // The data is on disk by now, so closing afterwards cannot lose it.

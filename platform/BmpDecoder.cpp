@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "platform/Decoding.h"
-#include "platform/Memory.h"
 #include "platform/Parallel.h"
 #include "platform/PictureFormats.h"
 
@@ -282,9 +281,8 @@ QImage decodeBmp(Decoding& d) {
     const int w = static_cast<int>(width);
     const int hh = static_cast<int>(height);
 
-    QImage img(w, hh, transparent ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+    QImage img = newPicture(w, hh, transparent ? QImage::Format_ARGB32 : QImage::Format_RGB32);
     if (img.isNull()) return d.outOfMemory();
-    adviseHugePages(img.bits(), static_cast<std::size_t>(img.sizeInBytes()));
 
     if (rle) {
         std::vector<unsigned char> indices(static_cast<std::size_t>(w) * hh);

@@ -8,8 +8,10 @@
 #include <QImageReader>
 #include <QPainter>
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <mutex>
 #include <new>
@@ -17,6 +19,7 @@
 #include "platform/AtomicFile.h"
 #include "platform/Canvas.h"
 #include "platform/Decoding.h"
+#include "platform/Memory.h"
 #include "platform/MemoryBudget.h"
 #include "platform/Orientation.h"
 #include "platform/Parallel.h"
@@ -35,6 +38,14 @@ void putLe16(char* p, std::uint16_t v) {
     p[0] = static_cast<char>(v & 0xFF);
     p[1] = static_cast<char>(v >> 8);
 }
+// A colour number's bytes in a bitmap's order (blue, green, red) as the
+// low three bytes of a little-endian word.
+static_assert(std::endian::native == std::endian::little, "the words are stored as they lie");
+inline std::uint32_t bgrOf(Color c) {
+    const auto v = static_cast<std::uint32_t>(c);
+    return ((v & 0xFF) << 16) | (v & 0xFF00) | ((v >> 16) & 0xFF);
+}
+
 void putLe32(char* p, std::uint32_t v) {
     for (int i = 0; i < 4; ++i) p[i] = static_cast<char>((v >> (8 * i)) & 0xFF);
 }
@@ -420,6 +431,40 @@ QImage Decoding::readFailed(int errnum) {
     return {};
 }
 
+namespace {
+
+struct PictureBlock {
+    void* block;
+    std::size_t bytes;
+};
+
+void releasePictureBlock(void* info) {
+    const auto* b = static_cast<PictureBlock*>(info);
+    releaseLargeBlock(b->block, b->bytes);
+    delete b;
+}
+
+}  // namespace
+
+QImage newPicture(int w, int h, QImage::Format format) {
+    const std::size_t bytes = static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4;
+    if (w <= 0 || h <= 0 || bytes < kLargeBufferBytes) return QImage(w, h, format);
+    try {
+        auto info = std::make_unique<PictureBlock>(PictureBlock{nullptr, bytes});
+        info->block = takeLargeBlock(bytes);
+        QImage img(static_cast<uchar*>(info->block), w, h, static_cast<qsizetype>(w) * 4, format,
+                   releasePictureBlock, info.get());
+        if (img.isNull()) {
+            releaseLargeBlock(info->block, bytes);
+            return {};
+        }
+        info.release();  // the picture's cleanup owns it now
+        return img;
+    } catch (const std::bad_alloc&) {
+        return {};
+    }
+}
+
 bool isPictureFormat(const QByteArray& format) {
     return !format.isEmpty() && formatNamed(QString::fromLatin1(format)) != nullptr;
 }
@@ -493,9 +538,14 @@ bool writeBitmap(const Canvas& canvas, QIODevice& out) {
     const std::size_t rowsPerChunk =
         std::max<std::size_t>(1, (4u << 20) / std::max<std::size_t>(rowBytes, 1));
     // Not zeroed here: the threads write every byte, padding included, and
-    // so share the first writes to the fresh pages too.
-    const std::unique_ptr<char[]> chunk(
-        new char[std::min<std::size_t>(rowsPerChunk, static_cast<std::size_t>(h)) * rowBytes]);
+    // so share the first writes to fresh pages too. A chunk of a large
+    // picture is a large block (pages already made when one is kept).
+    const std::size_t chunkBytes =
+        std::min<std::size_t>(rowsPerChunk, static_cast<std::size_t>(h)) * rowBytes;
+    const LargeBuffer large =
+        chunkBytes >= kLargeBufferBytes ? allocateLargeBuffer(chunkBytes) : LargeBuffer();
+    const std::unique_ptr<char[]> small(large ? nullptr : new char[chunkBytes]);
+    char* const chunk = large ? large.get() : small.get();
     const Color* px = canvas.pixels().data();
     for (std::size_t first = 0; first < static_cast<std::size_t>(h); first += rowsPerChunk) {
         // Chunk rows are file rows first .. first + rows - 1, bottom row first.
@@ -504,10 +554,20 @@ bool writeBitmap(const Canvas& canvas, QIODevice& out) {
             rows, std::max<std::size_t>(1, (256u << 10) / std::max<std::size_t>(rowBytes, 1)),
             [&](std::size_t r0, std::size_t r1) {
                 for (std::size_t r = r0; r < r1; ++r) {
-                    auto* row = reinterpret_cast<uchar*>(chunk.get() + r * rowBytes);
+                    auto* row = reinterpret_cast<uchar*>(chunk + r * rowBytes);
                     const Color* in = px + (static_cast<std::size_t>(h) - 1 - first - r) *
                                                static_cast<std::size_t>(w);
-                    for (int x = 0; x < w; ++x) {
+                    // Four pixels (blue, green, red each) make three
+                    // whole words; the rest byte by byte.
+                    int x = 0;
+                    for (; x + 4 <= w; x += 4) {
+                        const std::uint32_t a = bgrOf(in[x]), b = bgrOf(in[x + 1]),
+                                            c = bgrOf(in[x + 2]), d = bgrOf(in[x + 3]);
+                        const std::uint32_t words[3] = {a | (b << 24), (b >> 8) | (c << 16),
+                                                        (c >> 16) | (d << 8)};
+                        std::memcpy(row + 3 * x, words, sizeof words);
+                    }
+                    for (; x < w; ++x) {
                         const auto c = static_cast<std::uint32_t>(in[x]);
                         row[3 * x] = static_cast<uchar>(c >> 16);
                         row[3 * x + 1] = static_cast<uchar>(c >> 8);
@@ -517,7 +577,7 @@ bool writeBitmap(const Canvas& canvas, QIODevice& out) {
                 }
             });
         const auto bytes = static_cast<qint64>(rows * rowBytes);
-        if (out.write(chunk.get(), bytes) != bytes) return false;
+        if (out.write(chunk, bytes) != bytes) return false;
     }
     return true;
 }

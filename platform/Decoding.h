@@ -135,6 +135,12 @@ class ByteStream {
     std::size_t end_ = 0;
 };
 
+// A picture of w x h pixels in a 32-bit format for a decoder to fill,
+// its pixels from takeLargeBlock (platform/Memory.h) when it is large: on
+// 2 MiB pages, and on pages already faulted in when a block of its size
+// is kept. Null when memory runs out.
+QImage newPicture(int w, int h, QImage::Format format);
+
 // The decoders, one for each row of the format table.
 QImage decodeBmp(Decoding& d);
 QImage decodeJpeg(Decoding& d);

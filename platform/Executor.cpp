@@ -248,6 +248,123 @@ void parallelFor(std::size_t n, std::size_t grain,
              body);
 }
 
+namespace {
+
+// The items of one runEach, run by a number of runners that may grow for
+// a while: a runner whose item waits for the system (BlockingWait) lets
+// one more runner start, and when the wait is over the first runner to
+// end an item steps back, so about `atOnce` items keep the processors busy.
+class Each final : public Source {
+  public:
+    Each(const std::function<void(std::size_t)>& body, std::size_t count, std::size_t atOnce)
+        : body_(body), count_(count), allowed_(atOnce) {}
+
+    // Under the executor's lock.
+    bool take(std::size_t& unit) override {
+        if (failed_.load(std::memory_order_relaxed) ||
+            next_.load(std::memory_order_relaxed) >= count_ ||
+            active_.load(std::memory_order_relaxed) >= allowed_.load(std::memory_order_relaxed))
+            return false;
+        active_.fetch_add(1, std::memory_order_relaxed);
+        ++alive_;
+        unit = 0;
+        return true;
+    }
+    void run(std::size_t) noexcept override { runner(); }
+    // Under the executor's lock: the runner has let go of this.
+    void ended(std::size_t) override {
+        if (--alive_ == 0 && ownerSleeps_) finished_.notify_one();
+    }
+
+    void runAll(std::size_t atOnce) {
+        Core& core = Core::instance();
+        std::unique_lock lock(core.mutex);
+        active_.store(1, std::memory_order_relaxed);  // this thread
+        alive_ = 1;
+        core.offer(*this, atOnce - 1);
+        lock.unlock();
+        runner();
+        lock.lock();
+        if (--alive_ > 0) {
+            ownerSleeps_ = true;
+            finished_.wait(lock, [&] { return alive_ == 0; });
+        }
+        core.withdraw(*this);
+        lock.unlock();
+        if (failure_) std::rethrow_exception(failure_);
+    }
+
+    // A wait for the system begins or ends in one of the items.
+    void blockingWait(bool begins) {
+        Core& core = Core::instance();
+        const std::lock_guard lock(core.mutex);
+        if (begins) {
+            allowed_.fetch_add(1, std::memory_order_relaxed);
+            core.offer(*this, 1);
+        } else {
+            allowed_.fetch_sub(1, std::memory_order_relaxed);
+        }
+    }
+
+    static thread_local Each* current;
+
+  private:
+    // Takes items until none is left, one fails, or more runners run than
+    // are allowed (then this one steps back). Leaves active_ one lower.
+    void runner() {
+        Each* const outer = current;
+        current = this;
+        for (;;) {
+            std::size_t r = active_.load(std::memory_order_relaxed);
+            bool retired = false;
+            while (r > allowed_.load(std::memory_order_relaxed))
+                if (active_.compare_exchange_weak(r, r - 1, std::memory_order_relaxed)) {
+                    retired = true;
+                    break;
+                }
+            if (retired) break;
+            std::size_t i;
+            if (failed_.load(std::memory_order_relaxed) ||
+                (i = next_.fetch_add(1, std::memory_order_relaxed)) >= count_) {
+                active_.fetch_sub(1, std::memory_order_relaxed);
+                break;
+            }
+            try {
+                body_(i);
+            } catch (...) {
+                const std::lock_guard lock(failureLock_);
+                if (!failure_) failure_ = std::current_exception();
+                failed_.store(true, std::memory_order_relaxed);
+            }
+        }
+        current = outer;
+    }
+
+    const std::function<void(std::size_t)>& body_;
+    const std::size_t count_;
+    std::atomic<std::size_t> next_{0};
+    std::atomic<std::size_t> active_{0};  // runners taking items
+    std::atomic<std::size_t> allowed_;
+    std::size_t alive_ = 0;  // runners not yet ended, under the executor's lock
+    std::atomic<bool> failed_{false};
+    std::mutex failureLock_;
+    std::exception_ptr failure_;
+    bool ownerSleeps_ = false;
+    std::condition_variable finished_;
+};
+
+thread_local Each* Each::current = nullptr;
+
+}  // namespace
+
+BlockingWait::BlockingWait() : each_(Each::current) {
+    if (each_) static_cast<Each*>(each_)->blockingWait(true);
+}
+
+BlockingWait::~BlockingWait() {
+    if (each_) static_cast<Each*>(each_)->blockingWait(false);
+}
+
 void runEach(std::size_t count, std::size_t atOnce, const std::function<void(std::size_t)>& body) {
     if (count == 0) return;
     const std::size_t threads =
@@ -256,18 +373,7 @@ void runEach(std::size_t count, std::size_t atOnce, const std::function<void(std
         for (std::size_t i = 0; i < count; ++i) body(i);
         return;
     }
-    std::atomic<std::size_t> next{0};
-    std::atomic<bool> failed{false};
-    runParts(threads, threads, [&](std::size_t, std::size_t) {
-        try {
-            for (std::size_t i; !failed.load(std::memory_order_relaxed) &&
-                                (i = next.fetch_add(1, std::memory_order_relaxed)) < count;)
-                body(i);
-        } catch (...) {
-            failed.store(true, std::memory_order_relaxed);
-            throw;
-        }
-    });
+    Each(body, count, threads).runAll(threads);
 }
 
 void parallelForEach(std::size_t count, const std::function<void(std::size_t)>& body) {

@@ -42,6 +42,22 @@ std::size_t loopThreads();
 void runEach(std::size_t count, std::size_t atOnce,
              const std::function<void(std::size_t item)>& body);
 
+// Marks a wait for the system inside an item of runEach (a file being
+// synced to disk): while it lasts, that runEach may start one more item,
+// so that the processors keep working; when it ends, the first item to
+// end after it leaves the count where it was. Elsewhere it does nothing.
+// Lives on the stack of the item's thread.
+class BlockingWait {
+  public:
+    BlockingWait();
+    ~BlockingWait();
+    BlockingWait(const BlockingWait&) = delete;
+    BlockingWait& operator=(const BlockingWait&) = delete;
+
+  private:
+    void* each_;
+};
+
 // A background task with a result: the work starts on a worker as soon as
 // one is free; wait() returns when it has ended (running it on the waiting
 // thread if no worker has taken it yet) and rethrows what it threw. The

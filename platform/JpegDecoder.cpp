@@ -118,8 +118,8 @@ __attribute__((noinline)) bool decodeSteps(j_decompress_ptr c, Decoding* d, QIma
     jpeg_calc_output_dimensions(c);
     if (static_cast<int>(c->output_width) != out->width() ||
         static_cast<int>(c->output_height) != out->height()) {
-        *out = QImage(static_cast<int>(c->output_width), static_cast<int>(c->output_height),
-                      QImage::Format_RGBX8888);
+        *out = newPicture(static_cast<int>(c->output_width), static_cast<int>(c->output_height),
+                          QImage::Format_RGBX8888);
         if (out->isNull()) {
             d->outOfMemory();
             return false;

@@ -25,11 +25,23 @@ inline constexpr std::size_t kLargeBufferBytes = std::size_t{1} << 20;
 // pages. Best effort: does nothing where the kernel cannot.
 void adviseHugePages(void* data, std::size_t bytes);
 
-// The allocator of pixel buffers: blocks of kLargeBufferBytes or more are
-// advised huge pages before their first write, and elements are
-// default-initialised, so resize() leaves new pixels unset instead of
-// zeroing them on one thread (every user of a pixel buffer fills what it
-// adds right away, possibly on several threads).
+// Large blocks (kLargeBufferBytes or more), aligned to 2 MiB and advised
+// huge pages. Thread-safe. takeLargeBlock throws std::bad_alloc when
+// memory runs out.
+void* takeLargeBlock(std::size_t bytes);
+void releaseLargeBlock(void* block, std::size_t bytes) noexcept;
+// Up to `bytes` of blocks let go are kept (the 64 latest at most) for the
+// next request of the same size, so that picture after picture (zolvik-
+// batch's jobs) reuses pages already faulted in instead of mapping fresh
+// ones. 0, the default, frees every block at once: a single picture's run
+// then never holds memory it no longer uses.
+void keepLargeBlocks(std::size_t bytes);
+
+// The allocator of pixel buffers: blocks of kLargeBufferBytes or more come
+// from takeLargeBlock, and elements are default-initialised, so resize()
+// leaves new pixels unset instead of zeroing them on one thread (every
+// user of a pixel buffer fills what it adds right away, possibly on
+// several threads).
 template <class T>
 struct PixelAllocator {
     using value_type = T;
@@ -38,11 +50,16 @@ struct PixelAllocator {
     PixelAllocator(const PixelAllocator<U>&) noexcept {}
 
     T* allocate(std::size_t n) {
-        T* p = std::allocator<T>{}.allocate(n);
-        if (n * sizeof(T) >= kLargeBufferBytes) adviseHugePages(p, n * sizeof(T));
-        return p;
+        if (n * sizeof(T) >= kLargeBufferBytes)
+            return static_cast<T*>(takeLargeBlock(n * sizeof(T)));
+        return std::allocator<T>{}.allocate(n);
     }
-    void deallocate(T* p, std::size_t n) noexcept { std::allocator<T>{}.deallocate(p, n); }
+    void deallocate(T* p, std::size_t n) noexcept {
+        if (n * sizeof(T) >= kLargeBufferBytes)
+            releaseLargeBlock(p, n * sizeof(T));
+        else
+            std::allocator<T>{}.deallocate(p, n);
+    }
     template <class U>
     void construct(U* p) noexcept(std::is_nothrow_default_constructible_v<U>) {
         ::new (static_cast<void*>(p)) U;
@@ -75,6 +92,7 @@ inline bool operator==(const PixelBuffer& a, const PixelBuffer& b) {
 // that are filled and refilled (the dump's blocks). Its contents are
 // uninitialised.
 struct LargeBufferDeleter {
+    std::size_t bytes = 0;
     void operator()(char* p) const;
 };
 using LargeBuffer = std::unique_ptr<char[], LargeBufferDeleter>;

@@ -2,10 +2,12 @@
 
 #include <QBuffer>
 #include <QImageWriter>
+#include <cstring>
 
 #include "platform/AtomicFile.h"
 #include "platform/Canvas.h"
 #include "platform/Codec.h"
+#include "platform/Encoders.h"
 #include "platform/PictureFormats.h"
 
 namespace zolvik {
@@ -23,15 +25,39 @@ OutputFormat outputFormatForPath(const QString& path) {
     return outputFormatFor(path.mid(dot + 1));
 }
 
-bool encodePicture(const Canvas& canvas, const OutputFormat& f, QByteArray& bytes, QString& error) {
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, f.format);
+namespace {
+
+bool isFormat(const OutputFormat& f, const char* name) {
+    return std::strcmp(f.format, name) == 0;
+}
+
+// Whether the format is encoded by the program itself onto the file
+// (JPEG, PNG, TIFF); WebP is encoded into memory first.
+bool streams(const OutputFormat& f) {
+    return isFormat(f, "jpeg") || isFormat(f, "png") || isFormat(f, "tiff");
+}
+
+// Encodes onto `out`: JPEG and PNG row by row from the canvas, TIFF's
+// strips on several threads, WebP through Qt's plugin from an
+// opaque copy (its encoder would read the canvas's fourth byte as alpha).
+bool encodeOnto(const Canvas& canvas, const OutputFormat& f, QIODevice& out, QString& error) {
+    if (isFormat(f, "jpeg")) return encodeJpeg(canvas, f.quality, out, error);
+    if (isFormat(f, "png")) return encodePng(canvas, f.quality, f.compression, out, error);
+    if (isFormat(f, "tiff")) return encodeTiff(canvas, f.compression, out, error);
+    QImageWriter writer(&out, f.format);
     writer.setQuality(f.quality);
     writer.setCompression(f.compression);
     if (writer.write(canvas.currentImage())) return true;
     error = writer.errorString();
     return false;
+}
+
+}  // namespace
+
+bool encodePicture(const Canvas& canvas, const OutputFormat& f, QByteArray& bytes, QString& error) {
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    return encodeOnto(canvas, f, buffer, error);
 }
 
 QString WriteFailure::english() const {
@@ -53,6 +79,7 @@ bool writePicture(const Canvas& canvas, const QString& path, const OutputFormat&
         path,
         [&](QIODevice& out) {
             if (f.isBitmap()) return writeBitmap(canvas, out);
+            if (streams(f)) return encodeOnto(canvas, f, out, w.encoderError);
             QByteArray encoded;
             if (!encodePicture(canvas, f, encoded, w.encoderError)) return false;
             return out.write(encoded) == encoded.size();

@@ -29,9 +29,11 @@ OutputFormat outputFormatFor(const QString& ending);
 OutputFormat outputFormatForPath(const QString& path);
 
 // Encodes the canvas's current image in memory in format `f` (not the
-// bitmap): the TIFF writer seeks back to fill in its directory, which
-// neither an atomic file's stream nor standard output can do. On failure
-// `error` holds the encoder's own words.
+// bitmap), for standard output. On failure `error` holds the encoder's own
+// words. Files are written by writePicture, which streams JPEG and PNG
+// straight into the file; TIFF and WebP are encoded in memory there too:
+// the TIFF writer seeks back to fill in its directory, which neither an
+// atomic file's stream nor standard output can do.
 bool encodePicture(const Canvas& canvas, const OutputFormat& f, QByteArray& bytes, QString& error);
 
 // Why writing a picture file failed: the system's reason (a full disk)

@@ -10,6 +10,7 @@
 #include <QImage>
 
 #include "platform/Decoding.h"
+#include "platform/Memory.h"
 
 namespace zolvik {
 
@@ -173,6 +174,7 @@ __attribute__((noinline)) bool readSteps(png_structp png, png_infop info, png_in
         return false;
     }
     uchar* const data = out->bits();
+    adviseHugePages(data, static_cast<std::size_t>(out->sizeInBytes()));
     const qsizetype stride = out->bytesPerLine();
     rows->resize(height);
     for (png_uint_32 y = 0; y < height; ++y) (*rows)[y] = data + y * stride;

@@ -132,6 +132,43 @@ TEST(RunEach, AtMostAsManyAtOnceAsAsked) {
     }
 }
 
+// An item waiting for the system (BlockingWait) lets another start: with
+// two at a time and both first items waiting until a third has started,
+// the run only ends because the waits made room. Outside the waits the
+// limit holds as before, and a wait outside runEach changes nothing.
+TEST(RunEach, AnItemWaitingForTheSystemLetsAnotherRun) {
+    if (executorThreads() < 3) GTEST_SKIP() << "needs three threads";
+    { const BlockingWait nothing; }
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::size_t started = 0;
+    bool madeRoom = true;
+    std::atomic<int> computing{0}, most{0};
+    runEach(40, 2, [&](std::size_t i) {
+        {
+            const std::lock_guard lock(mutex);
+            ++started;
+        }
+        changed.notify_all();
+        if (i < 2) {
+            const BlockingWait waiting;
+            std::unique_lock lock(mutex);
+            if (!changed.wait_for(lock, std::chrono::seconds(20), [&] { return started >= 3; }))
+                madeRoom = false;
+            return;
+        }
+        const int now = ++computing;
+        for (int m = most.load(); now > m && !most.compare_exchange_weak(m, now);) {
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(300));
+        --computing;
+    });
+    EXPECT_TRUE(madeRoom);
+    EXPECT_EQ(started, 40u);
+    // Two waiting made room for two more at most.
+    EXPECT_LE(most.load(), 4);
+}
+
 // Holds every worker of the executor in a task until released, so that what
 // runs meanwhile has only the threads that wait for it.
 class AllWorkersBusy {
