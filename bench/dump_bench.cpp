@@ -55,8 +55,8 @@ void BM_Cattura(benchmark::State& state) {
     BenchProgram b(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
     const std::size_t size = dumpBytes(b.p()).size();
     for (auto _ : state) {
-        writeCattura(b.p().canvas, b.p().m.ImgWidth, b.p().m.ImgHeight, b.p().dump);
-        b.p().dump.clear();
+        writeCattura(b.p().canvas, b.p().m.ImgWidth, b.p().m.ImgHeight, b.p().dumpFile());
+        removePaused(state, b.p().dumpFile());
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * size));
 }
@@ -87,17 +87,17 @@ BENCHMARK(BM_DumpReadFloor)->Apply(pictureSizes);
 void BM_DumpReadBack(benchmark::State& state) {
     BenchProgram b(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
     Program& p = b.p();
-    writeCattura(p.canvas, p.m.ImgWidth, p.m.ImgHeight, p.dump);
-    const std::size_t size = p.dump.size();
+    writeCattura(p.canvas, p.m.ImgWidth, p.m.ImgHeight, p.dumpFile());
+    const std::size_t size = static_cast<std::size_t>(QFile(p.dumpFile()).size());
     const long long n = static_cast<long long>(p.m.ImgWidth + 1) * (p.m.ImgHeight + 1);
     for (auto _ : state) {
-        DumpReader in(p.dump);
+        DumpReader in(p.dumpFile());
         Color sum = 0;
         for (long long i = 0; i < n; ++i) sum ^= in.next();
         in.close();
         benchmark::DoNotOptimize(sum);
     }
-    p.dump.clear();
+    QFile::remove(p.dumpFile());
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * size));
 }
 BENCHMARK(BM_DumpReadBack)->Apply(pictureSizes);

@@ -36,13 +36,13 @@ EffectOutcome runFrame(Workspace& w, const EffectDef& effect, RunProgress& progr
         if (extras) extras->copied();
         bodyStarted = true;
         runBody(run);
-        w.dump.clear();
+        removeFile(w.dumpFile());
         if (extras) extras->succeeded();
         m.Modified = true;
         return {};
     } catch (const EffectFailure& failure) {
         run.closeDump();
-        w.dump.clear();
+        removeFile(w.dumpFile());
         static_cast<WorkingVariables&>(m) = before;
         w.rnd.setState(random);
         if (extras) extras->failed();

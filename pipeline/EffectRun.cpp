@@ -23,7 +23,7 @@ void EffectRun::showProgress() {
     if (progressShown_) return;
     progressShown_ = true;
     progress_->shown();
-    if (def.readsDump) reader_.emplace(session_.dump);
+    if (def.readsDump) reader_.emplace(session_.dumpFile());
 }
 
 double EffectRun::value() const {
@@ -43,11 +43,11 @@ PixelGrid& EffectRun::pixelArray2() {
 }
 
 void EffectRun::cattura() {
-    writeCattura(canvas, W(), H(), session_.dump);
+    writeCattura(canvas, W(), H(), session_.dumpFile());
 }
 
 void EffectRun::catturaMez() {
-    writeCatturaMez(canvas, W(), H(), session_.dump);
+    writeCatturaMez(canvas, W(), H(), session_.dumpFile());
 }
 
 void EffectRun::cattuVett() {
@@ -55,7 +55,7 @@ void EffectRun::cattuVett() {
 }
 
 DumpWriter& EffectRun::beginDump() {
-    writer_.emplace(session_.dump);
+    writer_.emplace(session_.dumpFile());
     return *writer_;
 }
 
@@ -66,7 +66,7 @@ void EffectRun::endDump() {
 
 void EffectRun::writeDump(std::size_t rows, std::size_t valuesPerRow, const DumpRowFormat& format,
                           const std::function<void()>& opened) {
-    writeDumpRows(session_.dump, rows, valuesPerRow, format, opened);
+    writeDumpRows(session_.dumpFile(), rows, valuesPerRow, format, opened);
 }
 
 void EffectRun::readDumpRows(int rows, std::size_t perRow, const DumpRowsWork& work,

@@ -1,7 +1,6 @@
 #include "pipeline/PixelDump.h"
 
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <QCoreApplication>
@@ -15,7 +14,6 @@
 #include <functional>
 #include <memory>
 #include <mutex>
-#include <optional>
 #include <vector>
 
 #include "platform/Canvas.h"
@@ -167,26 +165,6 @@ EffectFailure dumpFailure(const QString& path, int errnum) {
                                 : QStringLiteral("cannot use the temporary file %1").arg(name));
 }
 
-// --- DumpBuffer ----------------------------------------------------------------
-
-namespace {
-
-// The name the buffer's failures give: the dump's, as if it were the file.
-QString bufferName() {
-    return QStringLiteral("elab.ser");
-}
-
-// Room in the buffer; a buffer that cannot grow fails like a full disk.
-char* reserveIn(DumpBuffer& buffer, std::size_t bytes) {
-    try {
-        return buffer.reserve(bytes);
-    } catch (const std::bad_alloc&) {
-        throw dumpFailure(bufferName(), ENOMEM);
-    }
-}
-
-}  // namespace
-
 // --- DumpWriter ----------------------------------------------------------------
 
 struct DumpWriter::Sink {
@@ -278,12 +256,6 @@ DumpWriter::DumpWriter(const QString& path) : sink_(std::make_unique<Sink>(path)
     end_ = pos_ + sink_->current->data.size();
 }
 
-DumpWriter::DumpWriter(DumpBuffer& buffer) : memory_(&buffer) {
-    buffer.start();
-    pos_ = reserveIn(buffer, kBlockBytes);
-    end_ = pos_ + kBlockBytes;
-}
-
 DumpWriter::~DumpWriter() = default;
 
 char* DumpWriter::appendLineSlow(char* out, Color c) {
@@ -293,14 +265,6 @@ char* DumpWriter::appendLineSlow(char* out, Color c) {
 }
 
 void DumpWriter::flushBuffer() {
-    if (memory_) {
-        // In place: the text so far stands, the room after it grows.
-        if (!pos_) throw dumpFailure(bufferName());  // closed
-        memory_->commit(pos_);
-        pos_ = reserveIn(*memory_, kBlockBytes);
-        end_ = pos_ + kBlockBytes;
-        return;
-    }
     Sink& s = *sink_;
     if (!s.current) s.fail();  // closed
     s.swap(static_cast<std::size_t>(pos_ - s.current->data.data()));
@@ -309,11 +273,6 @@ void DumpWriter::flushBuffer() {
 }
 
 void DumpWriter::close() {
-    if (memory_) {
-        if (pos_) memory_->commit(pos_);
-        pos_ = end_ = nullptr;
-        return;
-    }
     Sink& s = *sink_;
     if (s.fd < 0) return;
     const std::size_t used = static_cast<std::size_t>(pos_ - s.current->data.data());
@@ -387,7 +346,6 @@ struct DumpReader::Reading {
 
     QString path;
     int fd = -1;
-    const char* memory = nullptr;  // the text, when reading a buffer
     std::size_t size = 0;
     std::size_t blocks = 0;
     std::size_t nextBlock = 0;  // the block the caller takes next
@@ -436,13 +394,6 @@ struct DumpReader::Reading {
         const std::size_t from = i == 0 ? 0 : nominal - 1;
         const std::size_t to = std::min(size, nominal + kChunkBytes + kLookAhead);
         std::size_t got = 0;
-        if (memory) {
-            // In place: the text past `to` is the next block's or the
-            // buffer's zero bytes, which the parser may look at but never
-            // takes.
-            buf = const_cast<char*>(memory + from);
-            got = to - from;
-        }
         while (from + got < to) {
             const ssize_t n =
                 ::pread(fd, buf + got, to - from - got, static_cast<off_t>(from + got));
@@ -481,7 +432,7 @@ struct DumpReader::Reading {
             }
         }
         if (start >= end) return;
-        if (!memory) std::memset(buf + end, 0, kSlack);
+        std::memset(buf + end, 0, kSlack);
         bool bad = false;
         slot.count = parseLines(buf + start, buf + end, slot.values, bad);
         slot.bad = slot.bad || bad;
@@ -495,20 +446,6 @@ DumpReader::DumpReader(const QString& path) : reading_(std::make_unique<Reading>
     struct stat st {};
     if (::fstat(r.fd, &st) != 0) r.fail();
     r.size = static_cast<std::size_t>(st.st_size);
-    start();
-}
-
-DumpReader::DumpReader(const DumpBuffer& buffer)
-    : reading_(std::make_unique<Reading>(bufferName())) {
-    Reading& r = *reading_;
-    if (!buffer.present()) r.fail();
-    r.memory = buffer.data();
-    r.size = buffer.size();
-    start();
-}
-
-void DumpReader::start() {
-    Reading& r = *reading_;
     r.blocks = (r.size + kChunkBytes - 1) / kChunkBytes;
     if (r.blocks <= 1) {
         // A small dump is read and parsed here, without helpers.
@@ -578,11 +515,8 @@ char* formatRows(const Canvas& canvas, int width, int y0, int y1, char* out) {
 
 }  // namespace
 
-namespace {
-
-// writeDumpRows into the file `path`, or into `buffer` when it is given.
-void writeRows(const QString& path, DumpBuffer* buffer, std::size_t rows, std::size_t valuesPerRow,
-               const DumpRowFormat& format, const std::function<void()>& opened) {
+void writeDumpRows(const QString& path, std::size_t rows, std::size_t valuesPerRow,
+                   const DumpRowFormat& format, const std::function<void()>& opened) {
     constexpr std::size_t kLineMax = 10;
     const std::size_t rowMax = std::max<std::size_t>(valuesPerRow, 1) * kLineMax;
     const std::size_t rowsPerChunk = std::max<std::size_t>(1, (kWriteChunkBytes - kSlack) / rowMax);
@@ -596,12 +530,7 @@ void writeRows(const QString& path, DumpBuffer* buffer, std::size_t rows, std::s
     const std::size_t chunks = starts.size() - 1;
     if (chunks <= 2 || rowMax + kSlack > kWriteChunkBytes) {
         // Small (or absurdly wide) dumps: one thread, the sequential writer.
-        std::optional<DumpWriter> writer;
-        if (buffer)
-            writer.emplace(*buffer);
-        else
-            writer.emplace(path);
-        DumpWriter& out = *writer;
+        DumpWriter out(path);
         if (opened) opened();
         for (std::size_t y = 0; y < rows; ++y) {
             char* p = out.reserve(rowMax + kSlack);
@@ -611,24 +540,14 @@ void writeRows(const QString& path, DumpBuffer* buffer, std::size_t rows, std::s
         return;
     }
     // Worker threads format chunks of rows into a ring of buffers; this
-    // thread writes them to the file (or appends them to the buffer) in
-    // order as they become ready.
-    int fd = -1;
-    if (buffer) {
-        buffer->start();
-    } else {
-        fd = openFile(path, O_WRONLY | O_CREAT | O_TRUNC);
-        if (fd < 0) throw dumpFailure(path, errno);
-    }
-    const auto closeFile = [&fd] {
-        if (fd >= 0) ::close(fd);
-        fd = -1;
-    };
+    // thread writes them to the file in order as they become ready.
+    const int fd = openFile(path, O_WRONLY | O_CREAT | O_TRUNC);
+    if (fd < 0) throw dumpFailure(path, errno);
     if (opened) {
         try {
             opened();
         } catch (...) {
-            closeFile();
+            ::close(fd);
             throw;
         }
     }
@@ -652,23 +571,14 @@ void writeRows(const QString& path, DumpBuffer* buffer, std::size_t rows, std::s
                                  });
         for (std::size_t i = 0; i < chunks && ok; ++i) {
             const std::size_t s = pipeline.waitReady(i);
-            if (buffer) {
-                {
-                    char* at = reserveIn(*buffer, lengths[s]);
-                    std::memcpy(at, buffers[s], lengths[s]);
-                    buffer->commit(at + lengths[s]);
-                }
-            } else {
-                ok = writeAllTo(fd, buffers[s], lengths[s]);
-                if (!ok) error = errno;
-            }
+            ok = writeAllTo(fd, buffers[s], lengths[s]);
+            if (!ok) error = errno;
             pipeline.release(i);
         }
     } catch (...) {
-        closeFile();
+        ::close(fd);
         throw;
     }
-    if (buffer) return;
     if (::close(fd) != 0 && ok) {
         ok = false;
         error = errno;
@@ -676,67 +586,32 @@ void writeRows(const QString& path, DumpBuffer* buffer, std::size_t rows, std::s
     if (!ok) throw dumpFailure(path, error);
 }
 
-// Cattura's and CatturaMez's rows, written by writeRows.
-void writeFull(const Canvas& canvas, int width, int height, const QString& path,
-               DumpBuffer* buffer) {
+void writeCattura(const Canvas& canvas, int width, int height, const QString& path) {
     if (width < 0 || height < 0) {
-        writeRows(path, buffer, 0, 0, {}, {});
+        DumpWriter(path).close();
         return;
     }
-    writeRows(path, buffer, static_cast<std::size_t>(height) + 1,
-              static_cast<std::size_t>(width) + 1,
-              [&](std::size_t y, char* out) {
-                  const int row = static_cast<int>(y);
-                  return formatRows(canvas, width, row, row + 1, out);
-              },
-              {});
+    writeDumpRows(path, static_cast<std::size_t>(height) + 1, static_cast<std::size_t>(width) + 1,
+                  [&](std::size_t y, char* out) {
+                      const int row = static_cast<int>(y);
+                      return formatRows(canvas, width, row, row + 1, out);
+                  });
 }
 
-void writeHalf(const Canvas& canvas, int width, int height, const QString& path,
-               DumpBuffer* buffer) {
+void writeCatturaMez(const Canvas& canvas, int width, int height, const QString& path) {
     // Rows Y = 1, 3, 5 ... up to height; in each, X = 1, 3, 5 ... up to width.
     const std::size_t rows = height >= 1 ? static_cast<std::size_t>(height + 1) / 2 : 0;
     const std::size_t perRow = width >= 1 ? static_cast<std::size_t>(width + 1) / 2 : 0;
     if (perRow == 0) {
-        writeRows(path, buffer, 0, 0, {}, {});
+        DumpWriter(path).close();
         return;
     }
-    writeRows(path, buffer, rows, perRow,
-              [&](std::size_t i, char* out) {
-                  const int y = 2 * static_cast<int>(i) + 1;
-                  for (int x = 1; x <= width; x += 2)
-                      out = DumpWriter::appendLine(out, canvas.readPixel(x, y));
-                  return out;
-              },
-              {});
-}
-
-}  // namespace
-
-void writeDumpRows(const QString& path, std::size_t rows, std::size_t valuesPerRow,
-                   const DumpRowFormat& format, const std::function<void()>& opened) {
-    writeRows(path, nullptr, rows, valuesPerRow, format, opened);
-}
-
-void writeDumpRows(DumpBuffer& buffer, std::size_t rows, std::size_t valuesPerRow,
-                   const DumpRowFormat& format, const std::function<void()>& opened) {
-    writeRows({}, &buffer, rows, valuesPerRow, format, opened);
-}
-
-void writeCattura(const Canvas& canvas, int width, int height, const QString& path) {
-    writeFull(canvas, width, height, path, nullptr);
-}
-
-void writeCatturaMez(const Canvas& canvas, int width, int height, const QString& path) {
-    writeHalf(canvas, width, height, path, nullptr);
-}
-
-void writeCattura(const Canvas& canvas, int width, int height, DumpBuffer& buffer) {
-    writeFull(canvas, width, height, {}, &buffer);
-}
-
-void writeCatturaMez(const Canvas& canvas, int width, int height, DumpBuffer& buffer) {
-    writeHalf(canvas, width, height, {}, &buffer);
+    writeDumpRows(path, rows, perRow, [&](std::size_t i, char* out) {
+        const int y = 2 * static_cast<int>(i) + 1;
+        for (int x = 1; x <= width; x += 2)
+            out = DumpWriter::appendLine(out, canvas.readPixel(x, y));
+        return out;
+    });
 }
 
 void fillCattuVett(const Canvas& canvas, int width, int height, PixelGrid& grid) {

@@ -11,7 +11,6 @@
 #include <stdexcept>
 
 #include "platform/Color.h"
-#include "session/DumpBuffer.h"
 
 namespace zolvik {
 
@@ -47,9 +46,7 @@ class EffectFailure : public std::runtime_error {
 class DumpWriter {
   public:
     explicit DumpWriter(const QString& path);  // creates or truncates; throws EffectFailure
-    // Writes into `buffer` (a new dump replaces the one it held), in place.
-    explicit DumpWriter(DumpBuffer& buffer);
-    ~DumpWriter();  // abandons an unclosed dump (the caller deletes it)
+    ~DumpWriter();                             // abandons an unclosed dump (the caller deletes it)
     DumpWriter(const DumpWriter&) = delete;
     DumpWriter& operator=(const DumpWriter&) = delete;
 
@@ -117,7 +114,6 @@ class DumpWriter {
     char* pos_ = nullptr;
     char* end_ = nullptr;
     std::unique_ptr<Sink> sink_;
-    DumpBuffer* memory_ = nullptr;  // set when writing into a buffer
 };
 
 // Reads the pixel dump back value by value, in file order. The file is cut
@@ -128,9 +124,6 @@ class DumpWriter {
 class DumpReader {
   public:
     explicit DumpReader(const QString& path);  // throws EffectFailure
-    // Reads the dump `buffer` holds, in place; it must not change meanwhile.
-    // Throws EffectFailure when it holds none.
-    explicit DumpReader(const DumpBuffer& buffer);
     ~DumpReader();
     DumpReader(const DumpReader&) = delete;
     DumpReader& operator=(const DumpReader&) = delete;
@@ -166,9 +159,6 @@ class DumpReader {
     // (PixelDump.cpp): everything but the block being handed out.
     struct Reading;
 
-    // Cuts the dump of reading_->size bytes into blocks and starts the
-    // helpers (both constructors end here).
-    void start();
     // Moves on to the next parsed block; throws EffectFailure at the end of
     // the dump, at a bad line or a read error, and after close().
     void nextBlock();
@@ -191,16 +181,12 @@ class DumpReader {
 using DumpRowFormat = std::function<char*(std::size_t row, char* out)>;
 void writeDumpRows(const QString& path, std::size_t rows, std::size_t valuesPerRow,
                    const DumpRowFormat& format, const std::function<void()>& opened = {});
-void writeDumpRows(DumpBuffer& buffer, std::size_t rows, std::size_t valuesPerRow,
-                   const DumpRowFormat& format, const std::function<void()>& opened = {});
 
 // The copies of the picture: Cattura writes every pixel (X 0..W, Y 0..H
 // inclusive), CatturaMez the odd coordinates only; CattuVett fills a grid
 // for X 0..W, Y 0..H.
 void writeCattura(const Canvas& canvas, int width, int height, const QString& path);
 void writeCatturaMez(const Canvas& canvas, int width, int height, const QString& path);
-void writeCattura(const Canvas& canvas, int width, int height, DumpBuffer& buffer);
-void writeCatturaMez(const Canvas& canvas, int width, int height, DumpBuffer& buffer);
 void fillCattuVett(const Canvas& canvas, int width, int height, PixelGrid& grid);
 
 // The message shown when "elab.ser" cannot be used; `errnum`, when known,

@@ -9,7 +9,6 @@
 #include "platform/Random.h"
 #include "platform/WindowSide.h"
 #include "session/CommonDialog.h"
-#include "session/DumpBuffer.h"
 #include "session/Roster.h"
 #include "session/WorkingState.h"
 
@@ -45,9 +44,6 @@ class Workspace {
     QString workingDir;
     QString workFile(const QString& name) const { return workingDir + QLatin1Char('/') + name; }
     QString dumpFile() const { return workFile(QStringLiteral("elab.ser")); }
-    // The pixel dump "elab.ser", held in memory: written by the copy or an
-    // effect's own loops, read back and dropped within the effect.
-    DumpBuffer dump;
 
     // Re-seeds the random source from the clock (Randomize Timer).
     void reseed() { rnd.reseed(clock.secondsSinceMidnight()); }

@@ -124,7 +124,7 @@ Outcome outcomeOf(TestProgram& t) {
     o.lastMenuId = t.p().m.LastMenuId;
     o.messages = t.ui.messages.size();
     o.canvasCaption = t.ui.caption(FormId::CanvasWindow);
-    o.dumpLeft = QFile::exists(t.p().dumpFile()) || t.p().dump.present();
+    o.dumpLeft = QFile::exists(t.p().dumpFile());
     o.progressLoaded = t.ui.isLoaded(FormId::ProgressWindow);
     return o;
 }

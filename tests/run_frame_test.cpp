@@ -108,7 +108,6 @@ TEST(RunFrame, BackupHoldsThePictureBeforeAndTheDumpIsGone) {
         EXPECT_FALSE(QFile::exists(p.paths.backupFile())) << procedure;
         EXPECT_NE(t.pixels(), before) << procedure;
         EXPECT_FALSE(QFile::exists(p.dumpFile())) << procedure;
-        EXPECT_FALSE(p.dump.present()) << procedure;
         EXPECT_FALSE(QFile::exists(p.paths.backupFile() + QStringLiteral(".new"))) << procedure;
     }
 }
@@ -239,7 +238,6 @@ void expectUnchanged(TestProgram& t, const Before& b) {
     EXPECT_FALSE(t.ui.isLoaded(FormId::ProgressWindow));
     EXPECT_EQ(test::pixelsOf(p.history.backup), b.backup);
     EXPECT_FALSE(QFile::exists(p.dumpFile()));
-    EXPECT_FALSE(p.dump.present());
     EXPECT_FALSE(QFile::exists(p.paths.backupFile() + QStringLiteral(".new")));
 }
 

@@ -44,14 +44,14 @@ void mirrorFloor(Program& p) {
 }
 
 void dumpRoundTrip(Program& p) {
-    writeCattura(p.canvas, p.m.ImgWidth, p.m.ImgHeight, p.dump);
-    DumpReader in(p.dump);
+    writeCattura(p.canvas, p.m.ImgWidth, p.m.ImgHeight, p.dumpFile());
+    DumpReader in(p.dumpFile());
     const long long n = static_cast<long long>(p.m.ImgWidth + 1) * (p.m.ImgHeight + 1);
     Color sum = 0;
     for (long long i = 0; i < n; ++i) sum ^= in.next();
     in.close();
     benchmark::DoNotOptimize(sum);
-    p.dump.clear();
+    QFile::remove(p.dumpFile());
 }
 
 }  // namespace zolvik::bench
