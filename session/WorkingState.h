@@ -1,23 +1,35 @@
 #pragma once
 
 #include <QString>
+#include <array>
 #include <cstdint>
 #include <vector>
 
+#include "platform/MenuTree.h"
 #include "session/PixelGrid.h"
 
 namespace zolvik {
 
-// The states of the windows that effects and history steps change, as part
-// of the working state: the Enabled states of "&Salva File" and of the
-// history steps' menu entries and palette buttons, and whether the palette
-// shows the hourglass (an effect is running). The check mark follows
+// The states of the windows as part of the working state: the Enabled
+// states of "&Salva File" and of the history steps' menu entries and
+// palette buttons, what the other entries' states follow from (the
+// picture), and whether the palette shows the hourglass (an effect is
+// running). The check mark follows
 // LastMenuId. updateActions (session/MenuStates.h) shows them.
 struct ActionStates {
     bool salva = false;
     bool undo = false, orig = false, redo = false;                    // menu entries
     bool paletteUndo = true, paletteOrig = true, paletteRedo = true;  // palette buttons
     bool busy = false;
+    // The other menu entries follow from the picture: their states as the
+    // window side started them (or as designed, once the design states are
+    // applied), whether the picture's state was set since (Disabil or
+    // Abilita), whether a picture is open, and whether one was opened
+    // since (Abilita).
+    std::array<bool, kMenuCount + 1> baseMenus{};  // by Index; [0] unused
+    bool pictureKnown = false;
+    bool pictureOpen = false;
+    bool everOpened = false;
 };
 
 // The working state's scalar variables with their types and start values,

@@ -230,6 +230,11 @@ TEST(History, TheWindowsShowTheWorkingStateAfterEveryCommand) {
             SalvaFile(p);
         },
         [&] { h.open(h.file); },
+        // Closing the picture and opening it again: the entries that follow
+        // from having a picture open.
+        [&] { p.closeRequested(FormId::ZoomView); },
+        [&] { h.open(h.file); },
+        [&] { p.closeRequested(FormId::CanvasWindow); },
     };
     for (std::size_t n = 0; n < commands.size(); ++n) {
         SCOPED_TRACE(testing::Message() << "command " << n);
