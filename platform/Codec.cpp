@@ -600,25 +600,4 @@ bool saveBitmap(const Canvas& canvas, const QString& path, QString* error) {
     return ok;
 }
 
-bool saveWorkingBitmap(const Canvas& canvas, const QString& path, QString* error) {
-    // A working file is made afresh each time: an old one is removed first
-    // and the new one created exclusively, never through a link.
-    FileProblem problem;
-    FileHandle fd = createFreshFile(path, problem);
-    bool ok = fd.isOpen();
-    if (ok) {
-        DescriptorWriter out(fd.get());
-        ok = writeBitmap(canvas, out);
-        if (!ok) problem.errnum = out.writeError();
-    }
-    if (ok && ::close(fd.release()) != 0) {
-        ok = false;
-        problem.errnum = errno;
-    }
-    if (!ok && error)
-        *error = QCoreApplication::translate("Messages", "Impossibile scrivere il file %1: %2.")
-                     .arg(QFileInfo(path).fileName(), problem.italian());
-    return ok;
-}
-
 }  // namespace zolvik

@@ -81,11 +81,6 @@ class ImageIoReports {
 // target, renamed over it). Returns false with an Italian message on failure.
 bool saveBitmap(const Canvas& canvas, const QString& path, QString* error = nullptr);
 
-// The same bitmap for a working file the program keeps for itself
-// ("temp.bml", "elabor.tmp"): a plain write, without the sync to disk of an
-// atomic save, since nothing is lost when such a file is incomplete.
-bool saveWorkingBitmap(const Canvas& canvas, const QString& path, QString* error = nullptr);
-
 // Writes the canvas as a 24-bit bitmap to `out`, bottom row first, a few
 // rows at a time so that no picture-sized buffer is needed.
 bool writeBitmap(const Canvas& canvas, QIODevice& out);

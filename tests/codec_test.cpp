@@ -220,9 +220,8 @@ TEST(Codec, SavesTwentyFourBitBitmapsWhateverTheExtension) {
 }
 
 // Plain 24-bit bitmaps have a decoder of their own: top-down files (negative
-// height) come out the right way up, and the working-file save writes the
-// same bytes as the atomic one.
-TEST(Codec, PlainBitmapsTopDownAndWorkingCopies) {
+// height) come out the right way up.
+TEST(Codec, PlainBitmapsTopDown) {
     QTemporaryDir dir;
     Canvas c;
     QImage img(3, 2, QImage::Format_RGB32);
@@ -230,13 +229,10 @@ TEST(Codec, PlainBitmapsTopDownAndWorkingCopies) {
         for (int x = 0; x < 3; ++x) img.setPixel(x, y, qRgb(10 + x, 20 + y, 30 + x * y));
     c.loadPicture(img);
     const QString atomic = dir.filePath(QStringLiteral("a.bmp"));
-    const QString working = dir.filePath(QStringLiteral("elabor.tmp"));
     ASSERT_TRUE(saveBitmap(c, atomic));
-    ASSERT_TRUE(saveWorkingBitmap(c, working));
-    QFile a(atomic), w(working);
-    ASSERT_TRUE(a.open(QIODevice::ReadOnly) && w.open(QIODevice::ReadOnly));
+    QFile a(atomic);
+    ASSERT_TRUE(a.open(QIODevice::ReadOnly));
     const QByteArray bytes = a.readAll();
-    EXPECT_EQ(bytes, w.readAll());
 
     // The same picture stored top row first.
     QByteArray topDown = bytes;
