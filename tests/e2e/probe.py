@@ -17,8 +17,15 @@ the screen's own pixels.
       window went away showing only what lay beneath it (the red or blue
       picture). The window is found by the start of its title, "Elab. ",
       or PROGRESS_TITLE from the environment (another language's caption).
+
+  probe.py launch-time COMMAND...
+      Starts COMMAND and times until the screen shows a patch of the red
+      picture (strongly red, anywhere on a grid over the whole screen): the
+      time from launching a viewer to its picture on screen. Prints seconds,
+      then ends COMMAND.
 """
 import os
+import subprocess
 import sys
 import time
 
@@ -110,9 +117,52 @@ def progress_painted(d, root, cx, cy):
     return 1
 
 
+def red_on_screen(root, width, height, step=32):
+    """Whether a patch of strong red lies on a grid over the whole screen:
+    one grab of the screen, then the mean of 8 pixels side by side at every
+    STEP-th pixel of every STEP-th row."""
+    raw = root.get_image(0, 0, width, height, X.ZPixmap, 0xFFFFFFFF).data
+    for y in range(step // 2, height, step):
+        row = y * width * 4
+        for x in range(step // 2, width - 8, step):
+            at = row + 4 * x
+            r = sum(raw[at + 4 * k + 2] for k in range(8))
+            g = sum(raw[at + 4 * k + 1] for k in range(8))
+            b = sum(raw[at + 4 * k] for k in range(8))
+            if r > 8 * 140 and g < 8 * 100 and b < 8 * 100:
+                return True
+    return False
+
+
+def launch_time(d, root, command):
+    geometry = root.get_geometry()
+    if red_on_screen(root, geometry.width, geometry.height):
+        sys.exit("e2e_probe: the screen shows red before the launch")
+    start = time.monotonic()
+    proc = subprocess.Popen(command, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    try:
+        while not red_on_screen(root, geometry.width, geometry.height):
+            if time.monotonic() - start > DEADLINE:
+                sys.exit("e2e_probe: no picture on screen within %d s" % DEADLINE)
+            if proc.poll() is not None:
+                sys.exit("e2e_probe: %s ended before showing the picture" % command[0])
+            time.sleep(0.002)
+        print("%.4f" % (time.monotonic() - start), flush=True)
+    finally:
+        proc.terminate()
+        try:
+            proc.wait(10)
+        except subprocess.TimeoutExpired:
+            proc.kill()
+            proc.wait()
+    return 0
+
+
 def main():
     d = display.Display()
     root = d.screen().root
+    if sys.argv[1] == "launch-time":
+        return launch_time(d, root, sys.argv[2:])
     args = [int(a) for a in sys.argv[2:]]
     if sys.argv[1] == "effect-time":
         effect_time(d, root, *args)
