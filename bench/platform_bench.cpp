@@ -106,9 +106,10 @@ BENCHMARK(BM_DecodeJpegIntoCanvas)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
-// Decoding a quality-90 4:2:0 JPEG alone, in one pass (third argument 0)
-// and in bands on several threads (1), w x 3/4 w from 0.05 to 12 MP: where
-// the bands start to pay for their threads and their repeated walks.
+// Decoding a quality-90 4:2:0 JPEG alone, w x 3/4 w from 0.05 to 12 MP,
+// in one pass (second argument 1) and in at most that many bands on
+// several threads: where the bands start to pay for their threads and
+// their repeated walks, and how many pay.
 void BM_DecodeJpegBands(benchmark::State& state) {
     const int w = static_cast<int>(state.range(0)), h = w * 3 / 4;
     QImage photo(w, h, QImage::Format_RGB32);
@@ -128,7 +129,8 @@ void BM_DecodeJpegBands(benchmark::State& state) {
     photo = QImage();
     const JpegBanding saved = jpegBanding();
     JpegBanding banding = saved;
-    banding.minPixels = state.range(1) ? 1 : qint64{1} << 40;
+    banding.minPixels = 1;
+    banding.bands = static_cast<int>(state.range(1));
     setJpegBanding(banding);
     for (auto _ : state) {
         const DecodeResult r = decodePicture(path);
@@ -138,7 +140,8 @@ void BM_DecodeJpegBands(benchmark::State& state) {
     setJpegBanding(saved);
 }
 BENCHMARK(BM_DecodeJpegBands)
-    ->ArgsProduct({{256, 512, 768, 1024, 1536, 4000}, {0, 1}})
+    ->ArgsProduct({{256, 512, 768, 1024, 1536, 4000}, {1, 4}})
+    ->ArgsProduct({{4000, 8000}, {1, 2, 3, 4, 6, 8}})
     ->Unit(benchmark::kMicrosecond)
     ->UseRealTime();
 

@@ -164,7 +164,7 @@ struct JpegBanding {
     double skipShare;
     bool topGoesOn;
 };
-inline constexpr JpegBanding kJpegBandingDefaults{1 << 20, 4, 0.5, true};
+inline constexpr JpegBanding kJpegBandingDefaults{1 << 17, 4, 0.5, true};
 JpegBanding jpegBanding();
 void setJpegBanding(const JpegBanding& banding);
 // How many pictures the process has decoded in bands so far.
