@@ -189,9 +189,12 @@ bool chooseOutput(j_decompress_ptr c, bool* cmyk) {
 }
 
 // Decodes rows [c->output_scanline, end) into the picture. For CMYK,
-// `scratch` holds one row of the library's output.
-void readRows(j_decompress_ptr c, JDIMENSION end, uchar* bits, qsizetype stride, JSAMPROW scratch) {
+// `scratch` holds one row of the library's output. `reached`, when given,
+// follows the row being decoded.
+void readRows(j_decompress_ptr c, JDIMENSION end, uchar* bits, qsizetype stride, JSAMPROW scratch,
+              std::atomic<JDIMENSION>* reached = nullptr) {
     while (c->output_scanline < end) {
+        if (reached) reached->store(c->output_scanline, std::memory_order_relaxed);
         uchar* line = bits + static_cast<qsizetype>(c->output_scanline) * stride;
         if (!scratch) {
             JSAMPROW rows[1] = {line};
@@ -261,13 +264,14 @@ struct BandOutcome {
 class Bands {
   public:
     Bands(const JOCTET* data, std::size_t size, QImage* out, std::vector<JDIMENSION> starts,
-          bool topGoesOn)
+          double skipShare, bool topGoesOn)
         : data_(data),
           size_(size),
           bits_(out->bits()),
           stride_(out->bytesPerLine()),
           width_(static_cast<JDIMENSION>(out->width())),
           starts_(std::move(starts)),
+          skipShare_(skipShare),
           topGoesOn_(topGoesOn),
           outcomes_(starts_.size() - 1),
           lowest_(1),
@@ -276,7 +280,7 @@ class Bands {
     std::size_t count() const { return starts_.size() - 1; }
 
     // One thread's share: the first to come works down from the top, the
-    // others take a band each from the bottom.
+    // others take a band each from the bottom while that still saves time.
     void work() {
         if (!topTaken_.exchange(true)) {
             decode(0);
@@ -300,9 +304,16 @@ class Bands {
     }
 
   private:
+    // A thread that comes late (the system held it back) leaves the band to
+    // the top decoder once that would decode its way there before the
+    // newcomer had walked to it: a band starting at row r is worth a
+    // decoder of its own while the top one is above r x (1 - skipShare).
     bool takeFromBottom(std::size_t& band) {
         const std::lock_guard<std::mutex> lock(mutex_);
         if (lowest_ >= highest_) return false;
+        if (topGoesOn_ && static_cast<double>(topReached_.load(std::memory_order_relaxed)) >=
+                              static_cast<double>(starts_[highest_ - 1]) * (1.0 - skipShare_))
+            return false;
         band = --highest_;
         return true;
     }
@@ -356,9 +367,10 @@ class Bands {
         // same picture, unless memory was changed under it.
         if (c->output_width != width_ || c->output_height != starts_.back()) return false;
         const JSAMPROW scratch = cmykScratch(c, cmyk);
-        if (starts_[band] > 0) jpeg_skip_scanlines(c, starts_[band]);
+        const bool top = band == 0;
+        if (!top) jpeg_skip_scanlines(c, starts_[band]);
         for (;;) {
-            readRows(c, starts_[band + 1], bits_, stride_, scratch);
+            readRows(c, starts_[band + 1], bits_, stride_, scratch, top ? &topReached_ : nullptr);
             if (band + 1 == count() || !takeNextDown(band + 1)) break;
             ++band;
         }
@@ -374,9 +386,11 @@ class Bands {
     qsizetype stride_;
     JDIMENSION width_;
     std::vector<JDIMENSION> starts_;
+    double skipShare_;
     bool topGoesOn_;
     std::vector<BandOutcome> outcomes_;
     std::atomic<bool> topTaken_{false};
+    std::atomic<JDIMENSION> topReached_{0};  // the row the top decoder is at
     std::mutex mutex_;
     std::size_t lowest_;   // the next band the top decoder may go on into
     std::size_t highest_;  // one past the last band not yet taken
@@ -391,7 +405,8 @@ bool wantsBands(j_decompress_ptr c, const Decoding& d) {
     const auto unit = static_cast<JDIMENSION>(c->max_v_samp_factor * DCTSIZE);
     return bandCount.load() > 1 && pixels >= bandMinPixels.load() && c->output_height > unit &&
            !c->progressive_mode && !c->arith_code && !jpeg_has_multiple_scans(c) &&
-           c->scale_num == c->scale_denom && d.fileSize() > 0 && d.fileSize() <= pixels * 2 + static_cast<qint64>(kReadChunk);
+           c->scale_num == c->scale_denom && d.fileSize() > 0 &&
+           d.fileSize() <= pixels * 2 + static_cast<qint64>(kReadChunk);
 }
 
 // Decodes the picture in bands from the file's bytes; false when a band
@@ -407,7 +422,7 @@ bool decodeBands(j_decompress_ptr c, Decoding& d, QImage* out, bool* tooManyScan
     const auto unit = static_cast<JDIMENSION>(c->max_v_samp_factor * DCTSIZE);
     Bands bands(bytes.get(), size, out,
                 bandStarts(c->output_height, unit, bandCount.load(), bandSkipShare.load()),
-                bandsContinue.load());
+                bandSkipShare.load(), bandsContinue.load());
     bandedPictures.fetch_add(1, std::memory_order_relaxed);
     parallelForEach(bands.count(), [&](std::size_t) { bands.work(); });
     return bands.gather(d, tooManyScans);
