@@ -47,6 +47,19 @@ std::atomic<double> bandSkipShare{kJpegBandingDefaults.skipShare};
 std::atomic<bool> bandsContinue{kJpegBandingDefaults.topGoesOn};
 std::atomic<std::size_t> bandedPictures{0};
 
+// JPEG pictures being decoded in the process. Bands pay when a picture is
+// decoded alone (opening one, zolvik-batch on one picture); while several
+// are decoded at once (zolvik-batch --jobs) the processors are shared out
+// already, and the bands' repeated walks would only cost processor time.
+std::atomic<int> decodesUnderWay{0};
+
+struct UnderWay {
+    UnderWay() { decodesUnderWay.fetch_add(1, std::memory_order_relaxed); }
+    ~UnderWay() { decodesUnderWay.fetch_sub(1, std::memory_order_relaxed); }
+    UnderWay(const UnderWay&) = delete;
+    UnderWay& operator=(const UnderWay&) = delete;
+};
+
 struct Errors : jpeg_error_mgr {
     std::jmp_buf jump;
     QStringList reports;
@@ -396,17 +409,17 @@ class Bands {
     std::size_t highest_;  // one past the last band not yet taken
 };
 
-// Whether the picture is decoded in bands: large enough to gain, one
-// sequential scan with Huffman coding (the library walks rows without
-// decoding them only there), and a file small next to the picture (its
-// bytes are held in memory).
+// Whether the picture is decoded in bands: large enough to gain, the only
+// JPEG being decoded, one sequential scan with Huffman coding (the library
+// walks rows without decoding them only there), and a file small next to
+// the picture (its bytes are held in memory).
 bool wantsBands(j_decompress_ptr c, const Decoding& d) {
     const qint64 pixels = static_cast<qint64>(c->output_width) * c->output_height;
     const auto unit = static_cast<JDIMENSION>(c->max_v_samp_factor * DCTSIZE);
     return bandCount.load() > 1 && pixels >= bandMinPixels.load() && c->output_height > unit &&
-           !c->progressive_mode && !c->arith_code && !jpeg_has_multiple_scans(c) &&
-           c->scale_num == c->scale_denom && d.fileSize() > 0 &&
-           d.fileSize() <= pixels * 2 + static_cast<qint64>(kReadChunk);
+           decodesUnderWay.load(std::memory_order_relaxed) == 1 && !c->progressive_mode &&
+           !c->arith_code && !jpeg_has_multiple_scans(c) && c->scale_num == c->scale_denom &&
+           d.fileSize() > 0 && d.fileSize() <= pixels * 2 + static_cast<qint64>(kReadChunk);
 }
 
 // Decodes the picture in bands from the file's bytes; false when a band
@@ -484,6 +497,7 @@ void setJpegBanding(const JpegBanding& banding) {
 }
 
 QImage decodeJpeg(Decoding& d) {
+    const UnderWay underWay;
     jpeg_decompress_struct c;
     Errors errors;
     jpeg_progress_mgr monitor;
