@@ -9,7 +9,8 @@
 // them into the shared picture. One decoder works down from the top and
 // goes on into the next band while no other thread has taken it; the
 // other threads take bands from the bottom. With no thread free the top
-// one decodes the whole picture in one pass, as a small picture always is.
+// one decodes the whole picture in one pass, as a small picture always is,
+// and so is any picture while another JPEG is being decoded.
 #include <csetjmp>
 
 #include <QCoreApplication>
