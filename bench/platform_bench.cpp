@@ -7,6 +7,7 @@
 #include "platform/Canvas.h"
 #include "platform/Clock.h"
 #include "platform/Codec.h"
+#include "platform/Decoding.h"
 #include "platform/Random.h"
 #include "support/BenchSupport.h"
 
@@ -103,6 +104,45 @@ BENCHMARK(BM_DecodeJpegIntoCanvas)
     ->Args({4000, 3000})
     ->Args({8000, 6000})
     ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// Decoding a quality-90 4:2:0 JPEG alone, w x 3/4 w from 0.05 to 12 MP,
+// in one pass (second argument 1) and in at most that many bands on
+// several threads: where the bands start to pay for their threads and
+// their repeated walks, and how many pay.
+void BM_DecodeJpegBands(benchmark::State& state) {
+    const int w = static_cast<int>(state.range(0)), h = w * 3 / 4;
+    QImage photo(w, h, QImage::Format_RGB32);
+    std::uint32_t noise = 12345;
+    for (int y = 0; y < h; ++y) {
+        auto* line = reinterpret_cast<QRgb*>(photo.scanLine(y));
+        for (int x = 0; x < w; ++x) {
+            noise = noise * 1664525u + 1013904223u;
+            const int n = static_cast<int>(noise >> 27);
+            line[x] =
+                qRgb((x * 255 / w + n) & 0xFF, (y * 255 / h + n) & 0xFF, ((x ^ y) / 8 + n) & 0xFF);
+        }
+    }
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("photo.jpg"));
+    if (!photo.save(path, "jpeg", 90)) state.SkipWithError("could not write the JPEG");
+    photo = QImage();
+    const JpegBanding saved = jpegBanding();
+    JpegBanding banding = saved;
+    banding.minPixels = 1;
+    banding.bands = static_cast<int>(state.range(1));
+    setJpegBanding(banding);
+    for (auto _ : state) {
+        const DecodeResult r = decodePicture(path);
+        if (!r.ok()) state.SkipWithError("decode failed");
+        benchmark::DoNotOptimize(r.image.constBits());
+    }
+    setJpegBanding(saved);
+}
+BENCHMARK(BM_DecodeJpegBands)
+    ->ArgsProduct({{256, 512, 768, 1024, 1536, 4000}, {1, 4}})
+    ->ArgsProduct({{4000, 8000}, {1, 2, 3, 4, 6, 8}})
+    ->Unit(benchmark::kMicrosecond)
     ->UseRealTime();
 
 void BM_RandomDraws(benchmark::State& state) {

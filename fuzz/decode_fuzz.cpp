@@ -6,6 +6,7 @@
 #include "fuzz/FuzzFile.h"
 #include "platform/Canvas.h"
 #include "platform/Codec.h"
+#include "platform/Decoding.h"
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     // The JPEG and GIF readers are plugins, found through the application.
@@ -13,6 +14,10 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     // Pictures up to 4 megapixels: a header claiming a huge picture is
     // refused by the memory budget instead of costing gigabytes.
     setenv("ZOLVIK_MAX_MEGAPIXELS", "4", 1);
+    // JPEG pictures from 16 x 16 pixels up are decoded in bands, every band
+    // by a decoder of its own (the same work whichever thread is free), so
+    // the small inputs reach the banded decoding; smaller ones the one pass.
+    zolvik::setJpegBanding({256, 4, 0.0, false});
     return 0;
 }
 

@@ -149,6 +149,27 @@ QImage decodePng(Decoding& d);
 QImage decodeTiff(Decoding& d);
 QImage decodeWebp(Decoding& d);
 
+// How large JPEG pictures are decoded on several threads: a picture of at
+// least `minPixels` pixels whose data is one sequential Huffman-coded scan
+// is split into at most `bands` bands of rows, each decoded by a decoder of
+// its own that walks the rows above it without turning them into pixels
+// (at `skipShare` of the cost of decoding them; the bands are sized by
+// it, and are equal at 0). With `topGoesOn` the decoder of the top band
+// goes on into the next bands while no other thread has taken them; tests
+// switch it off so that every band has its own decoder. Tests and the fuzz
+// target lower `minPixels`.
+struct JpegBanding {
+    qint64 minPixels;
+    int bands;
+    double skipShare;
+    bool topGoesOn;
+};
+inline constexpr JpegBanding kJpegBandingDefaults{1 << 17, 4, 0.5, true};
+JpegBanding jpegBanding();
+void setJpegBanding(const JpegBanding& banding);
+// How many pictures the process has decoded in bands so far.
+std::size_t jpegBandedPictures();
+
 // The general reader of Qt for the formats read through its plugins (GIF,
 // TIFF), after the decoder's own checks: reads through the descriptor,
 // notes reads past the end, collects the plugin's messages and admits the
