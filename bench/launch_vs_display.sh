@@ -6,16 +6,21 @@
 # run alternately, the order turned at every round; a round is one launch
 # of each, timed by tests/e2e/probe.py until a patch of the red half shows.
 # Prints each side's median and range and the median of the per-round
-# ratios zolvik / display (the target: keep the lead of 0.30-0.36).
+# ratios zolvik / display (the target: keep the lead of 0.30-0.36). With an
+# OLD_BUILD_DIR its zolvik takes part in every round too (the three in an
+# order turned at every round), for a change measured before and after:
+# its times, its ratio to display and the per-round ratio new / old.
 #
-# usage: bench/launch_vs_display.sh [BUILD_DIR [ROUNDS]]
-#   BUILD_DIR  a Release build with zolvik (default: build-release, made
-#              like scripts/run makes it when missing)
-#   ROUNDS     rounds per picture (default 7)
+# usage: bench/launch_vs_display.sh [BUILD_DIR [ROUNDS [OLD_BUILD_DIR]]]
+#   BUILD_DIR      a Release build with zolvik (default: build-release, made
+#                  like scripts/run makes it when missing)
+#   ROUNDS         rounds per picture (default 7)
+#   OLD_BUILD_DIR  another Release build with zolvik, e.g. of main
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$root/build-release}
 rounds=${2:-7}
+old=${3:-}
 
 if [ "${E2E_INSIDE:-}" != 1 ]; then
     "$root/scripts/setup.sh" test
@@ -24,7 +29,11 @@ if [ "${E2E_INSIDE:-}" != 1 ]; then
         cmake --build "$build"
     fi
     build=$(cd "$build" && pwd)
-    E2E_INSIDE=1 exec xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$build" "$rounds"
+    if [ -n "$old" ]; then
+        [ -x "$old/zolvik" ] || { echo "launch_vs_display: no zolvik in $old" >&2; exit 1; }
+        old=$(cd "$old" && pwd)
+    fi
+    E2E_INSIDE=1 exec xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$build" "$rounds" "$old"
 fi
 
 unset QT_QPA_PLATFORM
@@ -46,27 +55,51 @@ probe() { /usr/bin/python3 "$root/tests/e2e/probe.py" launch-time "$@"; }
 stats() {
     sort -n | awk '{ v[NR] = $1 } END { printf "%.3f s (%.3f-%.3f)", v[int((NR + 1) / 2)], v[1], v[NR] }'
 }
+ratios() {
+    sort -n | awk '{ v[NR] = $1 } END { printf "**%.2f** (%.2f-%.2f)", v[int((NR + 1) / 2)], v[1], v[NR] }'
+}
 
-echo "| picture | zolvik FILE | display FILE | zolvik / display |"
-echo "|---|---|---|---|"
+load=$(cut -d' ' -f1-3 /proc/loadavg)
+if [ -n "$old" ]; then
+    echo "| picture | old zolvik FILE | zolvik FILE | display FILE | old / display | zolvik / display | new / old |"
+    echo "|---|---|---|---|---|---|---|"
+else
+    echo "| picture | zolvik FILE | display FILE | zolvik / display |"
+    echo "|---|---|---|---|"
+fi
 for size in 4000x3000 8000x6000; do
     w=${size%x*} h=${size#*x}
     picture="$E2E_WORK/photo-$size.jpg"
     "$convert" -size $((w / 2))x"$h" xc:'#c83030' -size $((w / 2))x"$h" xc:'#3040c8' +append \
         -attenuate 0.5 +noise Gaussian -quality 90 "$picture"
-    : >"$E2E_WORK/z" && : >"$E2E_WORK/d" && : >"$E2E_WORK/r"
+    for f in z d r o ro no; do : >"$E2E_WORK/$f"; done
     for i in $(seq "$rounds"); do
-        if [ $((i % 2)) = 1 ]; then
-            z=$(probe "$build/zolvik" "$picture") && d=$(probe "$display" "$picture")
-        else
-            d=$(probe "$display" "$picture") && z=$(probe "$build/zolvik" "$picture")
-        fi
+        # The launches of one round, in an order turned at every round.
+        sides="z d"
+        [ -n "$old" ] && sides="z o d"
+        order=$(echo "$sides" | awk -v k=$((i - 1)) '{ for (j = 0; j < NF; j++) printf "%s ", $((j + k) % NF + 1) }')
+        for side in $order; do
+            case $side in
+                z) z=$(probe "$build/zolvik" "$picture") ;;
+                o) o=$(probe "$old/zolvik" "$picture") ;;
+                d) d=$(probe "$display" "$picture") ;;
+            esac
+            sleep 0.5
+        done
         echo "$z" >>"$E2E_WORK/z" && echo "$d" >>"$E2E_WORK/d"
         echo "$z $d" | awk '{ printf "%.4f\n", $1 / $2 }' >>"$E2E_WORK/r"
-        sleep 0.5
+        if [ -n "$old" ]; then
+            echo "$o" >>"$E2E_WORK/o"
+            echo "$o $d" | awk '{ printf "%.4f\n", $1 / $2 }' >>"$E2E_WORK/ro"
+            echo "$z $o" | awk '{ printf "%.4f\n", $1 / $2 }' >>"$E2E_WORK/no"
+        fi
     done
     mp=$((w * h / 1000000))
-    echo "| $mp MP ($w x $h) JPEG | $(stats <"$E2E_WORK/z") | $(stats <"$E2E_WORK/d") | **$(sort -n "$E2E_WORK/r" | awk '{ v[NR] = $1 } END { printf "%.2f** (%.2f-%.2f)", v[int((NR + 1) / 2)], v[1], v[NR] }') |"
+    if [ -n "$old" ]; then
+        echo "| $mp MP ($w x $h) JPEG | $(stats <"$E2E_WORK/o") | $(stats <"$E2E_WORK/z") | $(stats <"$E2E_WORK/d") | $(ratios <"$E2E_WORK/ro") | $(ratios <"$E2E_WORK/r") | $(ratios <"$E2E_WORK/no") |"
+    else
+        echo "| $mp MP ($w x $h) JPEG | $(stats <"$E2E_WORK/z") | $(stats <"$E2E_WORK/d") | $(ratios <"$E2E_WORK/r") |"
+    fi
 done
 echo
-echo "rounds: $rounds; load at the end: $(cut -d' ' -f1-3 /proc/loadavg); $(date -u '+%Y-%m-%d %H:%M UTC')"
+echo "rounds: $rounds; load at the start: $load; at the end: $(cut -d' ' -f1-3 /proc/loadavg); $(date -u '+%Y-%m-%d %H:%M UTC')"

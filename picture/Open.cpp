@@ -2,7 +2,9 @@
 
 #include <QCoreApplication>
 #include <functional>
+#include <future>
 #include <optional>
+#include <system_error>
 
 #include "picture/History.h"
 #include "picture/Save.h"
@@ -45,7 +47,8 @@ namespace {
 // dialog for "&Apri", a fixed path for a file named on the command line or
 // dropped on a window. Everything around the choice is the same.
 void openWith(Session& p,
-              const std::function<std::optional<QString>(const FileDialogRequest&)>& choose) {
+              const std::function<std::optional<QString>(const FileDialogRequest&)>& choose,
+              PictureAhead* ahead = nullptr) {
     WorkingState& m = p.m;
     CommonDialog& dialog = p.dialog;
 
@@ -105,10 +108,19 @@ void openWith(Session& p,
         m.Modified = true;
     }
 
+    // Remembering the path is a convenience: a data folder that cannot be
+    // written does not stop the open. Its atomic, durable write (the wait
+    // for the disk can be long) runs on a thread of its own beside the
+    // decoding; the picture is shown, and the command ends, only once it
+    // is done, so the path is kept however the program ends afterwards.
+    std::future<void> remembering;
     if (exists(chosen) && !remembered.isEmpty()) {
-        // Remembering the path is a convenience: a data folder that cannot
-        // be written does not stop the open.
-        writeCrlfLines(remembered, {quoted(chosen)});
+        auto write = [file = remembered, line = quoted(chosen)] { writeCrlfLines(file, {line}); };
+        try {
+            remembering = std::async(std::launch::async, write);
+        } catch (const std::system_error&) {
+            write();  // no thread to be had: written here and now
+        }
     }
 
     p.workingDir = p.paths.runFolder();
@@ -122,7 +134,7 @@ void openWith(Session& p,
         m.ZoomFactor = 1;
         m.EffectCount = 0;
         const bool loads = !m.Modified && !pictureNameOf(m.LastPath).isEmpty();
-        if (Estrai(p, m.LastPath)) {
+        if (Estrai(p, m.LastPath, {ahead, &remembering})) {
             // A new picture starts a new saved path: a later Yes to a save
             // question must never write over the file saved for the
             // previous picture.
@@ -141,6 +153,7 @@ void openWith(Session& p,
             dialog.FileName = prev;
         }
     }
+    if (remembering.valid()) remembering.get();
 }
 
 }  // namespace
@@ -149,17 +162,31 @@ void Apri_Click(Session& p, std::int16_t) {
     openWith(p, [&p](const FileDialogRequest& request) { return p.ui.openFileDialog(request); });
 }
 
-void openPath(Session& p, const QString& path) {
-    openWith(p, [&path](const FileDialogRequest&) { return std::optional<QString>(path); });
+void openPath(Session& p, const QString& path, PictureAhead* ahead) {
+    openWith(
+        p, [&path](const FileDialogRequest&) { return std::optional<QString>(path); }, ahead);
 }
 
-bool Estrai(Session& p, const QString& path) {
+PictureAhead::PictureAhead(const QString& path) : path_(path) {
+    try {
+        result_ = std::async(std::launch::async, [path] { return decodePicture(path); });
+    } catch (const std::system_error&) {
+        // No thread to be had: the open decodes the picture itself.
+    }
+}
+
+std::optional<DecodeResult> PictureAhead::take(const QString& path) {
+    if (path != path_ || !result_.valid()) return std::nullopt;
+    return result_.get();
+}
+
+bool Estrai(Session& p, const QString& path, const LoadingAside& aside) {
     WorkingState& m = p.m;
     const QString previousName = m.PictureName;
     m.PictureName = pictureNameOf(path);
     if (m.PictureName.isEmpty()) return true;
     if (!path.isEmpty() && !m.Modified) {
-        if (!Carica(p, path)) {
+        if (!Carica(p, path, aside)) {
             m.PictureName = previousName;
             return false;
         }
@@ -177,12 +204,16 @@ bool takePicture(Workspace& p, QImage picture) {
     return true;
 }
 
-bool Carica(Session& p, const QString& path) {
+bool Carica(Session& p, const QString& path, const LoadingAside& aside) {
     WorkingState& m = p.m;
     // A big or slow picture decodes while the windows stay drawn; the
     // previous picture stays until the new one is ready.
     DecodeResult decoded;
-    p.ui.runBusy([&decoded, &path] { decoded = decodePicture(path); });
+    p.ui.runBusy([&decoded, &path, &aside] {
+        std::optional<DecodeResult> early = aside.ahead ? aside.ahead->take(path) : std::nullopt;
+        decoded = early ? std::move(*early) : decodePicture(path);
+        if (aside.remembering && aside.remembering->valid()) aside.remembering->wait();
+    });
     if (!decoded.ok()) {
         p.warn(decoded.error);
         return false;

@@ -2,8 +2,12 @@
 // as "&Apri" opens it when the same path is chosen in the dialog.
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <optional>
 
+#include "app/MainWindow.h"
 #include "app/MenuTable.h"
 #include "support/PictureFiles.h"
 
@@ -86,8 +90,13 @@ const Case kCases[] = {
      {std::nullopt}},
 };
 
-// Runs one case; `byPath` opens with openPath, otherwise with "&Apri".
-QStringList run(const Case& c, bool byPath) {
+// How a case opens its file: "&Apri" with the dialog answering it, openPath,
+// or openPath with the picture decoded ahead (`zolvik FILE`).
+enum class How { Dialog, Path, DecodedAhead };
+
+// Runs one case; `aheadTaken` tells whether the open took the picture
+// decoded ahead.
+QStringList run(const Case& c, How how, bool* aheadTaken = nullptr) {
     PictureFiles f;
     Program& p = f.p();
     if (c.modifiedBefore) {
@@ -103,8 +112,11 @@ QStringList run(const Case& c, bool byPath) {
         f.t.ui.dialogAnswers.push_back(answer ? std::optional<QString>(f.path(*answer))
                                               : std::nullopt);
     const std::size_t dialogsBefore = f.t.ui.dialogs.size();
-    if (byPath) {
-        openPath(p, chosen);
+    if (how != How::Dialog) {
+        std::optional<PictureAhead> ahead;
+        if (how == How::DecodedAhead) ahead.emplace(chosen);
+        openPath(p, chosen, ahead ? &*ahead : nullptr);
+        if (aheadTaken) *aheadTaken = ahead && !ahead->take(chosen);
         // No open dialog is shown (a save dialog may be).
         for (std::size_t i = dialogsBefore; i < f.t.ui.dialogs.size(); ++i)
             EXPECT_TRUE(f.t.ui.dialogs[i].save) << c.what;
@@ -117,22 +129,73 @@ QStringList run(const Case& c, bool byPath) {
 }
 
 TEST(OpenPath, LeavesWhatTheOpenDialogLeaves) {
-    for (const Case& c : kCases) EXPECT_EQ(run(c, true), run(c, false)) << c.what;
+    for (const Case& c : kCases) {
+        const QStringList byDialog = run(c, How::Dialog);
+        EXPECT_EQ(run(c, How::Path), byDialog) << c.what;
+        EXPECT_EQ(run(c, How::DecodedAhead), byDialog) << c.what << ", decoded ahead";
+    }
+}
+
+TEST(OpenPath, ThePictureDecodedAheadIsTheOneLoaded) {
+    // Taken by the open that loads its path, whatever the decoding gave.
+    for (const Case& c : {kCases[0], kCases[2], kCases[4]}) {
+        bool taken = false;
+        run(c, How::DecodedAhead, &taken);
+        EXPECT_TRUE(taken) << c.what;
+    }
+    // An open that loads nothing leaves it.
+    bool taken = true;
+    run(kCases[5], How::DecodedAhead, &taken);
+    EXPECT_FALSE(taken);
+    // A picture decoded ahead for another path is not used.
+    PictureFiles f;
+    const QString chosen = f.picture(QStringLiteral("open_4x3.gif"), QStringLiteral("a.gif"));
+    const QString other = f.picture(QStringLiteral("open_300x200.jpg"), QStringLiteral("b.jpg"));
+    PictureAhead ahead(other);
+    openPath(f.p(), chosen, &ahead);
+    EXPECT_EQ(f.p().canvas.width(), 4);
+    const std::optional<DecodeResult> left = ahead.take(other);
+    ASSERT_TRUE(left);
+    EXPECT_EQ(left->image.width(), 300);
+}
+
+TEST(OpenPath, ThePathIsOnDiskWhenTheProgramEndsRightAfter) {
+    // The path's write runs beside the decoding; quitting at once keeps it,
+    // for a picture and for a folder (remembered, nothing loaded).
+    for (const QString& name : {QStringLiteral("mare.jpg"), QStringLiteral("foto/")}) {
+        PictureFiles f;
+        const bool folder = name.endsWith('/');
+        if (folder) QDir().mkpath(f.path(name));
+        const QString chosen =
+            folder ? f.path(name) : f.picture(QStringLiteral("open_300x200.jpg"), name);
+        PictureAhead ahead(chosen);
+        openPath(f.p(), chosen, &ahead);
+        Esci_Click(f.p(), menuIndex("Esci"));
+        ASSERT_TRUE(f.p().ended()) << name.toStdString();
+        QFile pathFile(f.pathFile());
+        ASSERT_TRUE(pathFile.open(QIODevice::ReadOnly)) << name.toStdString();
+        EXPECT_EQ(pathFile.readAll(), QByteArray("\"") + chosen.toUtf8() + "\"\r\n");
+        // Nothing half-written beside it.
+        EXPECT_EQ(QDir(QFileInfo(f.pathFile()).absolutePath())
+                      .entryList(QDir::Files | QDir::Hidden | QDir::System),
+                  QStringList{QStringLiteral("percors.dat")})
+            << name.toStdString();
+    }
 }
 
 TEST(OpenPath, TheCasesDoWhatTheySay) {
     // The comparison above holds only if the cases reach their paths.
-    const QStringList loaded = run(kCases[0], true);
+    const QStringList loaded = run(kCases[0], How::Path);
     EXPECT_TRUE(loaded.contains(
         QStringLiteral("form ZoomView visible=1 caption=chosen.gif  (4 x 3) - 100%")))
         << loaded.join('\n').toStdString();
-    const QStringList missing = run(kCases[1], true);
+    const QStringList missing = run(kCases[1], How::Path);
     EXPECT_TRUE(missing.contains(QStringLiteral("message: File <dir>/missing.png non trovato!")))
         << missing.join('\n').toStdString();
-    const QStringList undecodable = run(kCases[2], true);
+    const QStringList undecodable = run(kCases[2], How::Path);
     EXPECT_TRUE(undecodable.filter(QStringLiteral("message: Impossibile aprire")).size() == 1)
         << undecodable.join('\n').toStdString();
-    const QStringList cancelled = run(kCases[5], true);
+    const QStringList cancelled = run(kCases[5], How::Path);
     EXPECT_TRUE(cancelled.contains(QStringLiteral("save dialog")));
     EXPECT_TRUE(cancelled.filter(QStringLiteral("Modified=1")).size() == 1);
 }

@@ -3,7 +3,9 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QIcon>
+#include <QImageReader>
 #include <QMessageBox>
+#include <QPixmap>
 #include <cstdio>
 #include <cstring>
 #include <optional>
@@ -114,6 +116,14 @@ std::optional<int> answerWithoutWindows(const CommandLine& c) {
 
 using zolvik::LanguageChoice;
 
+// The program's icon, read as the PNG it is: a reader left to guess the
+// format would load and ask every image plugin Qt has first.
+QIcon windowIcon() {
+    QImageReader reader(QStringLiteral(":/icons/zolvik.png"), "png");
+    reader.setAutoDetectImageFormat(false);
+    return QIcon(QPixmap::fromImage(reader.read()));
+}
+
 // Chooses the interface's language from the environment and installs its
 // translations; needs the application object. A missing English
 // translation leaves the program in Italian, said on stderr.
@@ -168,7 +178,6 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("zolvik"));
     QGuiApplication::setDesktopFileName(QStringLiteral("org.zolvik.Zolvik"));
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/zolvik.png")));
     // The interface's language before any text is made.
     const LanguageChoice language = startLanguage();
     // QApplication has taken its own options out of argv.
@@ -179,6 +188,11 @@ int main(int argc, char** argv) {
         commandLine.file
             ? std::optional<QString>(QDir::cleanPath(zolvik::absolutePath(*commandLine.file)))
             : std::nullopt;
+    // FILE decodes while the windows are made; opening it below takes the
+    // picture (or the reason it cannot be read).
+    std::optional<zolvik::PictureAhead> ahead;
+    if (file) ahead.emplace(*file);
+    QApplication::setWindowIcon(windowIcon());
     zolvik::installDesignFonts();
 
     zolvik::registerAllForms();
@@ -224,7 +238,7 @@ int main(int argc, char** argv) {
     if (program.ended()) return 0;
     if (!language.refused.isEmpty()) program.warn(zolvik::refusedLanguageMessage(language.refused));
     if (program.ended()) return 0;
-    if (file) zolvik::openPath(program, *file);
+    if (file) zolvik::openPath(program, *file, &*ahead);
     if (program.ended()) return 0;
     return QApplication::exec();
 }

@@ -5,6 +5,8 @@
 #      splash and without any click, as "&Apri" would open it
 #      ("percors.dat", in the per-user data folder, remembers it); Ctrl+Q
 #      quits.
+#   1b. killed outright the moment its picture shows, it has remembered
+#      the path all the same.
 #   2. "zolvik MISSING" says the file was not found and keeps running.
 #   3. a file dragged from another program onto the main window opens; a
 #      second one dragged onto the zoom view replaces it.
@@ -192,6 +194,26 @@ grep -q "\"$work/pics/mare.jpg\"" "$remembered" 2>/dev/null ||
     fail "percors.dat does not hold the path: $(cat "$remembered" 2>&1)"
 [ ! -e "$work/start/percors.dat" ] || fail "percors.dat was written into the start-up folder"
 quit
+
+# --- 1b. killed as soon as the picture shows ----------------------------------
+# The path is on disk by the time the picture is: a program killed outright
+# the moment its view appears has remembered it, with nothing half-written.
+case_name="zolvik FILE, killed at once"
+rm -f "$remembered"
+launch ../pics/colori.png
+zoom=""
+for _ in $(seq 600); do
+    zoom=$(xdotool search --onlyvisible --name '^colori\.png  \(8 x 4\) - 100%$' 2>/dev/null)
+    [ -n "$zoom" ] && break
+    sleep 0.05
+done
+[ -n "$zoom" ] || fail "the zoom view of colori.png did not appear"
+kill -KILL "$pid"
+wait "$pid" 2>/dev/null
+[ "$(cat "$remembered" 2>&1)" = "$(printf '"%s"\r' "$work/pics/colori.png")" ] ||
+    fail "percors.dat does not hold the path: $(cat "$remembered" 2>&1)"
+[ "$(ls -A "$(dirname "$remembered")")" = percors.dat ] ||
+    fail "the data folder holds more than percors.dat: $(ls -A "$(dirname "$remembered")")"
 
 # --- 2. zolvik MISSING ------------------------------------------------------
 case_name="zolvik MISSING"
