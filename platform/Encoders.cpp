@@ -486,20 +486,24 @@ bool pngOneStream(const Canvas& canvas, const PngPlan& plan, PngSink& sink) {
     }
 }
 
-// A piece of the stream as produced.
+// A piece of the stream as produced. Its buffer is kept for the slot's
+// next piece and left unzeroed: only the part deflate writes is touched.
 struct PngPiece {
-    std::vector<unsigned char> bytes;  // raw deflate
-    std::size_t size = 0;              // of bytes
-    uLong adler = 1;                   // of its filtered rows
-    std::size_t filtered = 0;          // their length
+    std::unique_ptr<unsigned char[]> bytes;  // raw deflate
+    std::size_t capacity = 0;
+    std::size_t size = 0;
+    uLong adler = 1;           // of its filtered rows
+    std::size_t filtered = 0;  // their length
 };
 
-// A thread's tools for pieces.
+// A thread's tools for pieces: its deflate state, the row filter, the
+// filtered rows before a piece (its dictionary) and one filtered row.
 struct PngLane {
     z_stream zs{};
     bool open = false;
-    std::vector<unsigned char> filtered;
     std::unique_ptr<RowFilter> rows;
+    std::vector<unsigned char> before;
+    std::vector<unsigned char> line;
     PngLane() = default;
     PngLane(const PngLane&) = delete;
     PngLane& operator=(const PngLane&) = delete;
@@ -508,55 +512,70 @@ struct PngLane {
     }
 };
 
+// Deflates the piece's rows, one at a time as they are filtered.
 void producePiece(const Canvas& canvas, const PngPlan& plan, std::size_t item, PngLane& lane,
                   PngPiece& piece) {
+    z_stream& zs = lane.zs;
     if (!lane.open) {
-        const int init = deflateInit2(&lane.zs, plan.level, Z_DEFLATED, -15, 8, plan.strategy);
-        if (init != Z_OK) zlibFailed(lane.zs, init);
+        const int init = deflateInit2(&zs, plan.level, Z_DEFLATED, -15, 8, plan.strategy);
+        if (init != Z_OK) zlibFailed(zs, init);
         lane.open = true;
         lane.rows = std::make_unique<RowFilter>(canvas, plan);
-    } else if (deflateReset(&lane.zs) != Z_OK) {
-        zlibFailed(lane.zs, Z_STREAM_ERROR);
+        lane.line.resize(plan.lineBytes);
+    } else if (deflateReset(&zs) != Z_OK) {
+        zlibFailed(zs, Z_STREAM_ERROR);
     }
     const int first = static_cast<int>(item) * plan.rowsPerPiece;
     const int end = std::min(plan.height, first + plan.rowsPerPiece);
     // The rows before the piece that its dictionary comes from.
     const int back = static_cast<int>((kWindowBytes + plan.lineBytes - 1) / plan.lineBytes);
     const int from = std::max(0, first - back);
-    lane.filtered.resize(static_cast<std::size_t>(end - from) * plan.lineBytes);
+    lane.before.resize(static_cast<std::size_t>(first - from) * plan.lineBytes);
     lane.rows->startAt(from);
-    for (int y = from; y < end; ++y)
+    for (int y = from; y < first; ++y)
         lane.rows->filterNext(
-            y, lane.filtered.data() + static_cast<std::size_t>(y - from) * plan.lineBytes);
-    const std::size_t before = static_cast<std::size_t>(first - from) * plan.lineBytes;
-    unsigned char* data = lane.filtered.data() + before;
-    const std::size_t size = lane.filtered.size() - before;
-    z_stream& zs = lane.zs;
-    const std::size_t window = std::min(before, kWindowBytes);
+            y, lane.before.data() + static_cast<std::size_t>(y - from) * plan.lineBytes);
+    const std::size_t window = std::min(lane.before.size(), kWindowBytes);
     if (window > 0) {
-        const int set = deflateSetDictionary(&zs, data - window, static_cast<uInt>(window));
+        const int set = deflateSetDictionary(&zs, lane.before.data() + lane.before.size() - window,
+                                             static_cast<uInt>(window));
         if (set != Z_OK) zlibFailed(zs, set);
     }
-    piece.adler = adler32_z(adler32(0L, Z_NULL, 0), data, size);
-    piece.filtered = size;
-    // Room for the worst case and the flush's marker.
-    piece.bytes.resize(deflateBound(&zs, static_cast<uLong>(size)) + 16);
-    zs.next_in = data;
-    zs.avail_in = static_cast<uInt>(size);
-    zs.next_out = piece.bytes.data();
-    zs.avail_out = static_cast<uInt>(piece.bytes.size());
-    const bool last = item + 1 == plan.pieces;
-    for (;;) {
-        const int code = deflate(&zs, last ? Z_FINISH : Z_SYNC_FLUSH);
-        if (code == Z_STREAM_END) break;
-        if (code != Z_OK && code != Z_BUF_ERROR) zlibFailed(zs, code);
-        if (zs.avail_out > 0 && !last) break;  // the flush is complete
-        const std::size_t done = piece.bytes.size() - zs.avail_out;
-        piece.bytes.resize(piece.bytes.size() * 2);
-        zs.next_out = piece.bytes.data() + done;
-        zs.avail_out = static_cast<uInt>(piece.bytes.size() - done);
+    piece.filtered = static_cast<std::size_t>(end - first) * plan.lineBytes;
+    // Room for the worst case and the flush's marker, as a rule at once.
+    const std::size_t room = deflateBound(&zs, static_cast<uLong>(piece.filtered)) + 16;
+    if (piece.capacity < room) {
+        piece.bytes = std::make_unique_for_overwrite<unsigned char[]>(room);
+        piece.capacity = room;
     }
-    piece.size = piece.bytes.size() - zs.avail_out;
+    piece.size = 0;
+    piece.adler = adler32(0L, Z_NULL, 0);
+    const bool last = item + 1 == plan.pieces;
+    for (int y = first; y < end; ++y) {
+        lane.rows->filterNext(y, lane.line.data());
+        piece.adler = adler32_z(piece.adler, lane.line.data(), lane.line.size());
+        zs.next_in = lane.line.data();
+        zs.avail_in = static_cast<uInt>(lane.line.size());
+        const int flush = y + 1 < end ? Z_NO_FLUSH : last ? Z_FINISH : Z_SYNC_FLUSH;
+        for (;;) {
+            if (piece.size == piece.capacity) {
+                auto more = std::make_unique_for_overwrite<unsigned char[]>(2 * piece.capacity);
+                std::memcpy(more.get(), piece.bytes.get(), piece.size);
+                piece.bytes = std::move(more);
+                piece.capacity *= 2;
+            }
+            zs.next_out = piece.bytes.get() + piece.size;
+            zs.avail_out = static_cast<uInt>(piece.capacity - piece.size);
+            const int code = deflate(&zs, flush);
+            piece.size = piece.capacity - zs.avail_out;
+            if (code == Z_STREAM_END) break;
+            if (code != Z_OK && code != Z_BUF_ERROR) zlibFailed(zs, code);
+            // Done when the input is taken and, for a flush, all is out.
+            if (zs.avail_out > 0 && (flush == Z_SYNC_FLUSH || zs.avail_in == 0) &&
+                flush != Z_FINISH)
+                break;
+        }
+    }
 }
 
 // A picture of several pieces, deflated on the executor's threads and
@@ -573,7 +592,7 @@ bool pngPieces(const Canvas& canvas, const PngPlan& plan, PngSink& sink) {
 
     const std::size_t lanes = std::min(executorThreads(), plan.pieces);
     std::vector<PngLane> lane(lanes);
-    std::vector<PngPiece> ring(2 * lanes);
+    std::vector<PngPiece> ring(lanes + 2);
     uLong adler = adler32(0L, Z_NULL, 0);
     OrderedPipeline pipeline(plan.pieces, ring.size(), lanes,
                              [&](std::size_t item, std::size_t slot, std::size_t l) {
@@ -582,7 +601,7 @@ bool pngPieces(const Canvas& canvas, const PngPlan& plan, PngSink& sink) {
     for (std::size_t i = 0; i < plan.pieces; ++i) {
         const PngPiece& piece = ring[pipeline.waitReady(i)];
         adler = adler32_combine(adler, piece.adler, static_cast<z_off_t>(piece.filtered));
-        if (!sink.stream(piece.bytes.data(), piece.size)) return false;
+        if (!sink.stream(piece.bytes.get(), piece.size)) return false;
         pipeline.release(i);
     }
     unsigned char tail[4];
