@@ -17,7 +17,6 @@ extern "C" {
 }
 
 #include <algorithm>
-#include <atomic>
 #include <climits>
 #include <cstdarg>
 #include <cstdint>
@@ -25,6 +24,7 @@ extern "C" {
 #include <memory>
 #include <new>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 #include "platform/Canvas.h"
@@ -791,13 +791,10 @@ bool encodeTiff(const Canvas& canvas, int compression, QIODevice& out, QString& 
     // Every strip coded on its own, as the only strip of a picture of its
     // rows: the coder starts afresh at every strip, so its bytes are those
     // of the strip in the whole file.
-    std::vector<QByteArray> coded(static_cast<std::size_t>(strips));
-    std::atomic<bool> failed{false};
-    parallelForEach(static_cast<std::size_t>(strips), [&](std::size_t s) {
-        if (failed.load(std::memory_order_relaxed)) return;
+    const auto codeStrip = [&](std::size_t s, QByteArray& file) {
         const int first = static_cast<int>(s) * perStrip;
         const int rows = std::min(perStrip, h - first);
-        QByteArray& file = coded[s];
+        file.truncate(0);
         MemoryTiff f{&file};
         TIFF* t = openMemoryTiff(f);
         std::vector<unsigned char> row(static_cast<std::size_t>(rowBytes));
@@ -820,21 +817,55 @@ bool encodeTiff(const Canvas& canvas, int compression, QIODevice& out, QString& 
             f.discard = true;
         }
         if (t) TIFFClose(t);
-        if (!ok) failed = true;
-    });
-    if (failed) {
-        error = QStringLiteral("the TIFF encoder failed");
-        return false;
-    }
+        return ok;
+    };
 
-    // The file: the header, the strips in order, the directory. libtiff
-    // lays it out with the strips' place left as a hole, which is filled
-    // from the strips' own buffers on the way out.
+    // The file: the header, the strips in order, the directory. The strips
+    // are coded on several threads and, on a device that can go back, go
+    // into the file in order as they are done, after a header whose
+    // directory offset is filled in at the end; any other device gets them
+    // all at the end. Either way the ring holds a strip a lane and one more.
+    constexpr qint64 kHeader = 8;
+    const bool goesBack = !out.isSequential();
+    const qint64 start = out.pos();
+    if (goesBack && out.write(QByteArray(kHeader, '\0')) != kHeader) return false;
+    const auto count = static_cast<std::size_t>(strips);
+    std::vector<qint64> sizes(count);
+    std::vector<QByteArray> held(goesBack ? 0 : count);
+    const std::size_t lanes = std::min(loopThreads(), count);
+    std::vector<QByteArray> ring(lanes + 1);
+    std::vector<char> coded(ring.size());
+    {
+        OrderedPipeline pipeline(count, ring.size(), lanes,
+                                 [&](std::size_t item, std::size_t slot, std::size_t) {
+                                     coded[slot] = codeStrip(item, ring[slot]);
+                                 });
+        for (std::size_t s = 0; s < count; ++s) {
+            const std::size_t slot = pipeline.waitReady(s);
+            if (!coded[slot]) {
+                error = QStringLiteral("the TIFF encoder failed");
+                return false;
+            }
+            QByteArray& strip = ring[slot];
+            sizes[s] = strip.size();
+            if (!goesBack)
+                held[s] = std::exchange(strip, QByteArray());
+            else if (out.write(strip) != strip.size())
+                return false;
+            pipeline.release(s);
+        }
+    }
+    ring.clear();
+
+    // The directory, laid out by libtiff with the strips' place left as a
+    // hole: their bytes are never read there, so a buffer of the largest
+    // one's size, left untouched, stands for each.
     qint64 total = 0;
-    for (const QByteArray& c : coded) total += c.size();
+    for (const qint64 size : sizes) total += size;
+    const qint64 largest = sizes.empty() ? 1 : *std::max_element(sizes.begin(), sizes.end());
+    const auto standIn = std::make_unique_for_overwrite<char[]>(static_cast<std::size_t>(largest));
     QByteArray rest;
     MemoryTiff f{&rest};
-    constexpr qint64 kHeader = 8;
     f.holeBegin = kHeader;
     f.holeEnd = kHeader + total;
     TIFF* t = openMemoryTiff(f);
@@ -854,8 +885,8 @@ bool encodeTiff(const Canvas& canvas, int compression, QIODevice& out, QString& 
     }
     ok = ok && TIFFSetField(t, TIFFTAG_ORIENTATION, ORIENTATION_TOPLEFT);
     for (int s = 0; ok && s < strips; ++s) {
-        QByteArray& c = coded[static_cast<std::size_t>(s)];
-        ok = TIFFWriteRawStrip(t, static_cast<uint32_t>(s), c.data(), c.size()) == c.size();
+        const qint64 size = sizes[static_cast<std::size_t>(s)];
+        ok = TIFFWriteRawStrip(t, static_cast<uint32_t>(s), standIn.get(), size) == size;
     }
     if (t) {
         if (ok) ok = TIFFWriteDirectory(t) != 0;
@@ -868,12 +899,17 @@ bool encodeTiff(const Canvas& canvas, int compression, QIODevice& out, QString& 
                            : QStringLiteral("the TIFF encoder failed");
         return false;
     }
+    const qint64 tail = rest.size() - kHeader;
+    if (goesBack) {
+        if (out.write(rest.constData() + kHeader, tail) != tail) return false;
+        const qint64 end = out.pos();
+        return out.seek(start) && out.write(rest.constData(), kHeader) == kHeader && out.seek(end);
+    }
     if (out.write(rest.constData(), kHeader) != kHeader) return false;
-    for (QByteArray& c : coded) {
+    for (QByteArray& c : held) {
         if (out.write(c) != c.size()) return false;
         c = QByteArray();
     }
-    const qint64 tail = rest.size() - kHeader;
     return out.write(rest.constData() + kHeader, tail) == tail;
 }
 

@@ -299,18 +299,48 @@ TEST(Encoders, PngInPiecesReadsBackAsTheCanvasWithLibpngsRows) {
     EXPECT_EQ(check.exitCode(), 0) << check.readAllStandardOutput().toStdString();
 }
 
+// Takes every byte and cannot go back.
+class SequentialDevice final : public QIODevice {
+  public:
+    SequentialDevice() { open(QIODevice::WriteOnly); }
+    bool isSequential() const override { return true; }
+    QByteArray bytes;
+
+  protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char* data, qint64 size) override {
+        bytes.append(data, size);
+        return size;
+    }
+};
+
 TEST(Encoders, TiffStripsCodedApartAreQtsFile) {
-    // One strip, several (the last one short), and no compression.
+    // One strip, several (the last one short), and no compression; the
+    // strips streamed onto a device that goes back for the header (memory,
+    // the atomic file) or held for one that cannot.
     const Case cases[] = {{333, 70, -1, 1}, {1500, 2000, -1, 1}, {97, 45, -1, 0}};
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
     for (const Case& k : cases) {
         SCOPED_TRACE(testing::Message() << k.w << " x " << k.h << " c " << k.compression);
         const Canvas c = patterned(k.w, k.h);
+        const QByteArray expected = qtEncoded(c, "tiff", -1, k.compression);
         QByteArray bytes;
         QBuffer out(&bytes);
         out.open(QIODevice::WriteOnly);
         QString error;
         ASSERT_TRUE(encodeTiff(c, k.compression, out, error)) << error.toStdString();
-        EXPECT_EQ(bytes, qtEncoded(c, "tiff", -1, k.compression));
+        EXPECT_EQ(bytes, expected);
+        SequentialDevice held;
+        ASSERT_TRUE(encodeTiff(c, k.compression, held, error)) << error.toStdString();
+        EXPECT_EQ(held.bytes, expected);
+        if (k.compression == 1) {
+            const QString path = dir.filePath(QStringLiteral("out.tif"));
+            ASSERT_TRUE(writePicture(c, path, outputFormatFor(QStringLiteral("tif"))));
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            EXPECT_EQ(file.readAll(), expected);
+        }
     }
     // What the writers use for TIFF gives the same file.
     const Canvas c = patterned(120, 90);
