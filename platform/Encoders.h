@@ -31,10 +31,11 @@ bool encodePng(const Canvas& canvas, int quality, int compression, QIODevice& ou
 
 // TIFF with LZW (`compression` 1, the format table's) or uncompressed (0),
 // three 8-bit samples, strips of about 4 MiB: the strips are compressed on
-// several threads at once (each strip's LZW stands alone) and then written
-// in order, laid out as Qt's writer lays them, with its tags (resolution of
-// a fresh QImage, top-left orientation), byte for byte. The compressed
-// strips are held until the directory's place is known.
+// several threads at once (each strip's LZW stands alone) and written in
+// order as they are done, laid out as Qt's writer lays them, with its tags
+// (resolution of a fresh QImage, top-left orientation), byte for byte. The
+// header's directory offset is filled in last, so `out` must be able to go
+// back (seek); on a sequential device the strips are held until the end.
 bool encodeTiff(const Canvas& canvas, int compression, QIODevice& out, QString& error);
 
 }  // namespace zolvik
