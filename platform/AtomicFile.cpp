@@ -27,7 +27,8 @@ DescriptorWriter::DescriptorWriter(int fd, bool startWriteback)
 qint64 DescriptorWriter::writeData(const char* data, qint64 size) {
     qint64 done = 0;
     while (done < size) {
-        const ssize_t n = ::write(fd_, data + done, static_cast<size_t>(size - done));
+        const ssize_t n =
+            ::pwrite(fd_, data + done, static_cast<size_t>(size - done), offset_ + done);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) {
             error_ = n < 0 ? errno : EIO;
@@ -39,6 +40,12 @@ qint64 DescriptorWriter::writeData(const char* data, qint64 size) {
         ::sync_file_range(fd_, offset_, done, SYNC_FILE_RANGE_WRITE);  // a hint only
     offset_ += done;
     return done;
+}
+
+bool DescriptorWriter::seek(qint64 pos) {
+    if (!QIODevice::seek(pos)) return false;
+    offset_ = pos;
+    return true;
 }
 
 namespace {

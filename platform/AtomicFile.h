@@ -50,11 +50,13 @@ int removeStaleTemporaries(const QString& folder);
 // the encoder on top makes of it). With `startWriteback` (a file that is
 // synced once complete) the kernel is told to start writing every large
 // write out to disk at once, so that the disk works while the rest is
-// produced and the final sync has little left to wait for.
+// produced and the final sync has little left to wait for. It can go back
+// (`seek`, writes at the position: an encoder fills in a header last).
 class DescriptorWriter final : public QIODevice {
   public:
     explicit DescriptorWriter(int fd, bool startWriteback = false);
-    bool isSequential() const override { return true; }
+    bool isSequential() const override { return false; }
+    bool seek(qint64 pos) override;
     int writeError() const { return error_; }
 
   protected:

@@ -1,7 +1,7 @@
-// JPEG and PNG straight from the canvas's rows. A canvas pixel is the
+// JPEG, PNG and TIFF straight from the canvas's rows. A canvas pixel is the
 // colour number 0x00BBGGRR, that is the bytes red, green, blue and a zero
-// byte: libjpeg-turbo reads such rows as JCS_EXT_RGBX and libpng with a
-// filler byte after the colour, so neither needs a converted copy.
+// byte: libjpeg-turbo reads such rows as JCS_EXT_RGBX, so it needs no
+// converted copy; PNG and TIFF take RGB bytes, made a row at a time.
 #include "platform/Encoders.h"
 
 #include <csetjmp>
@@ -12,18 +12,23 @@
 
 extern "C" {
 #include <jpeglib.h>
-#include <png.h>
 #include <tiffio.h>
+#include <zlib.h>
 }
 
 #include <algorithm>
-#include <atomic>
 #include <climits>
 #include <cstdarg>
+#include <cstdint>
 #include <cstring>
+#include <memory>
+#include <new>
+#include <stdexcept>
+#include <utility>
 #include <vector>
 
 #include "platform/Canvas.h"
+#include "platform/Executor.h"
 #include "platform/Parallel.h"
 
 namespace zolvik {
@@ -148,68 +153,470 @@ bool jpegGuarded(j_compress_ptr c, JpegErrors* errors, const Canvas& canvas, int
     return true;
 }
 
-// ---- PNG
-
-struct PngState {
-    QIODevice* out;
-    bool writeFailed = false;
-    char text[256] = {};
-};
-
-[[noreturn]] void pngError(png_structp png, png_const_charp message) {
-    auto* s = static_cast<PngState*>(png_get_error_ptr(png));
-    std::snprintf(s->text, sizeof s->text, "%s", message);
-    png_longjmp(png, 1);
-}
-
-void pngWarning(png_structp, png_const_charp) {}
-
-void pngWrite(png_structp png, png_bytep data, png_size_t size) {
-    auto* s = static_cast<PngState*>(png_get_io_ptr(png));
-    if (s->out->write(reinterpret_cast<const char*>(data), static_cast<qint64>(size)) !=
-        static_cast<qint64>(size)) {
-        s->writeFailed = true;
-        png_longjmp(png, 1);
+// Row y of the canvas as RGB bytes.
+void rgbRow(const Canvas& canvas, int y, unsigned char* out) {
+    const int w = canvas.width();
+    const Color* in = canvas.pixels().data() + static_cast<std::size_t>(y) * w;
+    for (int x = 0; x < w; ++x, out += 3) {
+        const auto c = static_cast<std::uint32_t>(in[x]);
+        out[0] = static_cast<unsigned char>(c);
+        out[1] = static_cast<unsigned char>(c >> 8);
+        out[2] = static_cast<unsigned char>(c >> 16);
     }
 }
 
-void pngFlush(png_structp) {}
+// ---- PNG
+//
+// The rows are filtered as libpng filters them by default: for each row
+// the one of the five filters whose bytes, read as signed numbers, have the
+// least sum of magnitudes (ties to the lower filter; the first row sees
+// zeros above it; a picture of one row or one column tries only the
+// filters that can differ there), deflated at the format table's zlib
+// level with libpng's strategy and window. A picture whose filtered rows
+// fit in one piece is one zlib stream fed as libpng feeds it, so its file
+// is libpng's, byte for byte. A larger one is deflated in pieces of whole
+// rows on the executor's threads: each piece a raw deflate that starts
+// with the 32 KiB before it as its dictionary and ends on a byte boundary
+// (a sync flush; the last piece ends the stream), so that the pieces in
+// order make one valid zlib stream: the header, the pieces, the Adler-32
+// of all the filtered bytes (combined from the pieces'). The pieces go into
+// the file in order as they are done, in IDAT chunks of 8 KiB as libpng
+// cuts them; the file holds the same filtered rows as libpng's.
+
+// Filtered bytes a piece deflates, about (whole rows, at least one).
+constexpr std::size_t kPngPieceBytes = std::size_t{256} << 10;
+// The data of every IDAT chunk but the last.
+constexpr std::size_t kIdatBytes = 8192;
+// How far back deflate looks: a piece's dictionary.
+constexpr std::size_t kWindowBytes = 32768;
+
+enum PngFilter : unsigned char { kNone = 0, kSub = 1, kUp = 2, kAvg = 3, kPaeth = 4 };
+constexpr unsigned kAllFilters = 0x1F;  // bit f: filter f may be chosen
+
+// A filtered byte's weight in the choice: its magnitude as a signed byte.
+inline std::uint32_t filterCost(int v) {
+    const auto b = static_cast<std::uint32_t>(v & 0xFF);
+    return b < 128 ? b : 256 - b;
+}
+
+inline int paethPredictor(int a, int b, int c) {
+    const int pa = std::abs(b - c);
+    const int pb = std::abs(a - c);
+    const int pc = std::abs(a + b - 2 * c);
+    return pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
+}
+
+// Filters a row of `n` bytes, 3 to a pixel: `cur` and `prev` (the row
+// above; zeros above the first) have 3 zero bytes before them. Writes the
+// filter byte and the n filtered bytes to `out`.
+void filterRow(const unsigned char* cur, const unsigned char* prev, std::size_t n, unsigned filters,
+               unsigned char* out) {
+    PngFilter best = kNone;
+    if (filters != 1u << kNone) {
+        std::uint32_t sums[5] = {};
+        std::uint32_t none = 0, sub = 0, up = 0, avg = 0, paeth = 0;
+        for (std::size_t i = 0; i < n; ++i) {
+            const int x = cur[i], a = cur[i - 3], b = prev[i], c = prev[i - 3];
+            none += filterCost(x);
+            sub += filterCost(x - a);
+            up += filterCost(x - b);
+            avg += filterCost(x - (a + b) / 2);
+            paeth += filterCost(x - paethPredictor(a, b, c));
+        }
+        sums[kNone] = none;
+        sums[kSub] = sub;
+        sums[kUp] = up;
+        sums[kAvg] = avg;
+        sums[kPaeth] = paeth;
+        std::uint32_t least = UINT32_MAX;
+        for (unsigned f = kNone; f <= kPaeth; ++f)
+            if ((filters & (1u << f)) != 0 && sums[f] < least) {
+                least = sums[f];
+                best = static_cast<PngFilter>(f);
+            }
+    }
+    out[0] = best;
+    unsigned char* o = out + 1;
+    switch (best) {
+        case kNone:
+            std::memcpy(o, cur, n);
+            break;
+        case kSub:
+            for (std::size_t i = 0; i < n; ++i)
+                o[i] = static_cast<unsigned char>(cur[i] - cur[i - 3]);
+            break;
+        case kUp:
+            for (std::size_t i = 0; i < n; ++i) o[i] = static_cast<unsigned char>(cur[i] - prev[i]);
+            break;
+        case kAvg:
+            for (std::size_t i = 0; i < n; ++i)
+                o[i] = static_cast<unsigned char>(cur[i] - (cur[i - 3] + prev[i]) / 2);
+            break;
+        case kPaeth:
+            for (std::size_t i = 0; i < n; ++i)
+                o[i] = static_cast<unsigned char>(cur[i] -
+                                                  paethPredictor(cur[i - 3], prev[i], prev[i - 3]));
+            break;
+    }
+}
+
+// How a picture is filtered, deflated and cut into pieces.
+struct PngPlan {
+    int width = 0, height = 0;
+    std::size_t rowBytes = 0;   // 3 a pixel
+    std::size_t lineBytes = 0;  // a filtered row: the filter byte and the row
+    unsigned filters = kAllFilters;
+    int level = Z_DEFAULT_COMPRESSION;
+    int strategy = Z_FILTERED;
+    int rowsPerPiece = 0;
+    std::size_t pieces = 0;
+};
+
+PngPlan pngPlan(const Canvas& canvas, int level) {
+    PngPlan p;
+    p.width = canvas.width();
+    p.height = canvas.height();
+    p.rowBytes = static_cast<std::size_t>(p.width) * 3;
+    p.lineBytes = p.rowBytes + 1;
+    if (p.height == 1) p.filters &= ~((1u << kUp) | (1u << kAvg) | (1u << kPaeth));
+    if (p.width == 1) p.filters &= ~((1u << kSub) | (1u << kAvg) | (1u << kPaeth));
+    if (level >= 0) p.level = std::min(level, 9);
+    // libpng's: filtered rows favour literals over short matches.
+    p.strategy = p.filters != 1u << kNone ? Z_FILTERED : Z_DEFAULT_STRATEGY;
+    p.rowsPerPiece = static_cast<int>(std::clamp<std::size_t>(kPngPieceBytes / p.lineBytes, 1,
+                                                              static_cast<std::size_t>(p.height)));
+    p.pieces = (static_cast<std::size_t>(p.height) + static_cast<std::size_t>(p.rowsPerPiece) - 1) /
+               static_cast<std::size_t>(p.rowsPerPiece);
+    return p;
+}
+
+// Filters consecutive rows of the canvas, keeping the row above.
+class RowFilter {
+  public:
+    RowFilter(const Canvas& canvas, const PngPlan& plan)
+        : canvas_(canvas),
+          plan_(plan),
+          lines_(2 * (plan.rowBytes + 3), 0),
+          prev_(lines_.data() + 3),
+          cur_(lines_.data() + plan.rowBytes + 6) {}
+
+    // The next row filtered is `y`.
+    void startAt(int y) {
+        if (y > 0)
+            rgbRow(canvas_, y - 1, prev_);
+        else
+            std::memset(prev_, 0, plan_.rowBytes);
+    }
+    // Filters the next row into out[0, lineBytes).
+    void filterNext(int y, unsigned char* out) {
+        rgbRow(canvas_, y, cur_);
+        filterRow(cur_, prev_, plan_.rowBytes, plan_.filters, out);
+        std::swap(prev_, cur_);
+    }
+
+  private:
+    const Canvas& canvas_;
+    const PngPlan& plan_;
+    std::vector<unsigned char> lines_;
+    unsigned char* prev_;
+    unsigned char* cur_;
+};
+
+void putBigEndian(unsigned char* at, std::uint32_t v) {
+    at[0] = static_cast<unsigned char>(v >> 24);
+    at[1] = static_cast<unsigned char>(v >> 16);
+    at[2] = static_cast<unsigned char>(v >> 8);
+    at[3] = static_cast<unsigned char>(v);
+}
+
+// The file's bytes on their way to the device, kOutChunk at a time; the
+// zlib stream is cut into IDAT chunks of kIdatBytes, the last one shorter.
+// A false return: the device refused them.
+class PngSink {
+  public:
+    explicit PngSink(QIODevice& out) : out_(out) { staged_.reserve(kOutChunk + kIdatBytes + 12); }
+
+    bool bytes(const unsigned char* data, std::size_t size) {
+        staged_.insert(staged_.end(), data, data + size);
+        return staged_.size() < kOutChunk || flush();
+    }
+    bool chunk(const char* type, const unsigned char* data, std::size_t size) {
+        unsigned char head[8];
+        putBigEndian(head, static_cast<std::uint32_t>(size));
+        std::memcpy(head + 4, type, 4);
+        uLong crc = crc32(0L, head + 4, 4);
+        if (size > 0) crc = crc32_z(crc, data, size);
+        unsigned char tail[4];
+        putBigEndian(tail, static_cast<std::uint32_t>(crc));
+        return bytes(head, 8) && (size == 0 || bytes(data, size)) && bytes(tail, 4);
+    }
+    // More of the zlib stream.
+    bool stream(const unsigned char* data, std::size_t size) {
+        while (size > 0) {
+            const std::size_t n = std::min(size, kIdatBytes - idat_.size());
+            idat_.insert(idat_.end(), data, data + n);
+            data += n;
+            size -= n;
+            if (idat_.size() == kIdatBytes) {
+                if (!chunk("IDAT", idat_.data(), idat_.size())) return false;
+                idat_.clear();
+            }
+        }
+        return true;
+    }
+    // The stream's last IDAT, IEND, and everything still staged.
+    bool finish() {
+        if (!idat_.empty() && !chunk("IDAT", idat_.data(), idat_.size())) return false;
+        return chunk("IEND", nullptr, 0) && flush();
+    }
+
+  private:
+    bool flush() {
+        const auto n = static_cast<qint64>(staged_.size());
+        const bool ok = out_.write(reinterpret_cast<const char*>(staged_.data()), n) == n;
+        staged_.clear();
+        return ok;
+    }
+
+    QIODevice& out_;
+    std::vector<unsigned char> staged_;
+    std::vector<unsigned char> idat_;
+};
+
+// The signature, IHDR and pHYs, as libpng writes them for Qt's settings.
+bool pngHead(PngSink& sink, const PngPlan& plan, Density density) {
+    static constexpr unsigned char kSignature[8] = {137, 80, 78, 71, 13, 10, 26, 10};
+    unsigned char ihdr[13];
+    putBigEndian(ihdr, static_cast<std::uint32_t>(plan.width));
+    putBigEndian(ihdr + 4, static_cast<std::uint32_t>(plan.height));
+    ihdr[8] = 8;   // bits a sample
+    ihdr[9] = 2;   // colour type: RGB
+    ihdr[10] = 0;  // deflate
+    ihdr[11] = 0;  // adaptive filtering
+    ihdr[12] = 0;  // not interlaced
+    if (!sink.bytes(kSignature, sizeof kSignature) || !sink.chunk("IHDR", ihdr, sizeof ihdr))
+        return false;
+    if (density.xPerMeter <= 0 && density.yPerMeter <= 0) return true;
+    unsigned char phys[9];
+    putBigEndian(phys, static_cast<std::uint32_t>(density.xPerMeter));
+    putBigEndian(phys + 4, static_cast<std::uint32_t>(density.yPerMeter));
+    phys[8] = 1;  // per metre
+    return sink.chunk("pHYs", phys, sizeof phys);
+}
+
+[[noreturn]] void zlibFailed(const z_stream& zs, int code) {
+    if (code == Z_MEM_ERROR) throw std::bad_alloc();
+    throw std::runtime_error(zs.msg ? zs.msg : "the PNG encoder failed");
+}
+
+// The picture's filtered bytes as libpng counts them for its window.
+std::size_t libpngDataSize(const PngPlan& plan) {
+    return plan.rowBytes < 32768 && plan.height < 32768
+               ? plan.lineBytes * static_cast<std::size_t>(plan.height)
+               : 0xFFFFFFFFu;
+}
+
+// libpng's record of a smaller window in the stream's header, for data of
+// at most 16 KiB.
+void shrinkWindowField(unsigned char* header, std::size_t dataSize) {
+    if (dataSize > 16384) return;
+    unsigned cmf = header[0];
+    if ((cmf & 0x0F) != 8 || (cmf & 0xF0) > 0x70) return;
+    unsigned info = cmf >> 4;
+    std::size_t half = std::size_t{1} << (info + 7);
+    if (dataSize > half) return;
+    do {
+        half >>= 1;
+        --info;
+    } while (info > 0 && dataSize <= half);
+    cmf = (cmf & 0x0F) | (info << 4);
+    header[0] = static_cast<unsigned char>(cmf);
+    unsigned flg = header[1] & 0xE0u;
+    flg += 0x1F - ((cmf << 8) + flg) % 0x1F;
+    header[1] = static_cast<unsigned char>(flg);
+}
+
+// A picture of one piece: one zlib stream, each row handed over on its
+// own and the output taken 8 KiB at a time, as libpng does.
+bool pngOneStream(const Canvas& canvas, const PngPlan& plan, PngSink& sink) {
+    const std::size_t dataSize = libpngDataSize(plan);
+    int windowBits = 15;
+    if (dataSize <= 16384)
+        for (std::size_t half = 16384; dataSize + 262 <= half; half >>= 1) --windowBits;
+    z_stream zs{};
+    const int init = deflateInit2(&zs, plan.level, Z_DEFLATED, windowBits, 8, plan.strategy);
+    if (init != Z_OK) zlibFailed(zs, init);
+    struct End {
+        z_stream& zs;
+        ~End() { deflateEnd(&zs); }
+    } end{zs};
+    unsigned char out[kIdatBytes];
+    bool first = true;
+    const auto give = [&](std::size_t size) {
+        if (first) shrinkWindowField(out, dataSize);
+        first = false;
+        zs.next_out = out;
+        zs.avail_out = kIdatBytes;
+        return sink.stream(out, size);
+    };
+    zs.next_out = out;
+    zs.avail_out = kIdatBytes;
+    std::vector<unsigned char> line(plan.lineBytes);
+    RowFilter rows(canvas, plan);
+    rows.startAt(0);
+    for (int y = 0; y < plan.height; ++y) {
+        rows.filterNext(y, line.data());
+        zs.next_in = line.data();
+        zs.avail_in = static_cast<uInt>(line.size());
+        do {
+            const int code = deflate(&zs, Z_NO_FLUSH);
+            if (code != Z_OK) zlibFailed(zs, code);
+            if (zs.avail_out == 0 && !give(kIdatBytes)) return false;
+        } while (zs.avail_in > 0);
+    }
+    for (;;) {
+        const int code = deflate(&zs, Z_FINISH);
+        if (zs.avail_out == 0) {
+            if (!give(kIdatBytes)) return false;
+            if (code == Z_OK) continue;
+        }
+        if (code != Z_STREAM_END) zlibFailed(zs, code);
+        const std::size_t left = kIdatBytes - zs.avail_out;
+        return left == 0 || give(left);
+    }
+}
+
+// A piece of the stream as produced. Its buffer is kept for the slot's
+// next piece and left unzeroed: only the part deflate writes is touched.
+struct PngPiece {
+    std::unique_ptr<unsigned char[]> bytes;  // raw deflate
+    std::size_t capacity = 0;
+    std::size_t size = 0;
+    uLong adler = 1;           // of its filtered rows
+    std::size_t filtered = 0;  // their length
+};
+
+// A thread's tools for pieces: its deflate state, the row filter, the
+// filtered rows before a piece (its dictionary) and one filtered row.
+struct PngLane {
+    z_stream zs{};
+    bool open = false;
+    std::unique_ptr<RowFilter> rows;
+    std::vector<unsigned char> before;
+    std::vector<unsigned char> line;
+    PngLane() = default;
+    PngLane(const PngLane&) = delete;
+    PngLane& operator=(const PngLane&) = delete;
+    ~PngLane() {
+        if (open) deflateEnd(&zs);
+    }
+};
+
+// Deflates the piece's rows, one at a time as they are filtered.
+void producePiece(const Canvas& canvas, const PngPlan& plan, std::size_t item, PngLane& lane,
+                  PngPiece& piece) {
+    z_stream& zs = lane.zs;
+    if (!lane.open) {
+        const int init = deflateInit2(&zs, plan.level, Z_DEFLATED, -15, 8, plan.strategy);
+        if (init != Z_OK) zlibFailed(zs, init);
+        lane.open = true;
+        lane.rows = std::make_unique<RowFilter>(canvas, plan);
+        lane.line.resize(plan.lineBytes);
+    } else if (deflateReset(&zs) != Z_OK) {
+        zlibFailed(zs, Z_STREAM_ERROR);
+    }
+    const int first = static_cast<int>(item) * plan.rowsPerPiece;
+    const int end = std::min(plan.height, first + plan.rowsPerPiece);
+    // The rows before the piece that its dictionary comes from.
+    const int back = static_cast<int>((kWindowBytes + plan.lineBytes - 1) / plan.lineBytes);
+    const int from = std::max(0, first - back);
+    lane.before.resize(static_cast<std::size_t>(first - from) * plan.lineBytes);
+    lane.rows->startAt(from);
+    for (int y = from; y < first; ++y)
+        lane.rows->filterNext(
+            y, lane.before.data() + static_cast<std::size_t>(y - from) * plan.lineBytes);
+    const std::size_t window = std::min(lane.before.size(), kWindowBytes);
+    if (window > 0) {
+        const int set = deflateSetDictionary(&zs, lane.before.data() + lane.before.size() - window,
+                                             static_cast<uInt>(window));
+        if (set != Z_OK) zlibFailed(zs, set);
+    }
+    piece.filtered = static_cast<std::size_t>(end - first) * plan.lineBytes;
+    // Room for the worst case and the flush's marker, as a rule at once.
+    const std::size_t room = deflateBound(&zs, static_cast<uLong>(piece.filtered)) + 16;
+    if (piece.capacity < room) {
+        piece.bytes = std::make_unique_for_overwrite<unsigned char[]>(room);
+        piece.capacity = room;
+    }
+    piece.size = 0;
+    piece.adler = adler32(0L, Z_NULL, 0);
+    const bool last = item + 1 == plan.pieces;
+    for (int y = first; y < end; ++y) {
+        lane.rows->filterNext(y, lane.line.data());
+        piece.adler = adler32_z(piece.adler, lane.line.data(), lane.line.size());
+        zs.next_in = lane.line.data();
+        zs.avail_in = static_cast<uInt>(lane.line.size());
+        const int flush = y + 1 < end ? Z_NO_FLUSH : last ? Z_FINISH : Z_SYNC_FLUSH;
+        for (;;) {
+            if (piece.size == piece.capacity) {
+                auto more = std::make_unique_for_overwrite<unsigned char[]>(2 * piece.capacity);
+                std::memcpy(more.get(), piece.bytes.get(), piece.size);
+                piece.bytes = std::move(more);
+                piece.capacity *= 2;
+            }
+            zs.next_out = piece.bytes.get() + piece.size;
+            zs.avail_out = static_cast<uInt>(piece.capacity - piece.size);
+            const int code = deflate(&zs, flush);
+            piece.size = piece.capacity - zs.avail_out;
+            if (code == Z_STREAM_END) break;
+            if (code != Z_OK && code != Z_BUF_ERROR) zlibFailed(zs, code);
+            // Done when the input is taken and, for a flush, all is out.
+            if (zs.avail_out > 0 && (flush == Z_SYNC_FLUSH || zs.avail_in == 0) &&
+                flush != Z_FINISH)
+                break;
+        }
+    }
+}
+
+// A picture of several pieces, deflated on the executor's threads and
+// written in order as they are done.
+bool pngPieces(const Canvas& canvas, const PngPlan& plan, PngSink& sink) {
+    // The zlib header: deflate, a 32 KiB window, the level's flag.
+    const int level = plan.level == Z_DEFAULT_COMPRESSION ? 6 : plan.level;
+    const unsigned levelFlag = level < 2 ? 0 : level < 6 ? 1 : level == 6 ? 2 : 3;
+    unsigned header = (0x78u << 8) | (levelFlag << 6);
+    header += 31 - header % 31;
+    const unsigned char head[2] = {static_cast<unsigned char>(header >> 8),
+                                   static_cast<unsigned char>(header)};
+    if (!sink.stream(head, sizeof head)) return false;
+
+    const std::size_t lanes = std::min(executorThreads(), plan.pieces);
+    std::vector<PngLane> lane(lanes);
+    std::vector<PngPiece> ring(lanes + 2);
+    uLong adler = adler32(0L, Z_NULL, 0);
+    OrderedPipeline pipeline(plan.pieces, ring.size(), lanes,
+                             [&](std::size_t item, std::size_t slot, std::size_t l) {
+                                 producePiece(canvas, plan, item, lane[l], ring[slot]);
+                             });
+    for (std::size_t i = 0; i < plan.pieces; ++i) {
+        const PngPiece& piece = ring[pipeline.waitReady(i)];
+        adler = adler32_combine(adler, piece.adler, static_cast<z_off_t>(piece.filtered));
+        if (!sink.stream(piece.bytes.get(), piece.size)) return false;
+        pipeline.release(i);
+    }
+    unsigned char tail[4];
+    putBigEndian(tail, static_cast<std::uint32_t>(adler));
+    return sink.stream(tail, sizeof tail);
+}
 
 // The zlib level: the compression figure (0..100) or, without one, 100 -
-// quality, mapped onto zlib's 0..9; -1 leaves libpng's default.
+// quality, mapped onto zlib's 0..9; -1 leaves zlib's default.
 int pngLevel(int quality, int compression) {
     if (compression >= 0)
         compression = std::min(compression, 100);
     else if (quality >= 0)
         compression = 100 - std::min(quality, 100);
     return compression >= 0 ? compression * 9 / 91 : -1;
-}
-
-__attribute__((noinline)) void pngSteps(png_structp png, png_infop info, const Canvas& canvas,
-                                        int level, Density density) {
-    if (level >= 0) png_set_compression_level(png, level);
-    png_set_IHDR(png, info, static_cast<png_uint_32>(canvas.width()),
-                 static_cast<png_uint_32>(canvas.height()), 8, PNG_COLOR_TYPE_RGB,
-                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    if (density.xPerMeter > 0 || density.yPerMeter > 0)
-        png_set_pHYs(png, info, static_cast<png_uint_32>(density.xPerMeter),
-                     static_cast<png_uint_32>(density.yPerMeter), PNG_RESOLUTION_METER);
-    png_write_info(png, info);
-    png_set_packing(png);
-    png_set_filler(png, 0, PNG_FILLER_AFTER);
-    png_bytep rows[kRowsPerCall];
-    for (int first = 0; first < canvas.height(); first += kRowsPerCall) {
-        const int n = std::min(kRowsPerCall, canvas.height() - first);
-        for (int i = 0; i < n; ++i) rows[i] = rowOf(canvas, first + i);
-        png_write_rows(png, rows, static_cast<png_uint_32>(n));
-    }
-    png_write_end(png, info);
-}
-
-bool pngGuarded(png_structp png, png_infop info, const Canvas& canvas, int level, Density density) {
-    if (setjmp(png_jmpbuf(png))) return false;
-    pngSteps(png, info, canvas, level, density);
-    return true;
 }
 
 // ---- TIFF
@@ -309,18 +716,6 @@ bool setPictureTags(TIFF* t, int w, int rows, int perStrip, bool lzw) {
            TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, perStrip);
 }
 
-// Row y of the canvas as RGB bytes.
-void rgbRow(const Canvas& canvas, int y, unsigned char* out) {
-    const int w = canvas.width();
-    const Color* in = canvas.pixels().data() + static_cast<std::size_t>(y) * w;
-    for (int x = 0; x < w; ++x, out += 3) {
-        const auto c = static_cast<std::uint32_t>(in[x]);
-        out[0] = static_cast<unsigned char>(c);
-        out[1] = static_cast<unsigned char>(c >> 8);
-        out[2] = static_cast<unsigned char>(c >> 16);
-    }
-}
-
 }  // namespace
 
 bool encodeJpeg(const Canvas& canvas, int quality, QIODevice& out, QString& error) {
@@ -348,28 +743,23 @@ bool encodeJpeg(const Canvas& canvas, int quality, QIODevice& out, QString& erro
 }
 
 bool encodePng(const Canvas& canvas, int quality, int compression, QIODevice& out, QString& error) {
-    const Density density = freshImageDensity();
-    PngState state;
-    state.out = &out;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &state, pngError, pngWarning);
-    if (!png) {
-        error = QStringLiteral("not enough memory for the PNG encoder");
+    if (canvas.isEmpty()) {
+        error = QStringLiteral("Invalid IHDR data");  // libpng's words for a side of 0
         return false;
     }
-    png_infop info = png_create_info_struct(png);
-    if (!info) {
-        png_destroy_write_struct(&png, nullptr);
+    const PngPlan plan = pngPlan(canvas, pngLevel(quality, compression));
+    PngSink sink(out);
+    try {
+        if (!pngHead(sink, plan, freshImageDensity())) return false;
+        const bool ok =
+            plan.pieces == 1 ? pngOneStream(canvas, plan, sink) : pngPieces(canvas, plan, sink);
+        return ok && sink.finish();
+    } catch (const std::bad_alloc&) {
         error = QStringLiteral("not enough memory for the PNG encoder");
-        return false;
+    } catch (const std::exception& e) {
+        error = QString::fromLocal8Bit(e.what());
     }
-#ifdef PNG_BENIGN_ERRORS_SUPPORTED
-    png_set_benign_errors(png, 1);
-#endif
-    png_set_write_fn(png, &state, pngWrite, pngFlush);
-    const bool ok = pngGuarded(png, info, canvas, pngLevel(quality, compression), density);
-    png_destroy_write_struct(&png, &info);
-    if (!ok && !state.writeFailed) error = QString::fromLocal8Bit(state.text);
-    return ok;
+    return false;
 }
 
 bool encodeTiff(const Canvas& canvas, int compression, QIODevice& out, QString& error) {
@@ -401,13 +791,10 @@ bool encodeTiff(const Canvas& canvas, int compression, QIODevice& out, QString& 
     // Every strip coded on its own, as the only strip of a picture of its
     // rows: the coder starts afresh at every strip, so its bytes are those
     // of the strip in the whole file.
-    std::vector<QByteArray> coded(static_cast<std::size_t>(strips));
-    std::atomic<bool> failed{false};
-    parallelForEach(static_cast<std::size_t>(strips), [&](std::size_t s) {
-        if (failed.load(std::memory_order_relaxed)) return;
+    const auto codeStrip = [&](std::size_t s, QByteArray& file) {
         const int first = static_cast<int>(s) * perStrip;
         const int rows = std::min(perStrip, h - first);
-        QByteArray& file = coded[s];
+        file.truncate(0);
         MemoryTiff f{&file};
         TIFF* t = openMemoryTiff(f);
         std::vector<unsigned char> row(static_cast<std::size_t>(rowBytes));
@@ -430,21 +817,55 @@ bool encodeTiff(const Canvas& canvas, int compression, QIODevice& out, QString& 
             f.discard = true;
         }
         if (t) TIFFClose(t);
-        if (!ok) failed = true;
-    });
-    if (failed) {
-        error = QStringLiteral("the TIFF encoder failed");
-        return false;
-    }
+        return ok;
+    };
 
-    // The file: the header, the strips in order, the directory. libtiff
-    // lays it out with the strips' place left as a hole, which is filled
-    // from the strips' own buffers on the way out.
+    // The file: the header, the strips in order, the directory. The strips
+    // are coded on several threads and, on a device that can go back, go
+    // into the file in order as they are done, after a header whose
+    // directory offset is filled in at the end; any other device gets them
+    // all at the end. Either way the ring holds a strip a lane and one more.
+    constexpr qint64 kHeader = 8;
+    const bool goesBack = !out.isSequential();
+    const qint64 start = out.pos();
+    if (goesBack && out.write(QByteArray(kHeader, '\0')) != kHeader) return false;
+    const auto count = static_cast<std::size_t>(strips);
+    std::vector<qint64> sizes(count);
+    std::vector<QByteArray> held(goesBack ? 0 : count);
+    const std::size_t lanes = std::min(loopThreads(), count);
+    std::vector<QByteArray> ring(lanes + 1);
+    std::vector<char> coded(ring.size());
+    {
+        OrderedPipeline pipeline(count, ring.size(), lanes,
+                                 [&](std::size_t item, std::size_t slot, std::size_t) {
+                                     coded[slot] = codeStrip(item, ring[slot]);
+                                 });
+        for (std::size_t s = 0; s < count; ++s) {
+            const std::size_t slot = pipeline.waitReady(s);
+            if (!coded[slot]) {
+                error = QStringLiteral("the TIFF encoder failed");
+                return false;
+            }
+            QByteArray& strip = ring[slot];
+            sizes[s] = strip.size();
+            if (!goesBack)
+                held[s] = std::exchange(strip, QByteArray());
+            else if (out.write(strip) != strip.size())
+                return false;
+            pipeline.release(s);
+        }
+    }
+    ring.clear();
+
+    // The directory, laid out by libtiff with the strips' place left as a
+    // hole: their bytes are never read there, so a buffer of the largest
+    // one's size, left untouched, stands for each.
     qint64 total = 0;
-    for (const QByteArray& c : coded) total += c.size();
+    for (const qint64 size : sizes) total += size;
+    const qint64 largest = sizes.empty() ? 1 : *std::max_element(sizes.begin(), sizes.end());
+    const auto standIn = std::make_unique_for_overwrite<char[]>(static_cast<std::size_t>(largest));
     QByteArray rest;
     MemoryTiff f{&rest};
-    constexpr qint64 kHeader = 8;
     f.holeBegin = kHeader;
     f.holeEnd = kHeader + total;
     TIFF* t = openMemoryTiff(f);
@@ -464,8 +885,8 @@ bool encodeTiff(const Canvas& canvas, int compression, QIODevice& out, QString& 
     }
     ok = ok && TIFFSetField(t, TIFFTAG_ORIENTATION, ORIENTATION_TOPLEFT);
     for (int s = 0; ok && s < strips; ++s) {
-        QByteArray& c = coded[static_cast<std::size_t>(s)];
-        ok = TIFFWriteRawStrip(t, static_cast<uint32_t>(s), c.data(), c.size()) == c.size();
+        const qint64 size = sizes[static_cast<std::size_t>(s)];
+        ok = TIFFWriteRawStrip(t, static_cast<uint32_t>(s), standIn.get(), size) == size;
     }
     if (t) {
         if (ok) ok = TIFFWriteDirectory(t) != 0;
@@ -478,12 +899,17 @@ bool encodeTiff(const Canvas& canvas, int compression, QIODevice& out, QString& 
                            : QStringLiteral("the TIFF encoder failed");
         return false;
     }
+    const qint64 tail = rest.size() - kHeader;
+    if (goesBack) {
+        if (out.write(rest.constData() + kHeader, tail) != tail) return false;
+        const qint64 end = out.pos();
+        return out.seek(start) && out.write(rest.constData(), kHeader) == kHeader && out.seek(end);
+    }
     if (out.write(rest.constData(), kHeader) != kHeader) return false;
-    for (QByteArray& c : coded) {
+    for (QByteArray& c : held) {
         if (out.write(c) != c.size()) return false;
         c = QByteArray();
     }
-    const qint64 tail = rest.size() - kHeader;
     return out.write(rest.constData() + kHeader, tail) == tail;
 }
 

@@ -8,12 +8,20 @@ namespace zolvik {
 
 class Canvas;
 
-// JPEG and PNG written straight from the canvas's rows through libjpeg and
-// libpng, streamed to `out` as they are compressed: no copy of the picture
-// in another pixel format, no encoded file held in memory. The files are
-// the ones Qt's writers make with the same settings (baseline JPEG with
-// standard Huffman tables, the JFIF density and the PNG pHYs of a fresh
-// QImage, libpng's default filters), byte for byte.
+// JPEG written straight from the canvas's rows through libjpeg, streamed to
+// `out` as it is compressed: no copy of the picture in another pixel
+// format, no encoded file held in memory; the file is the one Qt's writer
+// makes with the same settings (baseline, standard Huffman tables, the JFIF
+// density of a fresh QImage), byte for byte.
+//
+// PNG filtered as libpng filters (adaptive, all five filters) and deflated
+// with zlib at libpng's settings, with the pHYs of a fresh QImage: a
+// picture whose filtered rows fit in one piece (256 KiB) is one stream,
+// libpng's file byte for byte; a larger one is deflated in pieces on all
+// the executor's threads (each piece with the 32 KiB before it as its
+// dictionary, so the pieces make one zlib stream), written as IDAT chunks
+// in order as the pieces are done. The same filtered rows as libpng's, a
+// file within a few bytes a piece of its size.
 //
 // `quality` and `compression` are the format table's (-1: the encoder's
 // default). On failure `error` holds the library's words, or nothing when
@@ -23,10 +31,11 @@ bool encodePng(const Canvas& canvas, int quality, int compression, QIODevice& ou
 
 // TIFF with LZW (`compression` 1, the format table's) or uncompressed (0),
 // three 8-bit samples, strips of about 4 MiB: the strips are compressed on
-// several threads at once (each strip's LZW stands alone) and then written
-// in order, laid out as Qt's writer lays them, with its tags (resolution of
-// a fresh QImage, top-left orientation), byte for byte. The compressed
-// strips are held until the directory's place is known.
+// several threads at once (each strip's LZW stands alone) and written in
+// order as they are done, laid out as Qt's writer lays them, with its tags
+// (resolution of a fresh QImage, top-left orientation), byte for byte. The
+// header's directory offset is filled in last, so `out` must be able to go
+// back (seek); on a sequential device the strips are held until the end.
 bool encodeTiff(const Canvas& canvas, int compression, QIODevice& out, QString& error);
 
 }  // namespace zolvik
