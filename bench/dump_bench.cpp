@@ -111,6 +111,31 @@ namespace {
 // The frame of Specchio_Click as zolvik-batch runs it: no backup and no
 // zoom-view refresh, so what remains is the frame's own work (checkpoint,
 // dump, painting, bookkeeping).
+// Deleting a full dump as the run frame does at the end of an effect, the
+// time its caller waits: removeDump (the name removed here, the pages freed
+// by its own thread) beside a plain unlink (range 2: 1 and 0).
+void BM_DumpRemove(benchmark::State& state) {
+    BenchProgram b(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    Program& p = b.p();
+    const bool background = state.range(2) != 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        writeCattura(p.canvas, p.m.ImgWidth, p.m.ImgHeight, p.dumpFile());
+        state.ResumeTiming();
+        if (background)
+            removeDump(p.dumpFile());
+        else
+            QFile::remove(p.dumpFile());
+    }
+}
+BENCHMARK(BM_DumpRemove)
+    ->Args({1500, 1500, 0})
+    ->Args({1500, 1500, 1})
+    ->Args({4000, 3000, 0})
+    ->Args({4000, 3000, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
 void BM_SpecchioFrameBatch(benchmark::State& state) {
     BenchProgram b(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
     for (auto _ : state) runBatchFrame(b.p(), "Specchio_Click");

@@ -14,6 +14,8 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "platform/Canvas.h"
@@ -146,7 +148,53 @@ class Scratch {
     ScratchPool::Block block_;
 };
 
+// Closes the descriptors of removed dumps on a thread of its own (see
+// removeDump). One close is under way at a time: the next removal waits
+// for the one before, long ended by then, and so does the end of the
+// process.
+class DumpReaper {
+  public:
+    void close(int fd) {
+        std::lock_guard lock(mutex_);
+        if (thread_.joinable()) thread_.join();
+        try {
+            thread_ = std::thread([fd] { ::close(fd); });
+        } catch (const std::system_error&) {
+            ::close(fd);  // no thread to be had: freed here
+        }
+    }
+    ~DumpReaper() {
+        if (thread_.joinable()) thread_.join();
+    }
+    static DumpReaper& instance() {
+        static DumpReaper reaper;
+        return reaper;
+    }
+
+  private:
+    std::mutex mutex_;
+    std::thread thread_;
+};
+
 }  // namespace
+
+bool removeDump(const QString& path) {
+    if (path.isEmpty()) return false;
+    // Held open across the unlink, so that the unlink only removes the
+    // name; O_NONBLOCK: whatever the name is, opening it never waits.
+    const QByteArray name = pathToBytes(path);
+    int fd;
+    do fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    while (fd < 0 && errno == EINTR);
+    const bool removed = removeFile(path);
+    if (fd >= 0) {
+        if (removed)
+            DumpReaper::instance().close(fd);
+        else
+            ::close(fd);
+    }
+    return removed;
+}
 
 QString dumpFailureMessage(const QString& path, int errnum) {
     const QString name = QFileInfo(path).fileName();
