@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <condition_variable>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -149,21 +150,33 @@ class Scratch {
 };
 
 // Closes the descriptors of removed dumps on a thread of its own (see
-// removeDump). One close is under way at a time: the next removal waits
-// for the one before, long ended by then, and so does the end of the
-// process.
+// removeDump), in the order they come; the caller only queues its
+// descriptor, so removals from several jobs never wait for one another.
+// The thread starts with the first removal and, at the end of the
+// process, closes what is left before it ends.
 class DumpReaper {
   public:
     void close(int fd) {
-        std::lock_guard lock(mutex_);
-        if (thread_.joinable()) thread_.join();
-        try {
-            thread_ = std::thread([fd] { ::close(fd); });
-        } catch (const std::system_error&) {
-            ::close(fd);  // no thread to be had: freed here
+        {
+            std::lock_guard lock(mutex_);
+            if (!thread_.joinable()) {
+                try {
+                    thread_ = std::thread([this] { run(); });
+                } catch (const std::system_error&) {
+                    ::close(fd);  // no thread to be had: freed here
+                    return;
+                }
+            }
+            pending_.push_back(fd);
         }
+        wake_.notify_one();
     }
     ~DumpReaper() {
+        {
+            std::lock_guard lock(mutex_);
+            stopping_ = true;
+        }
+        wake_.notify_one();
         if (thread_.joinable()) thread_.join();
     }
     static DumpReaper& instance() {
@@ -172,7 +185,23 @@ class DumpReaper {
     }
 
   private:
+    void run() {
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            wake_.wait(lock, [this] { return stopping_ || !pending_.empty(); });
+            if (pending_.empty()) return;  // stopping, nothing left
+            const int fd = pending_.front();
+            pending_.erase(pending_.begin());
+            lock.unlock();
+            ::close(fd);
+            lock.lock();
+        }
+    }
+
     std::mutex mutex_;
+    std::condition_variable wake_;
+    std::vector<int> pending_;
+    bool stopping_ = false;
     std::thread thread_;
 };
 
