@@ -102,6 +102,45 @@ void BM_DumpReadBack(benchmark::State& state) {
 }
 BENCHMARK(BM_DumpReadBack)->Apply(pictureSizes);
 
+// The parser alone on one thread, over the dump's bytes in memory: the
+// work each of the reader's helpers does for its slices.
+void BM_DumpParse(benchmark::State& state) {
+    BenchProgram b(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    std::vector<char> bytes = dumpBytes(b.p());
+    const std::size_t size = bytes.size();
+    bytes.resize(size + 16, '\0');  // the parser's readable, zero-led slack
+    std::vector<Color> values(size / 2 + 1);
+    for (auto _ : state) {
+        bool bad = false;
+        const std::size_t n =
+            DumpReader::parseLines(bytes.data(), bytes.data() + size, values.data(), bad);
+        benchmark::DoNotOptimize(n);
+        benchmark::DoNotOptimize(values.data());
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * size));
+}
+BENCHMARK(BM_DumpParse)->Apply(pictureSizes);
+
+// The same read back in rows (next(out, n)), as the mirrors and the
+// painting loops take it: what is left of the read-back once the caller
+// does almost nothing per value.
+void BM_DumpReadRows(benchmark::State& state) {
+    BenchProgram b(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    Program& p = b.p();
+    writeCattura(p.canvas, p.m.ImgWidth, p.m.ImgHeight, p.dumpFile());
+    const std::size_t size = static_cast<std::size_t>(QFile(p.dumpFile()).size());
+    std::vector<Color> row(static_cast<std::size_t>(p.m.ImgWidth) + 1);
+    for (auto _ : state) {
+        DumpReader in(p.dumpFile());
+        for (int y = 0; y <= p.m.ImgHeight; ++y) in.next(row.data(), row.size());
+        in.close();
+        benchmark::DoNotOptimize(row.data());
+    }
+    QFile::remove(p.dumpFile());
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * size));
+}
+BENCHMARK(BM_DumpReadRows)->Apply(pictureSizes);
+
 }  // namespace
 }  // namespace zolvik::bench
 
@@ -111,6 +150,31 @@ namespace {
 // The frame of Specchio_Click as zolvik-batch runs it: no backup and no
 // zoom-view refresh, so what remains is the frame's own work (checkpoint,
 // dump, painting, bookkeeping).
+// Deleting a full dump as the run frame does at the end of an effect, the
+// time its caller waits: removeDump (the name removed here, the pages freed
+// by its own thread) beside a plain unlink (range 2: 1 and 0).
+void BM_DumpRemove(benchmark::State& state) {
+    BenchProgram b(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    Program& p = b.p();
+    const bool background = state.range(2) != 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        writeCattura(p.canvas, p.m.ImgWidth, p.m.ImgHeight, p.dumpFile());
+        state.ResumeTiming();
+        if (background)
+            removeDump(p.dumpFile());
+        else
+            QFile::remove(p.dumpFile());
+    }
+}
+BENCHMARK(BM_DumpRemove)
+    ->Args({1500, 1500, 0})
+    ->Args({1500, 1500, 1})
+    ->Args({4000, 3000, 0})
+    ->Args({4000, 3000, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
 void BM_SpecchioFrameBatch(benchmark::State& state) {
     BenchProgram b(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
     for (auto _ : state) runBatchFrame(b.p(), "Specchio_Click");

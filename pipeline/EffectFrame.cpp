@@ -36,7 +36,7 @@ EffectOutcome runFrame(Workspace& w, const EffectDef& effect, RunProgress& progr
         if (extras) extras->copied();
         bodyStarted = true;
         runBody(run);
-        removeFile(w.dumpFile());
+        removeDump(w.dumpFile());
         if (extras) extras->succeeded();
         m.Modified = true;
         return {};

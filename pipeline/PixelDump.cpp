@@ -11,9 +11,12 @@
 #include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <condition_variable>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "platform/Canvas.h"
@@ -146,7 +149,81 @@ class Scratch {
     ScratchPool::Block block_;
 };
 
+// Closes the descriptors of removed dumps on a thread of its own (see
+// removeDump), in the order they come; the caller only queues its
+// descriptor, so removals from several jobs never wait for one another.
+// The thread starts with the first removal and, at the end of the
+// process, closes what is left before it ends.
+class DumpReaper {
+  public:
+    void close(int fd) {
+        {
+            std::lock_guard lock(mutex_);
+            if (!thread_.joinable()) {
+                try {
+                    thread_ = std::thread([this] { run(); });
+                } catch (const std::system_error&) {
+                    ::close(fd);  // no thread to be had: freed here
+                    return;
+                }
+            }
+            pending_.push_back(fd);
+        }
+        wake_.notify_one();
+    }
+    ~DumpReaper() {
+        {
+            std::lock_guard lock(mutex_);
+            stopping_ = true;
+        }
+        wake_.notify_one();
+        if (thread_.joinable()) thread_.join();
+    }
+    static DumpReaper& instance() {
+        static DumpReaper reaper;
+        return reaper;
+    }
+
+  private:
+    void run() {
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            wake_.wait(lock, [this] { return stopping_ || !pending_.empty(); });
+            if (pending_.empty()) return;  // stopping, nothing left
+            const int fd = pending_.front();
+            pending_.erase(pending_.begin());
+            lock.unlock();
+            ::close(fd);
+            lock.lock();
+        }
+    }
+
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::vector<int> pending_;
+    bool stopping_ = false;
+    std::thread thread_;
+};
+
 }  // namespace
+
+bool removeDump(const QString& path) {
+    if (path.isEmpty()) return false;
+    // Held open across the unlink, so that the unlink only removes the
+    // name; O_NONBLOCK: whatever the name is, opening it never waits.
+    const QByteArray name = pathToBytes(path);
+    int fd;
+    do fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    while (fd < 0 && errno == EINTR);
+    const bool removed = removeFile(path);
+    if (fd >= 0) {
+        if (removed)
+            DumpReaper::instance().close(fd);
+        else
+            ::close(fd);
+    }
+    return removed;
+}
 
 QString dumpFailureMessage(const QString& path, int errnum) {
     const QString name = QFileInfo(path).fileName();

@@ -189,6 +189,13 @@ void writeCattura(const Canvas& canvas, int width, int height, const QString& pa
 void writeCatturaMez(const Canvas& canvas, int width, int height, const QString& path);
 void fillCattuVett(const Canvas& canvas, int width, int height, PixelGrid& grid);
 
+// Deletes the dump at the end of an effect: the name is gone when it
+// returns, as with removeFile (true when it was removed). The file's pages
+// are freed on a thread of their own: the last close of a file without a
+// name frees them, and that close is made there, so what follows the
+// effect (the zoom view, the output) does not wait for it.
+bool removeDump(const QString& path);
+
 // The message shown when "elab.ser" cannot be used; `errnum`, when known,
 // adds the system's reason (a full disk).
 QString dumpFailureMessage(const QString& path, int errnum = 0);
