@@ -39,6 +39,8 @@ class Decoding {
              MemoryCheck check, const PictureFormat& format,
              const std::function<void(QSize)>& sizeKnown);
 
+    // The open file; -1 when the file's bytes are held in memory. Decoders
+    // read through readAt() / readSome(), which serve both.
     int fd() const { return fd_; }
     qint64 fileSize() const { return fileSize_; }
     const QString& name() const { return name_; }

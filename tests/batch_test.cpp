@@ -399,6 +399,29 @@ TEST_F(BatchTest, ChainEqualsTheEffectsOneAfterTheOtherInTheProgram) {
     EXPECT_EQ(got->pixels, expected);
 }
 
+// A JPEG INPUT (its bytes held, the background picture decoded again from
+// them for the quarter turn) gives the program's pixels for its decoded
+// picture.
+TEST_F(BatchTest, HeldJpegInputGivesTheProgramsPixels) {
+    const int w = 161, h = 97;  // a photo's smooth shades: a file far smaller than its pixels
+    const QString input = path("in.jpg");
+    ASSERT_TRUE(
+        test::imageFromPixels(
+            w, h,
+            test::makePixels(w, h, [](int x, int y) { return packColor(x, 2 * y, (x + y) / 2); }))
+            .save(input, "JPEG", 90));
+    ASSERT_TRUE(decodePicture(input, MemoryCheck::Budget, {}, HoldFile::WhenSmaller).held);
+    const std::vector<Color> decoded = test::pixelsOfFile(input);
+    const auto effects = effectsNamed({"Specchio", "Rotazione +90°", "Capovolgi"});
+    const auto expected = runInProgram(w, h, decoded, effects);
+    const Outcome o =
+        run({"-e", "Specchio", "-e", "Rotazione +90°", "-e", "Capovolgi", input, path("out.bmp")});
+    ASSERT_EQ(o.code, 0) << o.err;
+    const auto got = readPicture(path("out.bmp"));
+    ASSERT_TRUE(got);
+    EXPECT_EQ(got->pixels, expected);
+}
+
 TEST_F(BatchTest, NoEffectWritesThePictureAsItIs) {
     const auto pixels = samplePixels(4, 3);
     const QString input = writePicture("in.bmp", 4, 3, pixels);

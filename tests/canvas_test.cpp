@@ -85,7 +85,8 @@ TEST(Canvas, ClearGoesBackToTheLoadedPictureNotToBlank) {
 // pixel buffers come from the large blocks from 1 MiB on.
 TEST(Canvas, TakesOverADecodedPictureWithoutACopy) {
     for (const QImage::Format format : {QImage::Format_RGBX8888, QImage::Format_RGB32})
-        for (const auto& [w, h] : {std::pair{5, 3}, {700, 500}}) {
+        for (const auto& size : {std::pair{5, 3}, {700, 500}}) {
+            const int w = size.first, h = size.second;
             SCOPED_TRACE(testing::Message() << format << " " << w << "x" << h);
             const auto colour = [](int x, int y) {
                 return packColor(x % 256, y % 256, (x * 7 + y) % 256);
