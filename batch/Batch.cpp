@@ -170,6 +170,35 @@ bool writeOutput(const Canvas& canvas, const QString& path, const OutputFormat& 
     return ok;
 }
 
+// The background picture made again from INPUT's bytes held in memory,
+// for the canvas to ask only when an effect reads it; none (the canvas
+// copies the picture at once) when the bytes were not held.
+BackgroundSource backgroundFrom(std::shared_ptr<const HeldFile> file) {
+    if (!file) return {};
+    return [file = std::move(file)](HeldPicture& into, CanvasProblem& why) {
+        DecodeResult again = decodePicture(*file);
+        if (!again.ok()) {
+            why.italian = again.error;
+            why.english =
+                QStringLiteral("cannot decode the input again for its background picture: %1")
+                    .arg(again.englishError);
+            return false;
+        }
+        // False only when memory runs out: the canvas says so.
+        return canvasPixelsOf(std::move(again.image), into);
+    };
+}
+
+// The plain conversion runs no effect, so nothing asks for a background
+// picture: none is made.
+BackgroundSource noBackground() {
+    return [](HeldPicture&, CanvasProblem& why) {
+        why.english = why.italian =
+            QStringLiteral("no background picture is kept for a plain conversion");
+        return false;
+    };
+}
+
 // Opens INPUT, applies the effects in order through the program's run frame
 // and writes OUTPUT. Every picture gets a program of its own: its own run
 // folder, working state and random source, so the result for one INPUT
@@ -211,7 +240,12 @@ bool processPicture(const Options& o, const QString& input, const QString& outpu
         if (o.memoryGate)
             memory.emplace(*o.memoryGate, pictureMemoryNeed(size.width(), size.height()));
     };
-    DecodeResult picture = decodePicture(input, MemoryCheck::Budget, sizeKnown);
+    // With effects, a compressed INPUT's bytes are held (far less memory
+    // than its pixels), so the canvas keeps one picture and makes the
+    // background picture again from them only for an effect that reads it.
+    const bool plain = o.effects.empty();
+    DecodeResult picture = decodePicture(input, MemoryCheck::Budget, sizeKnown,
+                                         plain ? HoldFile::No : HoldFile::WhenSmaller);
     if (!picture.ok()) {
         complain(io, QStringLiteral("cannot decode %1: %2").arg(input, picture.englishError));
         return false;
@@ -238,7 +272,8 @@ bool processPicture(const Options& o, const QString& input, const QString& outpu
     // image of the canvas, its size in the working state.
     WorkingState& m = p.m;
     // The canvas takes the decoded picture over: nothing here needs it again.
-    if (!takePicture(p, std::move(picture.image))) {
+    if (!takePicture(p, std::move(picture.image),
+                     plain ? noBackground() : backgroundFrom(std::move(picture.held)))) {
         complain(io, QStringLiteral("%1: not enough memory").arg(input));
         return false;
     }

@@ -1,5 +1,7 @@
 // Feeds arbitrary bytes to the picture codec: it must either decode a
-// picture within the size limit or fail with a message, never crash.
+// picture within the size limit or fail with a message, never crash; and
+// decoding the file's bytes held in memory (zolvik-batch's way, again when
+// they are kept) must give the same outcome.
 #include <QCoreApplication>
 #include <cstdlib>
 
@@ -35,6 +37,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     } else if (r.error.isEmpty()) {
         std::abort();  // a failure always says why
+    }
+    const zolvik::DecodeResult held =
+        zolvik::decodePicture(zolvik::fuzz::writeInput(data, size), zolvik::MemoryCheck::Budget, {},
+                              zolvik::HoldFile::WhenSmaller);
+    if (held.ok() != r.ok() || held.englishError != r.englishError) std::abort();
+    if (r.ok() && held.image.convertToFormat(QImage::Format_RGB32) !=
+                      r.image.convertToFormat(QImage::Format_RGB32))
+        std::abort();
+    if (held.held) {
+        const zolvik::DecodeResult again = zolvik::decodePicture(*held.held);
+        if (!again.ok() || again.image != held.image) std::abort();
     }
     return 0;
 }

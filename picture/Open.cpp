@@ -197,8 +197,11 @@ bool Estrai(Session& p, const QString& path, const LoadingAside& aside) {
     return true;
 }
 
-bool takePicture(Workspace& p, QImage picture) {
-    if (!p.canvas.loadPicture(std::move(picture))) return false;
+bool takePicture(Workspace& p, QImage picture, BackgroundSource background) {
+    HeldPicture held;
+    if (!canvasPixelsOf(std::move(picture), held) ||
+        !p.canvas.loadPicture(std::move(held), std::move(background)))
+        return false;
     p.m.ImgWidth = static_cast<std::int16_t>(p.canvas.controlWidth() - 4);
     p.m.ImgHeight = static_cast<std::int16_t>(p.canvas.controlHeight() - 4);
     return true;

@@ -8,6 +8,8 @@
 
 #include "platform/Codec.h"
 
+#include "platform/Canvas.h"
+
 namespace zolvik {
 
 class Session;
@@ -65,8 +67,10 @@ bool Carica(Session& p, const QString& path, const LoadingAside& aside = {});
 // background picture and current image, and its size ImgWidth x ImgHeight.
 // Returns false, with nothing changed, when the canvas cannot hold it.
 // Opening (Carica) and zolvik-batch both load their pictures this way; a
-// caller that moves its only copy in lets the canvas release it early.
-bool takePicture(Workspace& p, QImage picture);
+// caller that moves its only copy in has it taken over as the current
+// image without a copy (Canvas::loadPicture). With a `background` source
+// the background picture is made only when something needs it.
+bool takePicture(Workspace& p, QImage picture, BackgroundSource background = {});
 
 // The text after the last "/" of a path; the whole path when it has none.
 QString pictureNameOf(const QString& path);

@@ -32,6 +32,12 @@ double EffectRun::value() const {
     return m_.Valori[static_cast<std::size_t>(slot)];
 }
 
+const PixelBuffer& EffectRun::background() {
+    CanvasProblem problem;
+    if (!canvas.makeBackground(&problem)) throw EffectFailure(problem.italian, problem.english);
+    return canvas.background();
+}
+
 PixelGrid& EffectRun::pixelArray() {
     m_.PixelArray.ensureFor(canvas.width(), canvas.height());
     return m_.PixelArray;

@@ -65,6 +65,11 @@ class EffectRun {
     // there is none).
     double value() const;
 
+    // The background picture Clear puts back (Canvas::background), made
+    // first when the canvas has left it to its source; throws EffectFailure
+    // with the reason when it cannot be made. Effects reach it only here.
+    const PixelBuffer& background();
+
     // PixelArray and PixelArray2, sized for the canvas.
     PixelGrid& pixelArray();
     PixelGrid& pixelArray2();

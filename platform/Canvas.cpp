@@ -1,6 +1,9 @@
 #include "platform/Canvas.h"
 
+#include "platform/Decoding.h"
 #include "platform/Parallel.h"
+
+#include <QCoreApplication>
 
 #include <algorithm>
 #include <climits>
@@ -63,7 +66,7 @@ bool Canvas::reserveFor(std::size_t n) {
     return true;
 }
 
-bool Canvas::loadPicture(QImage picture) {
+bool canvasPixelsOf(QImage picture, HeldPicture& into) {
     // RGBX8888 holds the canvas's own byte order (red first) with an opaque
     // fourth byte: the decoders that write it straight need no reordering.
     const bool canvasOrder = picture.format() == QImage::Format_RGBX8888;
@@ -73,28 +76,122 @@ bool Canvas::loadPicture(QImage picture) {
     const int w = picture.width();
     const int h = picture.height();
     const std::size_t n = static_cast<std::size_t>(w) * h;
-    // Reuse the buffers when they are big enough (no fresh pages to fault
-    // in); otherwise reserve new ones before anything changes, so a picture
-    // that does not fit leaves the canvas as it was. Reserved memory is not
-    // touched yet, so it costs nothing until it is filled.
-    if (!reserveFor(n)) return false;
-    background_.resize(n);
-    const std::size_t rowGrain = std::max<std::size_t>(1, kGrain / std::max(w, 1));
-    parallelFor(static_cast<std::size_t>(h), rowGrain, [&](std::size_t y0, std::size_t y1) {
-        for (std::size_t y = y0; y < y1; ++y) {
-            const auto* line =
-                reinterpret_cast<const QRgb*>(picture.constScanLine(static_cast<int>(y)));
-            Color* out = background_.data() + y * static_cast<std::size_t>(w);
+    PixelBuffer pixels;
+    if (takePictureBuffer(picture, pixels)) {
+        // The decoded pixels become the canvas's where they lie: one pass
+        // over memory already mapped, no second picture.
+        Color* const px = pixels.data();
+        parallelFor(n, kGrain, [px, canvasOrder](std::size_t begin, std::size_t end) {
             if (canvasOrder)
-                for (int x = 0; x < w; ++x) out[x] = static_cast<Color>(line[x] & 0x00FFFFFFu);
+                for (std::size_t i = begin; i < end; ++i)
+                    px[i] = static_cast<Color>(static_cast<std::uint32_t>(px[i]) & 0x00FFFFFFu);
             else
-                for (int x = 0; x < w; ++x) out[x] = fromRgb32(line[x]);
+                for (std::size_t i = begin; i < end; ++i)
+                    px[i] = fromRgb32(static_cast<QRgb>(px[i]));
+        });
+    } else {
+        try {
+            pixels.resize(n);
+        } catch (const std::bad_alloc&) {
+            return false;
         }
-    });
-    picture = QImage();
-    copyPixels(background_, current_);
-    width_ = w;
-    height_ = h;
+        const std::size_t rowGrain = std::max<std::size_t>(1, kGrain / std::max(w, 1));
+        parallelFor(static_cast<std::size_t>(h), rowGrain, [&](std::size_t y0, std::size_t y1) {
+            for (std::size_t y = y0; y < y1; ++y) {
+                const auto* line =
+                    reinterpret_cast<const QRgb*>(picture.constScanLine(static_cast<int>(y)));
+                Color* out = pixels.data() + y * static_cast<std::size_t>(w);
+                if (canvasOrder)
+                    for (int x = 0; x < w; ++x) out[x] = static_cast<Color>(line[x] & 0x00FFFFFFu);
+                else
+                    for (int x = 0; x < w; ++x) out[x] = fromRgb32(line[x]);
+            }
+        });
+    }
+    into.width = w;
+    into.height = h;
+    into.pixels.swap(pixels);
+    return true;
+}
+
+bool Canvas::loadPicture(QImage picture) {
+    HeldPicture held;
+    if (!canvasPixelsOf(std::move(picture), held)) return false;
+    return loadPicture(std::move(held));
+}
+
+bool Canvas::loadPicture(HeldPicture&& picture, BackgroundSource background) {
+    const std::size_t n = picture.pixels.size();
+    if (picture.width <= 0 || picture.height <= 0 || n == 0 ||
+        n != static_cast<std::size_t>(picture.width) * static_cast<std::size_t>(picture.height))
+        return false;
+    if (background) {
+        PixelBuffer().swap(background_);  // the old picture's, no longer needed
+        backgroundSource_ = std::move(background);
+        hasBackground_ = false;
+    } else {
+        // The old background's memory is reused when it is big enough; a
+        // new one is reserved before anything changes.
+        if (background_.capacity() < n) {
+            PixelBuffer fresh;
+            try {
+                fresh.reserve(n);
+            } catch (const std::bad_alloc&) {
+                return false;
+            }
+            background_.swap(fresh);
+        }
+        copyPixels(picture.pixels, background_);
+        backgroundSource_ = {};
+        hasBackground_ = true;
+    }
+    current_.swap(picture.pixels);
+    PixelBuffer().swap(picture.pixels);  // the previous current image goes now
+    width_ = picture.width;
+    height_ = picture.height;
+    return true;
+}
+
+bool Canvas::makeBackground(CanvasProblem* why) {
+    if (hasBackground_) return true;
+    const std::size_t n = current_.size();
+    HeldPicture made;
+    CanvasProblem problem;
+    bool ok = false;
+    try {
+        ok = backgroundSource_ && backgroundSource_(made, problem);
+    } catch (const std::bad_alloc&) {
+        ok = false;
+        problem = {};
+    }
+    if (ok && (made.width != width_ || made.height != height_ || made.pixels.size() != n)) {
+        ok = false;
+        problem.italian = QCoreApplication::translate(
+            "Messages",
+            "Il file aperto non dà più la stessa immagine: l'effetto non è stato applicato.");
+        problem.english =
+            QStringLiteral(
+                "the input no longer gives the picture that was opened (%1 x %2 pixels instead of "
+                "%3 x %4)")
+                .arg(made.width)
+                .arg(made.height)
+                .arg(width_)
+                .arg(height_);
+    }
+    if (!ok) {
+        if (problem.english.isEmpty()) {
+            problem.italian = QCoreApplication::translate(
+                "Messages",
+                "Memoria insufficiente per ricostruire l'immagine di sfondo: l'effetto non è "
+                "stato applicato.");
+            problem.english = QStringLiteral("not enough memory for the background picture");
+        }
+        if (why) *why = problem;
+        return false;
+    }
+    background_.swap(made.pixels);
+    hasBackground_ = true;
+    backgroundSource_ = {};  // what it held (a file's bytes) goes too
     return true;
 }
 
@@ -104,6 +201,8 @@ bool Canvas::loadPicture(const HeldPicture& picture) {
     if (!reserveFor(n)) return false;
     copyPixels(picture.pixels, background_);
     copyPixels(background_, current_);
+    backgroundSource_ = {};
+    hasBackground_ = true;
     width_ = picture.width;
     height_ = picture.height;
     return true;
@@ -126,8 +225,10 @@ void Canvas::checkpointInto(HeldPicture& into) {
     into.height = checkpointHeight_;
 }
 
-void Canvas::clear() {
+bool Canvas::clear(CanvasProblem* why) {
+    if (!makeBackground(why)) return false;
     copyPixels(background_, current_);
+    return true;
 }
 
 void Canvas::saveCheckpoint() {

@@ -15,6 +15,7 @@
 #include <memory>
 #include <mutex>
 #include <new>
+#include <vector>
 
 #include "platform/AtomicFile.h"
 #include "platform/Canvas.h"
@@ -139,7 +140,7 @@ QString notAPictureEnglish() {
 // Format_RGB32, unless it already has the canvas's byte order.
 QImage flattened(QImage img) {
     if (img.hasAlphaChannel()) {
-        QImage flat(img.size(), QImage::Format_RGB32);
+        QImage flat = newPicture(img.width(), img.height(), QImage::Format_RGB32);
         if (flat.isNull()) return {};
         flat.fill(Qt::white);
         QPainter painter(&flat);
@@ -161,22 +162,31 @@ void liftQtAllocationLimit() {
     std::call_once(once, [] { QImageReader::setAllocationLimit(0); });
 }
 
-DecodeResult decodeFile(const QString& path, MemoryCheck check,
-                        const std::function<void(QSize)>& sizeKnown) {
-    const QString name = fileNameOf(path);
-    FileProblem problem;
-    qint64 fileSize = 0;
-    const FileHandle fd = openRegularFile(path, problem, &fileSize);
-    if (!fd.isOpen())
-        return failure(QCoreApplication::translate("Messages", "Impossibile aprire il file %1: %2.")
-                           .arg(name, problem.italian()),
-                       problem.english());
+// Where a picture is decoded from: its open file, or the file's bytes held
+// in memory (then fd is -1).
+struct Input {
+    QString name;
+    int fd = -1;
+    const unsigned char* bytes = nullptr;
+    qint64 size = 0;
+};
 
+// Decodes the picture of `in`. `orientation` is the stored orientation to
+// turn it by, or -1 to take it from the file (when pictures are turned
+// upright); the one used is left there.
+DecodeResult decodeInput(const Input& in, MemoryCheck check,
+                         const std::function<void(QSize)>& sizeKnown, int& orientation) {
+    const QString& name = in.name;
     unsigned char head[kHeadBytes] = {};
     ssize_t got;
-    do {
-        got = ::pread(fd.get(), head, sizeof head, 0);
-    } while (got < 0 && errno == EINTR);
+    if (in.bytes) {
+        got = static_cast<ssize_t>(std::min<qint64>(in.size, static_cast<qint64>(sizeof head)));
+        std::memcpy(head, in.bytes, static_cast<std::size_t>(got));
+    } else {
+        do {
+            got = ::pread(in.fd, head, sizeof head, 0);
+        } while (got < 0 && errno == EINTR);
+    }
     if (got < 0)
         return failure(
             QCoreApplication::translate("Messages", "Impossibile leggere il file %1: %2.")
@@ -186,10 +196,26 @@ DecodeResult decodeFile(const QString& path, MemoryCheck check,
     if (!format) return failure(notAPictureItalian(name), notAPictureEnglish());
 
     liftQtAllocationLimit();
-    Decoding d(fd.get(), fileSize, name, check, *format, sizeKnown);
+    Decoding d(in.fd, in.bytes, in.size, name, check, *format, sizeKnown);
     // A stored orientation turns the picture upright once it is decoded;
     // the limits apply to the upright size.
-    const int orientation = autoOrient() ? storedOrientation(*format, fd.get(), fileSize) : 1;
+    if (orientation < 0) {
+        if (!autoOrient())
+            orientation = 1;
+        else if (in.bytes)
+            orientation = storedOrientation(
+                format->word,
+                [&in](std::uint64_t offset, void* data, std::size_t bytes) {
+                    if (offset >= static_cast<std::uint64_t>(in.size)) return std::size_t{0};
+                    const auto n = static_cast<std::size_t>(std::min<std::uint64_t>(
+                        bytes, static_cast<std::uint64_t>(in.size) - offset));
+                    std::memcpy(data, in.bytes + offset, n);
+                    return n;
+                },
+                static_cast<std::uint64_t>(in.size));
+        else
+            orientation = storedOrientation(*format, in.fd, in.size);
+    }
     d.setOrientation(orientation);
     QImage img;
     {
@@ -231,11 +257,76 @@ DecodeResult decodeFile(const QString& path, MemoryCheck check,
     return result;
 }
 
+// Reads the whole open file into memory; null when it cannot be read in
+// full (the file is then decoded from disk, which reports the problem).
+std::shared_ptr<HeldFile> readWholeFile(int fd, qint64 size, const QString& name) {
+    auto held = std::make_shared<HeldFile>();
+    held->name = name;
+    held->size = size;
+    const auto bytes = static_cast<std::size_t>(size);
+    if (bytes >= kLargeBufferBytes)
+        held->large = allocateLargeBuffer(bytes);
+    else
+        held->small.reset(new char[std::max<std::size_t>(bytes, 1)]);
+    char* const into = held->large ? held->large.get() : held->small.get();
+    std::size_t done = 0;
+    while (done < bytes) {
+        const ssize_t n = ::pread(fd, into + done, bytes - done, static_cast<off_t>(done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return nullptr;
+        done += static_cast<std::size_t>(n);
+    }
+    return held;
+}
+
+// Files of these formats are about as big as their pixels: never held.
+bool uncompressedFormat(const PictureFormat& format) {
+    return std::strcmp(format.word, "bmp") == 0;
+}
+
+DecodeResult decodeFile(const QString& path, MemoryCheck check,
+                        const std::function<void(QSize)>& sizeKnown, bool hold) {
+    const QString name = fileNameOf(path);
+    FileProblem problem;
+    qint64 fileSize = 0;
+    const FileHandle fd = openRegularFile(path, problem, &fileSize);
+    if (!fd.isOpen())
+        return failure(QCoreApplication::translate("Messages", "Impossibile aprire il file %1: %2.")
+                           .arg(name, problem.italian()),
+                       problem.english());
+    int orientation = -1;
+    if (hold && fileSize > 0 && fileSize <= memoryBudget().bytes / 8) {
+        unsigned char head[kHeadBytes] = {};
+        ssize_t got;
+        do {
+            got = ::pread(fd.get(), head, sizeof head, 0);
+        } while (got < 0 && errno == EINTR);
+        const PictureFormat* format =
+            got > 0 ? formatOfContent(head, static_cast<std::size_t>(got)) : nullptr;
+        std::shared_ptr<HeldFile> held;
+        if (format && !uncompressedFormat(*format)) held = readWholeFile(fd.get(), fileSize, name);
+        if (held) {
+            // Decoded from the bytes held, so that decoding them again
+            // gives this very picture.
+            DecodeResult result = decodeInput(Input{name, -1, held->data(), held->size}, check,
+                                              sizeKnown, orientation);
+            held->orientation = orientation;
+            const qint64 pixelBytes = static_cast<qint64>(result.image.width()) *
+                                      result.image.height() * static_cast<qint64>(sizeof(Color));
+            if (result.ok() && 2 * held->size <= pixelBytes) result.held = std::move(held);
+            return result;
+        }
+    }
+    return decodeInput(Input{name, fd.get(), nullptr, fileSize}, check, sizeKnown, orientation);
+}
+
 }  // namespace
 
-Decoding::Decoding(int fd, qint64 fileSize, const QString& name, MemoryCheck check,
-                   const PictureFormat& format, const std::function<void(QSize)>& sizeKnown)
+Decoding::Decoding(int fd, const unsigned char* bytes, qint64 fileSize, const QString& name,
+                   MemoryCheck check, const PictureFormat& format,
+                   const std::function<void(QSize)>& sizeKnown)
     : fd_(fd),
+      bytes_(bytes),
       fileSize_(fileSize),
       name_(name),
       check_(check),
@@ -250,6 +341,10 @@ ssize_t Decoding::readSome(void* data, std::size_t bytes, qint64 offset) {
     }
     bytes =
         static_cast<std::size_t>(std::min<qint64>(static_cast<qint64>(bytes), fileSize_ - offset));
+    if (bytes_) {
+        std::memcpy(data, bytes_ + offset, bytes);
+        return static_cast<ssize_t>(bytes);
+    }
     for (;;) {
         const ssize_t n = ::pread(fd_, data, bytes, static_cast<off_t>(offset));
         if (n < 0 && errno == EINTR) continue;
@@ -433,36 +528,82 @@ QImage Decoding::readFailed(int errnum) {
 
 namespace {
 
-struct PictureBlock {
-    void* block;
-    std::size_t bytes;
+// The pixels of a picture made by newPicture: a pixel buffer that the
+// picture's cleanup lets go. Every store alive is listed, so that
+// takePictureBuffer can find the store behind a picture's pixels (QImage
+// does not hand its cleanup's data back).
+struct PictureStore {
+    PixelBuffer pixels;
 };
 
-void releasePictureBlock(void* info) {
-    const auto* b = static_cast<PictureBlock*>(info);
-    releaseLargeBlock(b->block, b->bytes);
-    delete b;
+struct PictureStores {
+    std::mutex mutex;
+    std::vector<PictureStore*> alive;
+};
+
+PictureStores& pictureStores() {
+    // Never destroyed: a picture may be let go by a static's destructor.
+    static PictureStores* stores = new PictureStores;
+    return *stores;
+}
+
+void releasePictureStore(void* info) {
+    auto* store = static_cast<PictureStore*>(info);
+    {
+        PictureStores& stores = pictureStores();
+        const std::lock_guard lock(stores.mutex);
+        std::erase(stores.alive, store);
+    }
+    delete store;
 }
 
 }  // namespace
 
 QImage newPicture(int w, int h, QImage::Format format) {
-    const std::size_t bytes = static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4;
-    if (w <= 0 || h <= 0 || bytes < kLargeBufferBytes) return QImage(w, h, format);
+    if (w <= 0 || h <= 0 || QImage::toPixelFormat(format).bitsPerPixel() != 32)
+        return QImage(w, h, format);
     try {
-        auto info = std::make_unique<PictureBlock>(PictureBlock{nullptr, bytes});
-        info->block = takeLargeBlock(bytes);
-        QImage img(static_cast<uchar*>(info->block), w, h, static_cast<qsizetype>(w) * 4, format,
-                   releasePictureBlock, info.get());
-        if (img.isNull()) {
-            releaseLargeBlock(info->block, bytes);
-            return {};
+        auto store = std::make_unique<PictureStore>();
+        store->pixels.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
+        {
+            PictureStores& stores = pictureStores();
+            const std::lock_guard lock(stores.mutex);
+            stores.alive.push_back(store.get());
         }
-        info.release();  // the picture's cleanup owns it now
+        PictureStore* const info = store.release();  // the picture's cleanup owns it now
+        QImage img(reinterpret_cast<uchar*>(info->pixels.data()), w, h,
+                   static_cast<qsizetype>(w) * 4, format, releasePictureStore, info);
+        // A null picture has called no cleanup: the store goes here.
+        if (img.isNull()) releasePictureStore(info);
         return img;
     } catch (const std::bad_alloc&) {
         return {};
     }
+}
+
+bool takePictureBuffer(QImage& picture, PixelBuffer& into) {
+    if (picture.isNull() || !picture.isDetached() || picture.depth() != 32) return false;
+    const std::size_t n =
+        static_cast<std::size_t>(picture.width()) * static_cast<std::size_t>(picture.height());
+    if (picture.bytesPerLine() != static_cast<qsizetype>(picture.width()) * 4) return false;
+    // constBits() never copies: the pixels are looked up where they lie.
+    const auto* bits = reinterpret_cast<const Color*>(picture.constBits());
+    PixelBuffer taken;
+    {
+        PictureStores& stores = pictureStores();
+        const std::lock_guard lock(stores.mutex);
+        const auto it = std::find_if(stores.alive.begin(), stores.alive.end(),
+                                     [bits, n](const PictureStore* s) {
+                                         return s->pixels.data() == bits && s->pixels.size() == n;
+                                     });
+        if (it == stores.alive.end()) return false;
+        taken.swap((*it)->pixels);
+        stores.alive.erase(it);
+    }
+    // The picture's cleanup now lets go of an empty store; the pixels stay.
+    picture = QImage();
+    into.swap(taken);
+    return true;
 }
 
 bool isPictureFormat(const QByteArray& format) {
@@ -486,17 +627,14 @@ bool ImageIoReports::collect(const QString& message) {
     return true;
 }
 
-DecodeResult decodePicture(const QString& path, MemoryCheck check) {
-    return decodePicture(path, check, {});
-}
+namespace {
 
-DecodeResult decodePicture(const QString& path, MemoryCheck check,
-                           const std::function<void(QSize)>& sizeKnown) {
-    // Whatever a library or a huge allocation throws ends here, as a
-    // message: opening a picture never takes the program down.
-    const QString name = fileNameOf(path);
+// Whatever a library or a huge allocation throws ends here, as a message:
+// opening a picture never takes the program down.
+template <class Decode>
+DecodeResult decodeSafely(const QString& name, const Decode& decode) {
     try {
-        return decodeFile(path, check, sizeKnown);
+        return decode();
     } catch (const std::bad_alloc&) {
         return failure(
             QCoreApplication::translate("Messages", "Memoria insufficiente per aprire il file %1.")
@@ -512,6 +650,27 @@ DecodeResult decodePicture(const QString& path, MemoryCheck check,
                            .arg(name),
                        QStringLiteral("unexpected error while decoding"));
     }
+}
+
+}  // namespace
+
+DecodeResult decodePicture(const QString& path, MemoryCheck check) {
+    return decodePicture(path, check, {});
+}
+
+DecodeResult decodePicture(const QString& path, MemoryCheck check,
+                           const std::function<void(QSize)>& sizeKnown, HoldFile hold) {
+    return decodeSafely(fileNameOf(path), [&] {
+        return decodeFile(path, check, sizeKnown, hold == HoldFile::WhenSmaller);
+    });
+}
+
+DecodeResult decodePicture(const HeldFile& file) {
+    return decodeSafely(file.name, [&file] {
+        int orientation = file.orientation;
+        return decodeInput(Input{file.name, -1, file.data(), file.size}, MemoryCheck::AlreadyHeld,
+                           {}, orientation);
+    });
 }
 
 bool writeBitmap(const Canvas& canvas, QIODevice& out) {

@@ -5,6 +5,9 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
+
+#include "platform/Memory.h"
 
 namespace zolvik {
 
@@ -13,6 +16,20 @@ class Canvas;
 // Largest picture side the program accepts (sizes are 16-bit).
 inline constexpr int kMaxPictureSide = 32767;
 
+// A picture file's bytes, read into memory once, with the orientation the
+// picture was turned by: decoding them again (decodePicture(HeldFile))
+// gives the very same picture, whatever has become of the file meanwhile.
+struct HeldFile {
+    QString name;  // the file's name, for messages
+    qint64 size = 0;
+    int orientation = 1;
+    LargeBuffer large;              // the bytes of a large file
+    std::unique_ptr<char[]> small;  // or of a small one
+    const unsigned char* data() const {
+        return reinterpret_cast<const unsigned char*>(large ? large.get() : small.get());
+    }
+};
+
 struct DecodeResult {
     // Null on failure. Format_RGB32, or Format_RGBX8888 (the canvas's own
     // byte order, which the canvas takes without reordering) for the
@@ -20,6 +37,9 @@ struct DecodeResult {
     QImage image;
     QString error;         // Italian, for a message box (names the file); empty on success
     QString englishError;  // the reason in English, for zolvik-batch (without the file name)
+    // The file's bytes, when they were asked to be held (HoldFile) and
+    // take less memory than the picture.
+    std::shared_ptr<const HeldFile> held;
     bool ok() const { return !image.isNull(); }
 };
 
@@ -48,8 +68,19 @@ DecodeResult decodePicture(const QString& path, MemoryCheck check = MemoryCheck:
 // The same, calling `sizeKnown` with the picture's size once its header
 // has been read and the size admitted, before its pixels are decoded
 // (zolvik-batch --jobs waits there until memory is free for it).
+//
+// With HoldFile::WhenSmaller a file of a compressed format (any but the
+// bitmap, whose file is about as big as its pixels) is read into memory
+// first and decoded from there; when its bytes take at most half the
+// memory of the picture's pixels, the result holds them (`held`), so that
+// the picture can be decoded again later without its file.
+enum class HoldFile { No, WhenSmaller };
 DecodeResult decodePicture(const QString& path, MemoryCheck check,
-                           const std::function<void(QSize)>& sizeKnown);
+                           const std::function<void(QSize)>& sizeKnown,
+                           HoldFile hold = HoldFile::No);
+// Decodes a held file's bytes again, turned as the first time, without the
+// memory budget (the picture is held already).
+DecodeResult decodePicture(const HeldFile& file);
 
 // True for the formats decodePicture reads, by their names or endings
 // ("bmp", "jpeg", "jpg", "gif", "png", "tiff", "webp").

@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "platform/Codec.h"
+#include "platform/Memory.h"
 
 namespace zolvik {
 
@@ -32,9 +33,14 @@ struct PictureFormat;
 // any exception that escapes into a message all the same.
 class Decoding {
   public:
-    Decoding(int fd, qint64 fileSize, const QString& name, MemoryCheck check,
-             const PictureFormat& format, const std::function<void(QSize)>& sizeKnown);
+    // The file is read through `fd`, or, when `bytes` is given, from its
+    // `fileSize` bytes held in memory.
+    Decoding(int fd, const unsigned char* bytes, qint64 fileSize, const QString& name,
+             MemoryCheck check, const PictureFormat& format,
+             const std::function<void(QSize)>& sizeKnown);
 
+    // The open file; -1 when the file's bytes are held in memory. Decoders
+    // read through readAt() / readSome(), which serve both.
     int fd() const { return fd_; }
     qint64 fileSize() const { return fileSize_; }
     const QString& name() const { return name_; }
@@ -92,6 +98,7 @@ class Decoding {
     void fail(const QString& italian, const QString& english);
 
     int fd_;
+    const unsigned char* bytes_;
     qint64 fileSize_;
     QString name_;
     MemoryCheck check_;
@@ -135,11 +142,20 @@ class ByteStream {
     std::size_t end_ = 0;
 };
 
-// A picture of w x h pixels in a 32-bit format for a decoder to fill,
-// its pixels from takeLargeBlock (platform/Memory.h) when it is large: on
-// 2 MiB pages, and on pages already faulted in when a block of its size
-// is kept. Null when memory runs out.
+// A picture of w x h pixels for a decoder to fill. In a 32-bit format its
+// pixels are a pixel buffer's (platform/Memory.h: on 2 MiB pages when it is
+// large, on pages already faulted in when a block of its size is kept),
+// rows w * 4 bytes apart, which takePictureBuffer can take over; other
+// formats are plain QImages. Null when memory runs out.
 QImage newPicture(int w, int h, QImage::Format format);
+
+// Takes the pixels of a picture of newPicture's over as a buffer, without
+// a copy: when `picture` is one that nothing else shares, `into` takes its
+// pixels as they lie (w * h 32-bit words, row-major, in the picture's own
+// format) and `picture` becomes null. Otherwise false, and nothing changes
+// (a picture another QImage shares, or one made elsewhere, is copied by
+// whoever needs its pixels).
+bool takePictureBuffer(QImage& picture, PixelBuffer& into);
 
 // The decoders, one for each row of the format table.
 QImage decodeBmp(Decoding& d);

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/Decoding.h"
 #include "platform/Parallel.h"
 #include "platform/PictureFormats.h"
 
@@ -232,7 +233,7 @@ QImage orientedPicture(QImage picture, int orientation) {
     if (picture.isNull()) return {};
     const int w = picture.width(), h = picture.height();
     const bool swap = swapsSides(orientation);
-    QImage out(swap ? h : w, swap ? w : h, picture.format());
+    QImage out = newPicture(swap ? h : w, swap ? w : h, picture.format());
     if (out.isNull()) return {};
     const auto* src = reinterpret_cast<const std::uint32_t*>(picture.constBits());
     const auto srcStride = static_cast<std::ptrdiff_t>(picture.bytesPerLine() / 4);

@@ -63,7 +63,7 @@ bool setUp(QImage& image, png_structp png, png_infop info) {
     png_colorp palette = nullptr;
     int paletteSize = 0;
     const auto allocate = [&image, &size](QImage::Format f) {
-        image = QImage(size, f);
+        image = newPicture(size.width(), size.height(), f);
         return !image.isNull();
     };
 

@@ -74,8 +74,8 @@ QImage decodeWebp(Decoding& d) {
     if (frameStatus == VP8_STATUS_NOT_ENOUGH_DATA) return d.incomplete();
     if (frameStatus != VP8_STATUS_OK) return d.damaged();
 
-    QImage frame(it.width, it.height,
-                 features.has_alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+    QImage frame = newPicture(it.width, it.height,
+                              features.has_alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
     if (frame.isNull()) return d.outOfMemory();
     WebPDecoderConfig config;
     if (!WebPInitDecoderConfig(&config)) return d.damaged();

@@ -117,6 +117,13 @@ class BatchTest : public ::testing::Test {
         return f.fileName();
     }
 
+    // Writes a PNG of the given pixels (compressed: zolvik-batch holds its
+    // bytes and makes the background picture from them when needed).
+    QString writePng(const QString& name, int w, int h, const std::vector<Color>& pixels) {
+        EXPECT_TRUE(test::imageFromPixels(w, h, pixels).save(path(name)));
+        return path(name);
+    }
+
     Outcome run(const QStringList& args, bool terminal = false) {
         std::ostringstream out, err;
         batch::Io io{out, err, terminal, dataDir.path()};
@@ -392,6 +399,29 @@ TEST_F(BatchTest, ChainEqualsTheEffectsOneAfterTheOtherInTheProgram) {
     EXPECT_EQ(got->pixels, expected);
 }
 
+// A JPEG INPUT (its bytes held, the background picture decoded again from
+// them for the quarter turn) gives the program's pixels for its decoded
+// picture.
+TEST_F(BatchTest, HeldJpegInputGivesTheProgramsPixels) {
+    const int w = 161, h = 97;  // a photo's smooth shades: a file far smaller than its pixels
+    const QString input = path("in.jpg");
+    ASSERT_TRUE(
+        test::imageFromPixels(
+            w, h,
+            test::makePixels(w, h, [](int x, int y) { return packColor(x, 2 * y, (x + y) / 2); }))
+            .save(input, "JPEG", 90));
+    ASSERT_TRUE(decodePicture(input, MemoryCheck::Budget, {}, HoldFile::WhenSmaller).held);
+    const std::vector<Color> decoded = test::pixelsOfFile(input);
+    const auto effects = effectsNamed({"Specchio", "Rotazione +90°", "Capovolgi"});
+    const auto expected = runInProgram(w, h, decoded, effects);
+    const Outcome o =
+        run({"-e", "Specchio", "-e", "Rotazione +90°", "-e", "Capovolgi", input, path("out.bmp")});
+    ASSERT_EQ(o.code, 0) << o.err;
+    const auto got = readPicture(path("out.bmp"));
+    ASSERT_TRUE(got);
+    EXPECT_EQ(got->pixels, expected);
+}
+
 TEST_F(BatchTest, NoEffectWritesThePictureAsItIs) {
     const auto pixels = samplePixels(4, 3);
     const QString input = writePicture("in.bmp", 4, 3, pixels);
@@ -402,17 +432,32 @@ TEST_F(BatchTest, NoEffectWritesThePictureAsItIs) {
 }
 
 // Every effect of the table runs from the command line and gives exactly the
-// pixels of the program's own frame (same seed, clock at 0.0, same value).
-class BatchEveryEffect : public BatchTest, public ::testing::WithParamInterface<int> {};
+// pixels of the program's own frame (same seed, clock at 0.0, same value),
+// from a bitmap (whose background picture is copied at once) and from a
+// PNG (whose background picture is made again from its bytes, when needed).
+class BatchEveryEffect : public BatchTest, public ::testing::WithParamInterface<int> {
+  protected:
+    void matchesTheProgram(const EffectDef& e, const QString& input, const ProgramRun& expected);
+};
 
 TEST_P(BatchEveryEffect, MatchesTheProgram) {
     const EffectDef& e = effectsTable()[static_cast<std::size_t>(GetParam())];
     SCOPED_TRACE(e.displayName);
     const int w = 23, h = 17;
     const auto pixels = samplePixels(w, h, GetParam());
-    const QString input = writePicture("in.bmp", w, h, pixels);
     const ProgramRun expected = runInProgramFrame(w, h, pixels, {&e}, 12345, 4321);
+    const QString png = writePng("in.png", w, h, pixels);
+    ASSERT_TRUE(decodePicture(png, MemoryCheck::Budget, {}, HoldFile::WhenSmaller).held);
+    for (const QString& input : {writePicture("in.bmp", w, h, pixels), png}) {
+        SCOPED_TRACE(input.toStdString());
+        QFile::remove(path("out.bmp"));
+        matchesTheProgram(e, input, expected);
+    }
+}
 
+void BatchEveryEffect::matchesTheProgram(const EffectDef& e, const QString& input,
+                                         const ProgramRun& expected) {
+    const int w = 23, h = 17;
     const Outcome o =
         run({"-e", e.displayName, "--seed", "12345", "--value", "4321", input, path("out.bmp")});
     if (!expected.messages.isEmpty()) {

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/Canvas.h"
+#include "platform/Decoding.h"
 #include "support/TestProgram.h"
 
 namespace zolvik {
@@ -76,6 +77,108 @@ TEST(Canvas, ClearGoesBackToTheLoadedPictureNotToBlank) {
     EXPECT_EQ(c.pixels(), loaded);
     c.setPixel(0, 0, 5);
     EXPECT_EQ(c.currentImage().pixel(0, 0) & 0xFFFFFF, 0x050000u);  // current image, RGB order
+}
+
+// A decoded picture moved in becomes the current image where it lies, its
+// fourth byte cleared and its colours in the canvas's order; one that
+// another QImage still shares is copied and stays as it was. Both sizes:
+// pixel buffers come from the large blocks from 1 MiB on.
+TEST(Canvas, TakesOverADecodedPictureWithoutACopy) {
+    for (const QImage::Format format : {QImage::Format_RGBX8888, QImage::Format_RGB32})
+        for (const auto& size : {std::pair{5, 3}, {700, 500}}) {
+            const int w = size.first, h = size.second;
+            SCOPED_TRACE(testing::Message() << format << " " << w << "x" << h);
+            const auto colour = [](int x, int y) {
+                return packColor(x % 256, y % 256, (x * 7 + y) % 256);
+            };
+            const auto decoded = [&] {
+                QImage picture = newPicture(w, h, format);
+                for (int y = 0; y < h; ++y)
+                    for (int x = 0; x < w; ++x)
+                        picture.setPixel(x, y, qRgb(x % 256, y % 256, (x * 7 + y) % 256));
+                return picture;
+            };
+            const std::vector<Color> expected = makePixels(w, h, colour);
+
+            QImage picture = decoded();
+            const void* where = picture.constBits();
+            Canvas c;
+            ASSERT_TRUE(c.loadPicture(std::move(picture)));
+            EXPECT_EQ(static_cast<const void*>(c.pixels().data()), where);
+            EXPECT_EQ(c.pixels(), expected);
+            c.setPixel(0, 0, 0x123456);
+            ASSERT_TRUE(c.clear());  // the background picture is a copy of its own
+            EXPECT_EQ(c.pixels(), expected);
+
+            const QImage shared = decoded();
+            Canvas d;
+            ASSERT_TRUE(d.loadPicture(shared));
+            EXPECT_NE(static_cast<const void*>(d.pixels().data()),
+                      static_cast<const void*>(shared.constBits()));
+            EXPECT_EQ(d.pixels(), expected);
+            EXPECT_EQ(shared.pixel(w - 1, h - 1),
+                      qRgb((w - 1) % 256, (h - 1) % 256, ((w - 1) * 7 + h - 1) % 256));
+        }
+}
+
+// With a source the canvas holds one picture, and asks for the background
+// picture once, when Clear first needs it. A source that fails, or gives
+// a picture of another size, leaves the current image as it was, with the
+// reason, and is asked again the next time.
+TEST(Canvas, MakesTheBackgroundPictureOnlyWhenNeeded) {
+    const std::vector<Color> loaded =
+        makePixels(4, 3, [](int x, int y) { return static_cast<Color>(0x010000 * y + x + 1); });
+    const auto held = [](int w, int h, const std::vector<Color>& pixels) {
+        return HeldPicture{w, h, PixelBuffer(pixels.begin(), pixels.end())};
+    };
+    enum class Give { Nothing, OtherSize, Picture };
+    Give give = Give::Nothing;
+    int asked = 0;
+    Canvas c;
+    ASSERT_TRUE(c.loadPicture(held(4, 3, loaded), [&](HeldPicture& into, CanvasProblem& why) {
+        ++asked;
+        switch (give) {
+            case Give::Nothing:
+                why = {QStringLiteral("nessuno"), QStringLiteral("none held")};
+                return false;
+            case Give::OtherSize:
+                into = held(3, 4, loaded);
+                return true;
+            case Give::Picture:
+                into = held(4, 3, loaded);
+                return true;
+        }
+        return false;
+    }));
+    EXPECT_FALSE(c.hasBackground());
+    EXPECT_EQ(c.pixels(), loaded);
+    c.setPixel(1, 1, 0x777777);
+    const std::vector<Color> painted = c.pixels();
+
+    const struct {
+        Give give;
+        const char* reason;
+    } failures[] = {{Give::Nothing, "none held"},
+                    {Give::OtherSize,
+                     "the input no longer gives the picture that was opened (3 "
+                     "x 4 pixels instead of 4 x 3)"}};
+    for (const auto& k : failures) {
+        give = k.give;
+        CanvasProblem why;
+        EXPECT_FALSE(c.clear(&why));
+        EXPECT_EQ(why.english.toStdString(), k.reason);
+        EXPECT_FALSE(why.italian.isEmpty());
+        EXPECT_FALSE(c.hasBackground());
+        EXPECT_EQ(c.pixels(), painted);
+    }
+    give = Give::Picture;
+    EXPECT_TRUE(c.clear());
+    EXPECT_TRUE(c.hasBackground());
+    EXPECT_EQ(c.pixels(), loaded);
+    c.setPixel(0, 0, 5);
+    EXPECT_TRUE(c.clear());
+    EXPECT_EQ(c.pixels(), loaded);
+    EXPECT_EQ(asked, 3);
 }
 
 TEST(Canvas, LoadingNothingKeepsThePicture) {

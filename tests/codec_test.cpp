@@ -12,6 +12,8 @@
 #include "platform/Canvas.h"
 #include "platform/Codec.h"
 #include "platform/MemoryBudget.h"
+#include "platform/Orientation.h"
+#include "support/OrientedPictures.h"
 #include "support/PictureMakers.h"
 #include "support/TestProgram.h"
 
@@ -101,6 +103,52 @@ TEST(Codec, RefusesDamagedNewerFormatsAndFormatsOutsideTheList) {
         EXPECT_TRUE(isPictureFormat(format)) << format;
     for (const char* format : {"tga", "ppm", "xpm", "ico", "svg", ""})
         EXPECT_FALSE(isPictureFormat(format)) << format;
+}
+
+// A held file decodes again into the same picture whatever has become of
+// the file, turned as the first time even when turning has been switched
+// off since. Not held: a bitmap (about as big as its pixels), a file whose
+// bytes would take more than half the picture's memory, and any file
+// unless asked.
+TEST(Codec, HeldFileDecodesAgainIntoTheSamePicture) {
+    QTemporaryDir dir;
+    QImage source(160, 120, QImage::Format_RGB32);
+    for (int y = 0; y < source.height(); ++y)
+        for (int x = 0; x < source.width(); ++x) source.setPixel(x, y, qRgb(x, 2 * y, 100));
+    const QString jpeg = dir.filePath(QStringLiteral("turned.jpg"));
+    ASSERT_TRUE(test::writeFile(jpeg, test::jpegWithExif(source, test::exifBlock(6))));
+    const QString png = dir.filePath(QStringLiteral("p.png"));
+    ASSERT_TRUE(source.save(png));
+    for (const QString& path : {jpeg, png}) {
+        SCOPED_TRACE(path.toStdString());
+        const DecodeResult first =
+            decodePicture(path, MemoryCheck::Budget, {}, HoldFile::WhenSmaller);
+        ASSERT_TRUE(first.ok()) << first.englishError.toStdString();
+        ASSERT_TRUE(first.held);
+        EXPECT_FALSE(decodePicture(path).held);
+        ASSERT_TRUE(test::writeFile(path, "no picture any more"));
+        setAutoOrient(false);
+        const DecodeResult again = decodePicture(*first.held);
+        setAutoOrient(std::nullopt);
+        ASSERT_TRUE(again.ok()) << again.englishError.toStdString();
+        EXPECT_EQ(again.image.convertToFormat(QImage::Format_RGB32),
+                  first.image.convertToFormat(QImage::Format_RGB32));
+    }
+    EXPECT_FALSE(decodePicture(jpeg).ok());
+
+    const QString bmp = dir.filePath(QStringLiteral("b.bmp"));
+    ASSERT_TRUE(source.save(bmp));
+    QImage noise(16, 16, QImage::Format_RGB32);
+    for (int i = 0; i < 256; ++i)
+        noise.setPixel(i % 16, i / 16,
+                       static_cast<QRgb>(0x9E3779B9u * static_cast<unsigned>(i + 1)));
+    const QString noisy = dir.filePath(QStringLiteral("noise.png"));
+    ASSERT_TRUE(noise.save(noisy));
+    for (const QString& path : {bmp, noisy}) {
+        const DecodeResult r = decodePicture(path, MemoryCheck::Budget, {}, HoldFile::WhenSmaller);
+        ASSERT_TRUE(r.ok()) << path.toStdString();
+        EXPECT_FALSE(r.held) << path.toStdString();
+    }
 }
 
 TEST(Codec, DecodesOneBitBitmaps) {

@@ -379,6 +379,38 @@ TEST(RunFrameFailure, BatchDumpCannotBeCreated) {
     EXPECT_EQ(w.rnd.state(), random);
 }
 
+TEST(RunFrameFailure, BatchBackgroundPictureCannotBeMade) {
+    // zolvik-batch's canvas makes the background picture only for an effect
+    // that reads it: when that fails, so does the effect, with the reason,
+    // and nothing is painted. Rotazione +90° reads it; Specchio does not.
+    QTemporaryDir data;
+    FixedClock clock{0.0};
+    Workspace w(clock, Paths::create(data.path()));
+    w.workingDir = w.paths.runFolder();
+    const std::vector<Color> pixels{1, 2, 3, 4, 5, 6};
+    int asked = 0;
+    w.canvas.loadPicture(HeldPicture{3, 2, PixelBuffer(pixels.begin(), pixels.end())},
+                         [&asked](HeldPicture&, CanvasProblem& why) {
+                             ++asked;
+                             why = {QStringLiteral("niente"), QStringLiteral("no bytes held")};
+                             return false;
+                         });
+    w.m.ImgWidth = 3;
+    w.m.ImgHeight = 2;
+    RunProgress quiet;
+    ASSERT_TRUE(runFrame(w, *effectByProcedure("Specchio_Click"), quiet).done());
+    EXPECT_EQ(asked, 0);
+    const std::vector<Color> mirrored = w.canvas.pixels();
+    const EffectOutcome outcome = runFrame(w, *effectByProcedure("RotazPiu"), quiet);
+    ASSERT_FALSE(outcome.done());
+    EXPECT_EQ(outcome.kind, EffectOutcome::Kind::Failed);
+    EXPECT_EQ(outcome.english, QStringLiteral("no bytes held"));
+    EXPECT_EQ(outcome.italian, QStringLiteral("niente"));
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(w.canvas.pixels(), mirrored);
+    EXPECT_EQ(w.m.EffectCount, 1);
+}
+
 // --- the three mirrors on random pictures ----------------------------------------
 
 std::vector<Color> run(TestProgram& t, const char* procedure) {

@@ -443,6 +443,14 @@ or the variable ZOLVIK_LANG is en (ZOLVIK_LANG=it chooses Italian).
         <source>Memoria insufficiente per mostrare l&apos;immagine.</source>
         <translation>Not enough memory to show the picture.</translation>
     </message>
+    <message>
+        <source>Il file aperto non dà più la stessa immagine: l&apos;effetto non è stato applicato.</source>
+        <translation>The opened file no longer gives the same picture: the effect was not applied.</translation>
+    </message>
+    <message>
+        <source>Memoria insufficiente per ricostruire l&apos;immagine di sfondo: l&apos;effetto non è stato applicato.</source>
+        <translation>Not enough memory to make the background picture again: the effect was not applied.</translation>
+    </message>
 </context>
 <context>
     <name>Palette</name>

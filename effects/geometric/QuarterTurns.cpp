@@ -77,7 +77,7 @@ void paintTurn(EffectRun& r, const std::vector<int>& columnOf, const std::vector
     PixelGrid& grid = r.pixelArray();
     Canvas& canvas = r.canvas;
     const int cw = canvas.width(), ch = canvas.height();
-    const PixelBuffer& background = canvas.background();
+    const PixelBuffer& background = r.background();
     assert(background.size() == canvas.pixels().size());
     const PixelView view(canvas);
 
