@@ -762,15 +762,23 @@ bool encodePng(const Canvas& canvas, int quality, int compression, QIODevice& ou
     return false;
 }
 
+// The raw size a TIFF strip is cut to, and the one Qt's writer asks
+// libtiff for.
+constexpr qint64 kTiffStripBytes = qint64{256} << 10;
+constexpr qint64 kQtTiffStripBytes = qint64{4} << 20;
+
 bool encodeTiff(const Canvas& canvas, int compression, QIODevice& out, QString& error) {
     const int w = canvas.width();
     const int h = canvas.height();
     const bool lzw = compression != 0;
     const Density density = freshImageDensity();
-    // Strips of about 4 MiB, as libtiff rounds them for this row size.
+    // Strips of about 256 KiB, as libtiff rounds them for this row size:
+    // small enough that the strips being coded on every thread hold a few
+    // megabytes beside the picture, large enough that a strip's own cost
+    // (its coder's start, two numbers in the directory) does not count. A
+    // picture of one such strip keeps the figure of 4 MiB strips in its
+    // tag, as Qt's writer gives it, so its file is that writer's.
     const qint64 rowBytes = static_cast<qint64>(w) * 3;
-    const auto wanted =
-        static_cast<uint32_t>(std::clamp<qint64>((qint64{4} << 20) / rowBytes, 1, UINT32_MAX));
     int perStrip = 0;
     {
         QByteArray scratch;
@@ -782,8 +790,14 @@ bool encodeTiff(const Canvas& canvas, int compression, QIODevice& out, QString& 
             return false;
         }
         // Not lowered to the picture's height: the tag keeps libtiff's figure.
-        perStrip = static_cast<int>(
-            std::min<uint32_t>(TIFFDefaultStripSize(t, wanted), static_cast<uint32_t>(INT_MAX)));
+        const auto rowsFor = [&](qint64 bytes) {
+            const auto wanted =
+                static_cast<uint32_t>(std::clamp<qint64>(bytes / rowBytes, 1, UINT32_MAX));
+            return static_cast<int>(std::min<uint32_t>(TIFFDefaultStripSize(t, wanted),
+                                                       static_cast<uint32_t>(INT_MAX)));
+        };
+        perStrip = rowsFor(kTiffStripBytes);
+        if (h <= perStrip) perStrip = rowsFor(kQtTiffStripBytes);
         TIFFClose(t);
     }
     const int strips = static_cast<int>((static_cast<qint64>(h) + perStrip - 1) / perStrip);

@@ -30,12 +30,15 @@ bool encodeJpeg(const Canvas& canvas, int quality, QIODevice& out, QString& erro
 bool encodePng(const Canvas& canvas, int quality, int compression, QIODevice& out, QString& error);
 
 // TIFF with LZW (`compression` 1, the format table's) or uncompressed (0),
-// three 8-bit samples, strips of about 4 MiB: the strips are compressed on
-// several threads at once (each strip's LZW stands alone) and written in
-// order as they are done, laid out as Qt's writer lays them, with its tags
-// (resolution of a fresh QImage, top-left orientation), byte for byte. The
-// header's directory offset is filled in last, so `out` must be able to go
-// back (seek); on a sequential device the strips are held until the end.
+// three 8-bit samples, strips of about 256 KiB: the strips are compressed
+// on several threads at once (each strip's LZW stands alone) and written
+// in order as they are done, laid out as Qt's writer lays them, with its
+// tags (resolution of a fresh QImage, top-left orientation); a picture of
+// one strip is Qt's file byte for byte, a larger one has smaller strips
+// than Qt's (the same pixels; the strips being coded then hold a few
+// megabytes beside the picture). The header's directory offset is filled
+// in last, so `out` must be able to go back (seek); on a sequential device
+// the strips are held until the end.
 bool encodeTiff(const Canvas& canvas, int compression, QIODevice& out, QString& error);
 
 }  // namespace zolvik

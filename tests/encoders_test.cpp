@@ -15,7 +15,9 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -314,11 +316,35 @@ class SequentialDevice final : public QIODevice {
     }
 };
 
+// A TIFF of ours against Qt's file of the same picture: the same bytes
+// while the picture is one strip; cut into more strips than Qt's, the same
+// pixels and the number of strips its rows make.
+void expectTiffAsQts(const QByteArray& ours, const QByteArray& qts, const Canvas& c) {
+    const auto rowBytes = static_cast<qint64>(c.width()) * 3;
+    if (rowBytes * c.height() <= (qint64{256} << 10)) {
+        EXPECT_EQ(ours, qts);
+        return;
+    }
+    EXPECT_NE(ours, qts);
+    const QImage mine = QImage::fromData(ours, "TIFF");
+    ASSERT_FALSE(mine.isNull());
+    EXPECT_EQ(mine.convertToFormat(QImage::Format_RGB32),
+              QImage::fromData(qts, "TIFF").convertToFormat(QImage::Format_RGB32));
+    EXPECT_EQ(mine.convertToFormat(QImage::Format_RGB32), c.currentImage());
+    // Strips of about 256 KiB; each costs its two numbers in the directory
+    // and its coder's fresh start, a small part of the file.
+    const qint64 rowsPerStrip = std::max<qint64>(1, (qint64{256} << 10) / rowBytes);
+    const qint64 strips = (c.height() + rowsPerStrip - 1) / rowsPerStrip;
+    EXPECT_GT(strips, 1);
+    EXPECT_LT(std::abs(ours.size() - qts.size()), qts.size() / 100 + 16 * strips);
+}
+
 TEST(Encoders, TiffStripsCodedApartAreQtsFile) {
     // One strip, several (the last one short), and no compression; the
     // strips streamed onto a device that goes back for the header (memory,
     // the atomic file) or held for one that cannot.
-    const Case cases[] = {{333, 70, -1, 1}, {1500, 2000, -1, 1}, {97, 45, -1, 0}};
+    const Case cases[] = {
+        {333, 70, -1, 1}, {1500, 2000, -1, 1}, {97, 45, -1, 0}, {700, 400, -1, 0}};
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     for (const Case& k : cases) {
@@ -330,16 +356,16 @@ TEST(Encoders, TiffStripsCodedApartAreQtsFile) {
         out.open(QIODevice::WriteOnly);
         QString error;
         ASSERT_TRUE(encodeTiff(c, k.compression, out, error)) << error.toStdString();
-        EXPECT_EQ(bytes, expected);
+        expectTiffAsQts(bytes, expected, c);
         SequentialDevice held;
         ASSERT_TRUE(encodeTiff(c, k.compression, held, error)) << error.toStdString();
-        EXPECT_EQ(held.bytes, expected);
+        EXPECT_EQ(held.bytes, bytes);
         if (k.compression == 1) {
             const QString path = dir.filePath(QStringLiteral("out.tif"));
             ASSERT_TRUE(writePicture(c, path, outputFormatFor(QStringLiteral("tif"))));
             QFile file(path);
             ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-            EXPECT_EQ(file.readAll(), expected);
+            EXPECT_EQ(file.readAll(), bytes);
         }
     }
     // What the writers use for TIFF gives the same file.
@@ -359,7 +385,12 @@ TEST(Encoders, ARefusingDeviceEndsTheEncodingWithAFailure) {
     QString pngError;
     ASSERT_TRUE(encodePng(c, -1, -1, pngBuffer, pngError));  // of several pieces
     const qint64 pngSize = png.size();
-    const qint64 tiffSize = qtEncoded(c, "tiff", -1, 1).size();
+    QByteArray tiff;
+    QBuffer tiffBuffer(&tiff);
+    tiffBuffer.open(QIODevice::WriteOnly);
+    QString tiffError;
+    ASSERT_TRUE(encodeTiff(c, 1, tiffBuffer, tiffError));  // of two strips
+    const qint64 tiffSize = tiff.size();
     // Nothing taken, the header only, all but the last byte.
     for (const double part : {0.0, 0.001, 1.0}) {
         SCOPED_TRACE(part);
