@@ -25,6 +25,7 @@
 #include "platform/Canvas.h"
 #include "platform/Encoders.h"
 #include "platform/PictureWriter.h"
+#include "support/ChildProcesses.h"
 
 namespace zolvik {
 namespace {
@@ -293,12 +294,16 @@ TEST(Encoders, PngInPiecesReadsBackAsTheCanvasWithLibpngsRows) {
         ASSERT_EQ(f.write(png), png.size());
     }
     // An independent reader: every chunk, CRC and the whole zlib stream.
+    // (Not under ThreadSanitizer, which cannot follow the start of a child
+    // process; the pieces' threads are what it is there to watch.)
+#ifndef ZOLVIK_THREAD_SANITIZER
     const QString pngcheck = QStandardPaths::findExecutable(QStringLiteral("pngcheck"));
     ASSERT_FALSE(pngcheck.isEmpty()) << "pngcheck is missing: scripts/setup.sh test installs it";
     QProcess check;
     check.start(pngcheck, QStringList{QStringLiteral("-q")} + files);
     ASSERT_TRUE(check.waitForFinished(60000));
     EXPECT_EQ(check.exitCode(), 0) << check.readAllStandardOutput().toStdString();
+#endif
 }
 
 // Takes every byte and cannot go back.
