@@ -606,7 +606,10 @@ ParseResult parseCommandLine(const QStringList& args) {
 }
 
 int run(const QStringList& args, Io& io) {
-    const ParseResult parsed = parseCommandLine(args);
+    return run(parseCommandLine(args), io);
+}
+
+int run(const ParseResult& parsed, Io& io) {
     if (!parsed.ok) {
         complain(io, parsed.error);
         return kExitUsage;

@@ -67,6 +67,8 @@ struct Io {
 
 // The whole command: parses, runs every INPUT and returns the exit code.
 int run(const QStringList& args, Io& io);
+// The same for arguments already parsed.
+int run(const ParseResult& parsed, Io& io);
 
 // DIR/<name of INPUT without its ending>.bmp, for --out-dir.
 QString outputPathFor(const QString& dir, const QString& input);

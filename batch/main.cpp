@@ -16,14 +16,14 @@ int main(int argc, char** argv) {
     // --list, --help and --version only print: they need neither Qt's
     // application object (the C locale's files, an event dispatcher) nor
     // the thread that cleans up after a signal.
-    if (const zolvik::batch::ParseResult parsed = zolvik::batch::parseCommandLine(args);
-        parsed.ok && parsed.options.action != zolvik::batch::Options::Action::Run)
-        return zolvik::batch::run(args, io);
+    const zolvik::batch::ParseResult parsed = zolvik::batch::parseCommandLine(args);
+    if (parsed.ok && parsed.options.action != zolvik::batch::Options::Action::Run)
+        return zolvik::batch::run(parsed, io);
     // SIGTERM, SIGINT, SIGHUP: the run folder and a half-written OUTPUT go.
     zolvik::installTerminationCleanup();
     QCoreApplication app(argc, argv);
     // The same name as the windowed program, so both find one "valori.tip"
     // in the per-user data folder.
     QCoreApplication::setApplicationName(QStringLiteral("zolvik"));
-    return zolvik::batch::run(args, io);
+    return zolvik::batch::run(parsed, io);
 }

@@ -132,17 +132,24 @@ boolean fillInput(j_decompress_ptr c) {
     return TRUE;
 }
 
-void skipInput(j_decompress_ptr c, long count) {
-    auto* src = static_cast<Source*>(c->src);
-    if (count <= 0) return;
+// Skips `count` bytes within what the source holds; returns how many of
+// them lie beyond it (0 when all were there), with the buffer then empty.
+std::size_t skipHeld(jpeg_source_mgr* src, long count) {
+    if (count <= 0) return 0;
     const auto n = static_cast<std::size_t>(count);
     if (n <= src->bytes_in_buffer) {
         src->next_input_byte += n;
         src->bytes_in_buffer -= n;
-        return;
+        return 0;
     }
-    src->at += static_cast<qint64>(n - src->bytes_in_buffer);
+    const std::size_t beyond = n - src->bytes_in_buffer;
     src->bytes_in_buffer = 0;
+    return beyond;
+}
+
+void skipInput(j_decompress_ptr c, long count) {
+    auto* src = static_cast<Source*>(c->src);
+    src->at += static_cast<qint64>(skipHeld(src, count));
 }
 
 void termSource(j_decompress_ptr) {}
@@ -163,16 +170,10 @@ boolean fillMemory(j_decompress_ptr c) {
     return TRUE;
 }
 
+// Past the end of the bytes in memory there is nothing to skip to: the
+// next read finds the end.
 void skipMemory(j_decompress_ptr c, long count) {
-    auto* src = static_cast<MemorySource*>(c->src);
-    if (count <= 0) return;
-    const auto n = static_cast<std::size_t>(count);
-    if (n <= src->bytes_in_buffer) {
-        src->next_input_byte += n;
-        src->bytes_in_buffer -= n;
-        return;
-    }
-    src->bytes_in_buffer = 0;
+    skipHeld(c->src, count);
 }
 
 // The decoder's handlers for messages, errors and the scan limit.
