@@ -11,6 +11,7 @@
 #include <cmath>
 
 extern "C" {
+#include <jerror.h>
 #include <jpeglib.h>
 #include <tiffio.h>
 #include <zlib.h>
@@ -151,6 +152,212 @@ bool jpegGuarded(j_compress_ptr c, JpegErrors* errors, const Canvas& canvas, int
     if (setjmp(errors->jump)) return false;
     jpegSteps(c, canvas, quality, density);
     return true;
+}
+
+// ---- JPEG in bands
+//
+// A large picture is cut into bands of whole MCU rows, each compressed on
+// the executor's threads as a JPEG of its own with the same settings. The
+// file is the first band's headers with the whole height and a restart
+// interval of one band (DRI), then the bands' entropy-coded data with a
+// restart marker between each two, then EOI. A band starts on an MCU row
+// and only the last one reaches the bottom edge, so every block has the
+// coefficients one pass gives it: a decoder makes the same pixels. Only
+// the DC prediction starts afresh at each marker.
+
+// Pictures below this many pixels are compressed in one pass (the file is
+// then Qt's byte for byte).
+constexpr qint64 kJpegBandMinPixels = qint64{1} << 18;
+// Bands per executor thread, so that a thread the system holds back
+// delays a small share; and the fewest MCU rows in a band.
+constexpr int kJpegBandsPerThread = 2;
+constexpr int kJpegBandMinMcuRows = 4;
+
+// How a picture is cut: `mcuRows` picture rows to an MCU row, `bandRows`
+// rows to a band, `interval` MCUs to a band (the restart interval); one
+// band when banding does not pay or cannot be expressed.
+struct JpegBandPlan {
+    int bands = 1;
+    int bandRows = 0;
+    unsigned interval = 0;
+};
+
+JpegBandPlan jpegBandPlan(const Canvas& canvas, int mcuWidth, int mcuHeight) {
+    JpegBandPlan plan;
+    const qint64 pixels = qint64{canvas.width()} * canvas.height();
+    if (pixels < kJpegBandMinPixels || canvas.height() > 65535) return plan;
+    const int mcusPerRow = (canvas.width() + mcuWidth - 1) / mcuWidth;
+    const int mcuRows = (canvas.height() + mcuHeight - 1) / mcuHeight;
+    const int wanted = static_cast<int>(std::min<std::size_t>(
+        executorThreads() * kJpegBandsPerThread, static_cast<std::size_t>(mcuRows)));
+    int perBand = std::max(kJpegBandMinMcuRows, (mcuRows + wanted - 1) / std::max(wanted, 1));
+    perBand = std::min(perBand, 65535 / mcusPerRow);  // the DRI field is 16 bits
+    if (perBand < 1) return plan;
+    const int bands = (mcuRows + perBand - 1) / perBand;
+    if (bands < 2) return plan;
+    plan.bands = bands;
+    plan.bandRows = perBand * mcuHeight;
+    plan.interval = static_cast<unsigned>(perBand * mcusPerRow);
+    return plan;
+}
+
+// A band's file in memory.
+struct JpegBandSink : jpeg_destination_mgr {
+    std::unique_ptr<JOCTET[]> bytes;
+    std::size_t capacity = 0;
+    std::size_t size = 0;  // when the band is done
+};
+
+void jpegBandInit(j_compress_ptr c) {
+    auto* sink = static_cast<JpegBandSink*>(c->dest);
+    sink->next_output_byte = sink->bytes.get();
+    sink->free_in_buffer = sink->capacity;
+}
+
+boolean jpegBandGrow(j_compress_ptr c) {
+    auto* sink = static_cast<JpegBandSink*>(c->dest);
+    // Called when the buffer is full: all of it is taken.
+    auto more = std::make_unique_for_overwrite<JOCTET[]>(2 * sink->capacity);
+    std::memcpy(more.get(), sink->bytes.get(), sink->capacity);
+    sink->next_output_byte = more.get() + sink->capacity;
+    sink->free_in_buffer = sink->capacity;
+    sink->bytes = std::move(more);
+    sink->capacity *= 2;
+    return TRUE;
+}
+
+void jpegBandTerm(j_compress_ptr c) {
+    auto* sink = static_cast<JpegBandSink*>(c->dest);
+    sink->size = sink->capacity - sink->free_in_buffer;
+}
+
+__attribute__((noinline)) void jpegBandSteps(j_compress_ptr c, const Canvas& canvas, int first,
+                                             int rows, int quality, Density density) {
+    c->image_width = static_cast<JDIMENSION>(canvas.width());
+    c->image_height = static_cast<JDIMENSION>(rows);
+    c->input_components = 4;
+    c->in_color_space = JCS_EXT_RGBX;
+    jpeg_set_defaults(c);
+    setJpegDensity(c, density);
+    jpeg_set_quality(c, quality >= 0 ? std::min(quality, 100) : 75, TRUE);
+    // The plan's MCU rows of 16 are those of 2 x 2 luminance sampling.
+    if (c->comp_info[0].h_samp_factor != 2 || c->comp_info[0].v_samp_factor != 2)
+        ERREXIT(c, JERR_BAD_MCU_SIZE);
+    jpeg_start_compress(c, TRUE);
+    JSAMPROW at[kRowsPerCall];
+    while (c->next_scanline < c->image_height) {
+        const int done = static_cast<int>(c->next_scanline);
+        const int n = std::min<int>(kRowsPerCall, rows - done);
+        for (int i = 0; i < n; ++i) at[i] = rowOf(canvas, first + done + i);
+        jpeg_write_scanlines(c, at, static_cast<JDIMENSION>(n));
+    }
+    jpeg_finish_compress(c);
+}
+
+bool jpegBandGuarded(j_compress_ptr c, JpegErrors* errors, const Canvas& canvas, int first,
+                     int rows, int quality, Density density) {
+    if (setjmp(errors->jump)) return false;
+    jpegBandSteps(c, canvas, first, rows, quality, density);
+    return true;
+}
+
+// Compresses band `band` into `sink`; throws with libjpeg's words.
+void produceJpegBand(const Canvas& canvas, const JpegBandPlan& plan, std::size_t band, int quality,
+                     Density density, JpegBandSink& sink) {
+    const int first = static_cast<int>(band) * plan.bandRows;
+    const int rows = std::min(plan.bandRows, canvas.height() - first);
+    if (sink.capacity == 0) {
+        // About a byte a pixel, which a photo at the default quality stays under.
+        sink.capacity = std::max<std::size_t>(std::size_t{1} << 16,
+                                              static_cast<std::size_t>(rows) * canvas.width());
+        sink.bytes = std::make_unique_for_overwrite<JOCTET[]>(sink.capacity);
+    }
+    sink.size = 0;
+    sink.init_destination = jpegBandInit;
+    sink.empty_output_buffer = jpegBandGrow;
+    sink.term_destination = jpegBandTerm;
+    jpeg_compress_struct c;
+    JpegErrors errors;
+    jpeg_std_error(&errors);
+    errors.error_exit = jpegErrorExit;
+    errors.emit_message = jpegNoMessage;
+    errors.writeFailed = false;
+    errors.text[0] = '\0';
+    c.err = &errors;
+    jpeg_create_compress(&c);
+    c.dest = &sink;
+    const bool ok = jpegBandGuarded(&c, &errors, canvas, first, rows, quality, density);
+    jpeg_destroy_compress(&c);
+    if (!ok) throw std::runtime_error(errors.text);
+}
+
+// Where a band's file has its parts: the headers before SOS, the SOF
+// segment's height, the SOS segment, the entropy-coded data (up to EOI).
+struct JpegBandParts {
+    std::size_t sos = 0, sofHeight = 0, data = 0, end = 0;
+};
+
+JpegBandParts jpegBandParts(const JOCTET* b, std::size_t size) {
+    JpegBandParts p;
+    std::size_t at = 2;  // after SOI
+    while (at + 4 <= size && b[at] == 0xFF) {
+        const unsigned marker = b[at + 1];
+        const std::size_t length = (std::size_t{b[at + 2]} << 8) | b[at + 3];
+        if (marker == 0xC0 && at + 7 <= size) p.sofHeight = at + 5;
+        if (marker == 0xDA) {
+            p.sos = at;
+            p.data = at + 2 + length;
+            break;
+        }
+        at += 2 + length;
+    }
+    if (p.data == 0 || p.sofHeight == 0 || size < p.data + 2 || b[size - 2] != 0xFF ||
+        b[size - 1] != 0xD9)
+        throw std::runtime_error("unexpected layout of a JPEG band");
+    p.end = size - 2;
+    return p;
+}
+
+// Writes `n` bytes to `out`; false when it refuses them.
+bool putAll(QIODevice& out, const void* bytes, std::size_t n) {
+    return out.write(static_cast<const char*>(bytes), static_cast<qint64>(n)) ==
+           static_cast<qint64>(n);
+}
+
+bool jpegInBands(const Canvas& canvas, const JpegBandPlan& plan, int quality, Density density,
+                 QIODevice& out) {
+    const auto bands = static_cast<std::size_t>(plan.bands);
+    const std::size_t lanes = std::min(executorThreads(), bands);
+    std::vector<JpegBandSink> ring(lanes + 2);
+    OrderedPipeline pipeline(bands, ring.size(), lanes,
+                             [&](std::size_t band, std::size_t slot, std::size_t) {
+                                 produceJpegBand(canvas, plan, band, quality, density, ring[slot]);
+                             });
+    for (std::size_t band = 0; band < bands; ++band) {
+        JpegBandSink& sink = ring[pipeline.waitReady(band)];
+        JOCTET* b = sink.bytes.get();
+        const JpegBandParts parts = jpegBandParts(b, sink.size);
+        if (band == 0) {
+            b[parts.sofHeight] = static_cast<JOCTET>(canvas.height() >> 8);
+            b[parts.sofHeight + 1] = static_cast<JOCTET>(canvas.height() & 0xFF);
+            const JOCTET dri[6] = {0xFF,
+                                   0xDD,
+                                   0x00,
+                                   0x04,
+                                   static_cast<JOCTET>(plan.interval >> 8),
+                                   static_cast<JOCTET>(plan.interval & 0xFF)};
+            if (!putAll(out, b, parts.sos) || !putAll(out, dri, sizeof dri) ||
+                !putAll(out, b + parts.sos, parts.data - parts.sos))
+                return false;
+        } else {
+            const JOCTET rst[2] = {0xFF, static_cast<JOCTET>(0xD0 + (band - 1) % 8)};
+            if (!putAll(out, rst, sizeof rst)) return false;
+        }
+        if (!putAll(out, b + parts.data, parts.end - parts.data)) return false;
+        pipeline.release(band);
+    }
+    const JOCTET eoi[2] = {0xFF, 0xD9};
+    return putAll(out, eoi, sizeof eoi);
 }
 
 // Row y of the canvas as RGB bytes.
@@ -720,6 +927,18 @@ bool setPictureTags(TIFF* t, int w, int rows, int perStrip, bool lzw) {
 
 bool encodeJpeg(const Canvas& canvas, int quality, QIODevice& out, QString& error) {
     const Density density = freshImageDensity();
+    // Our settings give 4:2:0 YCbCr: MCUs of 16 x 16 pixels.
+    const JpegBandPlan plan = jpegBandPlan(canvas, 16, 16);
+    if (plan.bands > 1) {
+        try {
+            return jpegInBands(canvas, plan, quality, density, out);
+        } catch (const std::bad_alloc&) {
+            error = QStringLiteral("not enough memory for the JPEG encoder");
+        } catch (const std::exception& e) {
+            error = QString::fromLocal8Bit(e.what());
+        }
+        return false;
+    }
     jpeg_compress_struct c;
     JpegErrors errors;
     jpeg_std_error(&errors);

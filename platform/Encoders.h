@@ -10,9 +10,12 @@ class Canvas;
 
 // JPEG written straight from the canvas's rows through libjpeg, streamed to
 // `out` as it is compressed: no copy of the picture in another pixel
-// format, no encoded file held in memory; the file is the one Qt's writer
-// makes with the same settings (baseline, standard Huffman tables, the JFIF
-// density of a fresh QImage), byte for byte.
+// format, no encoded file held in memory. A picture below 256 Ki pixels
+// gets the file Qt's writer makes with the same settings (baseline,
+// standard Huffman tables, the JFIF density of a fresh QImage), byte for
+// byte; a larger one is compressed in bands of whole MCU rows on the
+// executor's threads and joined with restart markers (the same
+// coefficients, so the same pixels, a few bytes a band larger).
 //
 // PNG filtered as libpng filters (adaptive, all five filters) and deflated
 // with zlib at libpng's settings, with the pHYs of a fresh QImage: a

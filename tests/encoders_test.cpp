@@ -7,6 +7,11 @@
 // must end the encoding with a failure.
 #include <gtest/gtest.h>
 #include <png.h>
+#include <csetjmp>
+
+extern "C" {
+#include <jpeglib.h>
+}
 #include <zlib.h>
 
 #include <QBuffer>
@@ -248,6 +253,94 @@ TEST(Encoders, JpegAndPngAreQtsBytes) {
     }
 }
 
+// ---- JPEG read back through libjpeg
+
+struct JpegReadErrors : jpeg_error_mgr {
+    std::jmp_buf jump;
+};
+
+[[noreturn]] void jpegReadFailed(j_common_ptr c) {
+    std::longjmp(static_cast<JpegReadErrors*>(c->err)->jump, 1);
+}
+
+// The file's pixels as RGB bytes and whether it has a restart interval;
+// empty when libjpeg refuses the file.
+struct JpegPixels {
+    std::vector<unsigned char> rgb;
+    bool restarts = false;
+};
+
+bool readJpeg(const QByteArray& file, jpeg_decompress_struct& d, JpegPixels& out) {
+    JpegReadErrors& errors = *static_cast<JpegReadErrors*>(d.err);
+    if (setjmp(errors.jump)) return false;
+    jpeg_mem_src(&d, reinterpret_cast<const unsigned char*>(file.constData()),
+                 static_cast<unsigned long>(file.size()));
+    jpeg_read_header(&d, TRUE);
+    d.out_color_space = JCS_RGB;
+    jpeg_start_decompress(&d);
+    out.restarts = d.restart_interval > 0;
+    out.rgb.resize(static_cast<std::size_t>(d.output_width) * d.output_height * 3);
+    while (d.output_scanline < d.output_height) {
+        JSAMPROW row =
+            out.rgb.data() + static_cast<std::size_t>(d.output_scanline) * d.output_width * 3;
+        jpeg_read_scanlines(&d, &row, 1);
+    }
+    jpeg_finish_decompress(&d);
+    return true;
+}
+
+JpegPixels jpegPixels(const QByteArray& file) {
+    jpeg_decompress_struct d;
+    JpegReadErrors errors;
+    d.err = jpeg_std_error(&errors);
+    errors.error_exit = jpegReadFailed;
+    jpeg_create_decompress(&d);
+    JpegPixels out;
+    if (!readJpeg(file, d, out)) out = {};
+    jpeg_destroy_decompress(&d);
+    return out;
+}
+
+TEST(Encoders, JpegInBandsDecodesAsQtsFile) {
+    // Large pictures are compressed in bands joined by restart markers:
+    // the pixels a decoder makes must be those of Qt's one-pass file.
+    // Odd sides (the last band's padding), noise at the highest quality,
+    // a tall picture of many bands; a wide picture of too few MCU rows
+    // to cut stays one pass, Qt's bytes.
+    struct JpegCase {
+        Canvas canvas;
+        int quality;
+        bool banded;
+    };
+    const JpegCase cases[] = {
+        {photoLike(1000, 700, 6), -1, true},
+        {patterned(1001, 703), 90, true},
+        {photoLike(640, 4100, 40), 100, true},
+        {patterned(5000, 60), -1, false},
+    };
+    for (const JpegCase& k : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << k.canvas.width() << " x " << k.canvas.height() << " q " << k.quality);
+        QByteArray ours;
+        QBuffer buffer(&ours);
+        buffer.open(QIODevice::WriteOnly);
+        QString error;
+        ASSERT_TRUE(encodeJpeg(k.canvas, k.quality, buffer, error)) << error.toStdString();
+        const QByteArray qts = qtEncoded(k.canvas, "jpeg", k.quality, -1);
+        const JpegPixels mine = jpegPixels(ours), theirs = jpegPixels(qts);
+        ASSERT_FALSE(mine.rgb.empty());
+        ASSERT_FALSE(theirs.rgb.empty());
+        EXPECT_EQ(mine.restarts, k.banded);
+        EXPECT_TRUE(mine.rgb == theirs.rgb);
+        if (k.banded) {
+            EXPECT_NEAR(static_cast<double>(ours.size()), static_cast<double>(qts.size()),
+                        0.01 * static_cast<double>(qts.size()));
+        } else {
+            EXPECT_EQ(ours, qts);
+        }
+    }
+}
+
 TEST(Encoders, PngInPiecesReadsBackAsTheCanvasWithLibpngsRows) {
     // Pictures of many pieces (photo-like, pure noise, flat), a column and
     // very wide rows (pieces of few rows), the lowest and highest level,
@@ -384,6 +477,13 @@ TEST(Encoders, TiffStripsCodedApartAreQtsFile) {
 TEST(Encoders, ARefusingDeviceEndsTheEncodingWithAFailure) {
     const Canvas c = patterned(400, 300);
     const qint64 jpegSize = qtEncoded(c, "jpeg", -1, -1).size();
+    const Canvas large = patterned(700, 600);  // a JPEG in bands
+    QByteArray banded;
+    QBuffer bandedBuffer(&banded);
+    bandedBuffer.open(QIODevice::WriteOnly);
+    QString bandedError;
+    ASSERT_TRUE(encodeJpeg(large, -1, bandedBuffer, bandedError));
+    const qint64 bandedSize = banded.size();
     QByteArray png;
     QBuffer pngBuffer(&png);
     pngBuffer.open(QIODevice::WriteOnly);
@@ -404,6 +504,8 @@ TEST(Encoders, ARefusingDeviceEndsTheEncodingWithAFailure) {
         QString error;
         FullDevice tiffOut(static_cast<qint64>(part * static_cast<double>(tiffSize - 1)));
         EXPECT_FALSE(encodeJpeg(c, -1, jpegOut, error));
+        FullDevice bandedOut(static_cast<qint64>(part * static_cast<double>(bandedSize - 1)));
+        EXPECT_FALSE(encodeJpeg(large, -1, bandedOut, error));
         EXPECT_FALSE(encodePng(c, -1, -1, pngOut, error));
         EXPECT_FALSE(encodeTiff(c, 1, tiffOut, error));
         // The device's own failure is the reason, not an encoder's message.
