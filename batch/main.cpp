@@ -21,6 +21,8 @@ int main(int argc, char** argv) {
         return zolvik::batch::run(parsed, io);
     // SIGTERM, SIGINT, SIGHUP: the run folder and a half-written OUTPUT go.
     zolvik::installTerminationCleanup();
+    // What the run left to the watcher thread ends before the process does.
+    const zolvik::ChoresWait choresWait;
     QCoreApplication app(argc, argv);
     // The same name as the windowed program, so both find one "valori.tip"
     // in the per-user data folder.
