@@ -52,9 +52,9 @@ int main(int argc, char** argv) {
     // application object (the C locale's files, an event dispatcher) nor
     // the thread that cleans up after a signal.
     const zolvik::batch::ParseResult parsed = zolvik::batch::parseCommandLine(args);
-    if (parsed.ok && parsed.options.action != zolvik::batch::Options::Action::Run)
-        return zolvik::batch::run(parsed, io);
-    const int status = runPictures(argc, argv, parsed, io);
+    const int status = parsed.ok && parsed.options.action != zolvik::batch::Options::Action::Run
+                           ? zolvik::batch::run(parsed, io)
+                           : runPictures(argc, argv, parsed, io);
     if (kCheckedBuild) return status;
     // Nothing is left to do but give memory back: the destructors of the
     // statics (the libraries' that Qt Gui brings in, Qt's own, the helper
