@@ -284,8 +284,13 @@ bool processPicture(const Options& o, const QString& input, const QString& outpu
     m.Modified = false;
 
     // The parameters: the stored values, with --value in the slot of every
-    // parameterised effect of the chain. Nothing is written back.
-    LeggiValori(p);
+    // parameterised effect of the chain. Nothing is written back. An effect
+    // reads only its own slot, so the file is read only when an effect of
+    // the chain takes a parameter and --value does not give it.
+    const bool storedValuesRead =
+        !o.value && std::any_of(o.effects.begin(), o.effects.end(),
+                                [](const EffectDef* e) { return e->paramSlot > 0; });
+    if (storedValuesRead) LeggiValori(p);
     if (m.Valori.size() < kValoriSize) m.Valori.resize(kValoriSize, 0.0);
     if (o.value)
         for (const EffectDef* e : o.effects)

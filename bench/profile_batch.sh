@@ -86,7 +86,10 @@ echo
 echo "| ms | step | ms |"
 echo "|---|---|---|"
 awk -v input="$input" -v outname="$outname" -v runfolders="$runfolders" -v outdir="$outdir" '
+    # Steps of another thread (the housekeeping chores on the signal
+    # watcher) are marked as such: the main thread does not wait for them.
     function step(t, what) {
+        if ($1 != mainpid) what = "other thread: " what
         printf "| %.1f | %s | %.1f |\n", (t - t0) * 1000, what, (t - prev) * 1000
         prev = t
     }
@@ -97,7 +100,7 @@ awk -v input="$input" -v outname="$outname" -v runfolders="$runfolders" -v outdi
         call = $3
         sub(/\(.*/, "", call)
     }
-    call == "execve" && !t0 { t0 = t; prev = t; step(t, "start"); next }
+    call == "execve" && !t0 { mainpid = $1; t0 = t; prev = t; step(t, "start"); next }
     call == "openat" && line ~ /\.so[.0-9]*"/ {
         path = line
         sub(/^[^"]*"/, "", path)
@@ -117,9 +120,19 @@ awk -v input="$input" -v outname="$outname" -v runfolders="$runfolders" -v outdi
     call == "unlink" && line ~ /\/elab\.ser"/ { step(t, "pixel dump deleted"); next }
     call == "openat" && line ~ /O_DIRECTORY/ && index(line, "\"" runfolders "\"") && !scanned++ { step(t, "scan of " runfolders " for stale run folders"); next }
     call == "rename" && line ~ /\/lock"/ { step(t, "run folder made"); next }
-    call == "openat" && line ~ /O_DIRECTORY/ && index(line, "\"" outdir "\"") { step(t, "scan of the output folder for stale temporaries"); next }
-    call == "openat" && (index(line, "\"." outname ".zolvik-") || index(line, "/." outname ".zolvik-")) { step(t, "OUTPUT temporary created: encoding starts"); next }
+    call == "openat" && line ~ /O_DIRECTORY/ && (index(line, "\"" outdir "\"") || index(line, "\"" outdir "/\"")) { step(t, "scan of the output folder for stale temporaries"); next }
+    call == "openat" && line ~ /O_CREAT/ && (index(line, "\"." outname ".zolvik-") || index(line, "/." outname ".zolvik-")) { step(t, "OUTPUT temporary created: encoding starts"); next }
     call == "sync_file_range" && !syncs++ { step(t, "first chunk handed to writeback"); next }
+    # A call that another thread interrupts is logged in two parts: its
+    # duration comes with the second.
+    (call == "fsync" || call == "fdatasync") && line ~ /unfinished/ { syncstart = t; synccall = call; next }
+    line ~ /<\.\.\. f(data)?sync resumed>/ {
+        d = line
+        sub(/.*</, "", d)
+        sub(/>.*/, "", d)
+        step(syncstart, synccall " called (it takes " sprintf("%.1f", d * 1000) " ms)")
+        next
+    }
     call == "fsync" || call == "fdatasync" {
         d = line
         sub(/.*</, "", d)

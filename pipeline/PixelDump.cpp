@@ -44,7 +44,9 @@ constexpr std::size_t kChunkBytes = 512u << 10;
 constexpr std::size_t kLookAhead = 64;
 constexpr std::size_t kSlack = 16;
 constexpr std::size_t kRawBytes = kChunkBytes + kLookAhead + 1 + kSlack;
-constexpr std::size_t kValueCount = kRawBytes / 2 + 1;
+
+// A removed dump below this size is closed at once (see removeDump).
+constexpr off_t kSmallDumpBytes = off_t{1} << 20;
 
 // The dump is made afresh (see createFreshFile) and never opened through
 // a link.
@@ -217,7 +219,11 @@ bool removeDump(const QString& path) {
     while (fd < 0 && errno == EINTR);
     const bool removed = removeFile(path);
     if (fd >= 0) {
-        if (removed)
+        // Freeing the pages of a small file takes no longer than handing
+        // it over: it is closed here, and no thread is started for it.
+        struct stat st {};
+        const bool small = ::fstat(fd, &st) == 0 && st.st_size < kSmallDumpBytes;
+        if (removed && !small)
             DumpReaper::instance().close(fd);
         else
             ::close(fd);
@@ -248,8 +254,8 @@ struct DumpWriter::Sink {
     struct Block {
         // Left unset, not zeroed: every byte is formatted before it is
         // written out, so only the pages a dump fills are ever touched.
-        std::vector<char, PixelAllocator<char>> data =
-            std::vector<char, PixelAllocator<char>>(kBlockBytes);
+        explicit Block(std::size_t bytes) : data(bytes) {}
+        std::vector<char, PixelAllocator<char>> data;
         std::size_t used = 0;
     };
 
@@ -266,10 +272,10 @@ struct DumpWriter::Sink {
     std::atomic<bool> failed{false};
     std::atomic<int> error{0};  // the system's error number of the failure
 
-    explicit Sink(const QString& p) : path(p) {
+    Sink(const QString& p, std::size_t firstBlockBytes) : path(p) {
         fd = openFile(path, O_WRONLY | O_CREAT | O_TRUNC);
         if (fd < 0) throw dumpFailure(path, errno);
-        blocks.push_back(std::make_unique<Block>());
+        blocks.push_back(std::make_unique<Block>(firstBlockBytes));
         current = blocks.back().get();
     }
     ~Sink() {
@@ -305,7 +311,7 @@ struct DumpWriter::Sink {
             // Nothing more will reach the file; stop formatting now.
             fail(error.load());
         }
-        while (blocks.size() < kBlocks) blocks.push_back(std::make_unique<Block>());
+        while (blocks.size() < kBlocks) blocks.push_back(std::make_unique<Block>(kBlockBytes));
         queue(current, used);
         // The next block was written once the blocks after it wait at most.
         writes.wait(kBlocks - 1);
@@ -331,7 +337,12 @@ struct DumpWriter::Sink {
     }
 };
 
-DumpWriter::DumpWriter(const QString& path) : sink_(std::make_unique<Sink>(path)) {
+DumpWriter::DumpWriter(const QString& path, std::size_t bytesAtMost)
+    // A small dump fits a block of its own size: a full block would be a
+    // fresh huge page, cleared by the kernel, for a few bytes.
+    : sink_(std::make_unique<Sink>(
+          path,
+          std::clamp<std::size_t>(bytesAtMost, static_cast<std::size_t>(kMaxLine), kBlockBytes))) {
     pos_ = sink_->current->data.data();
     end_ = pos_ + sink_->current->data.size();
 }
@@ -452,16 +463,17 @@ struct DumpReader::Reading {
     }
 
     // Carves the ring's value buffers and the workers' raw buffers out of
-    // one scratch block.
-    void allocate(std::size_t slotCount, std::size_t workers) {
-        constexpr std::size_t kValueBytes = kValueCount * sizeof(Color);
-        const std::size_t valueBytes = Scratch::roundUp(kValueBytes);
-        const std::size_t rawBytes = Scratch::roundUp(kRawBytes);
+    // one scratch block; `rawBytes` is what one block of the file takes
+    // (kRawBytes, or less for a dump that is smaller than one block).
+    void allocate(std::size_t slotCount, std::size_t workers, std::size_t rawBytes = kRawBytes) {
+        const std::size_t valueCount = rawBytes / 2 + 1;  // a line takes two bytes at least
+        const std::size_t valueBytes = Scratch::roundUp(valueCount * sizeof(Color));
+        rawBytes = Scratch::roundUp(rawBytes);
         scratch = std::make_unique<Scratch>(slotCount * valueBytes + workers * rawBytes);
         ring.resize(slotCount);
         for (std::size_t s = 0; s < slotCount; ++s)
-            ring[s].values = reinterpret_cast<Color*>(scratch->buffer(s, kValueBytes));
-        char* rawStart = scratch->buffer(slotCount, kValueBytes);
+            ring[s].values = reinterpret_cast<Color*>(scratch->buffer(s, valueBytes));
+        char* rawStart = scratch->buffer(slotCount, valueBytes);
         for (std::size_t w = 0; w < workers; ++w) raw.push_back(rawStart + w * rawBytes);
     }
 
@@ -528,8 +540,9 @@ DumpReader::DumpReader(const QString& path) : reading_(std::make_unique<Reading>
     r.size = static_cast<std::size_t>(st.st_size);
     r.blocks = (r.size + kChunkBytes - 1) / kChunkBytes;
     if (r.blocks <= 1) {
-        // A small dump is read and parsed here, without helpers.
-        r.allocate(1, 1);
+        // A small dump is read and parsed here, without helpers, into
+        // buffers of its own size.
+        r.allocate(1, 1, r.size + kLookAhead + 1 + kSlack);
         if (r.blocks == 1) r.produce(0, r.ring[0], r.raw[0]);
         return;
     }
@@ -610,7 +623,8 @@ void writeDumpRows(const QString& path, std::size_t rows, std::size_t valuesPerR
     const std::size_t chunks = starts.size() - 1;
     if (chunks <= 2 || rowMax + kSlack > kWriteChunkBytes) {
         // Small (or absurdly wide) dumps: one thread, the sequential writer.
-        DumpWriter out(path);
+        // At most rowMax bytes a row, and the room reserve() asks for.
+        DumpWriter out(path, rows * rowMax + kSlack);
         if (opened) opened();
         for (std::size_t y = 0; y < rows; ++y) {
             char* p = out.reserve(rowMax + kSlack);
@@ -668,7 +682,7 @@ void writeDumpRows(const QString& path, std::size_t rows, std::size_t valuesPerR
 
 void writeCattura(const Canvas& canvas, int width, int height, const QString& path) {
     if (width < 0 || height < 0) {
-        DumpWriter(path).close();
+        DumpWriter(path, 0).close();
         return;
     }
     writeDumpRows(path, static_cast<std::size_t>(height) + 1, static_cast<std::size_t>(width) + 1,
@@ -683,7 +697,7 @@ void writeCatturaMez(const Canvas& canvas, int width, int height, const QString&
     const std::size_t rows = height >= 1 ? static_cast<std::size_t>(height + 1) / 2 : 0;
     const std::size_t perRow = width >= 1 ? static_cast<std::size_t>(width + 1) / 2 : 0;
     if (perRow == 0) {
-        DumpWriter(path).close();
+        DumpWriter(path, 0).close();
         return;
     }
     writeDumpRows(path, rows, perRow, [&](std::size_t i, char* out) {

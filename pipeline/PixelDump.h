@@ -45,8 +45,10 @@ class EffectFailure : public std::runtime_error {
 // file, the helper and the blocks waiting for it live in PixelDump.cpp.
 class DumpWriter {
   public:
-    explicit DumpWriter(const QString& path);  // creates or truncates; throws EffectFailure
-    ~DumpWriter();                             // abandons an unclosed dump (the caller deletes it)
+    // Creates or truncates; throws EffectFailure. `bytesAtMost`, when
+    // known, bounds the dump's size: a small dump then takes a small block.
+    explicit DumpWriter(const QString& path, std::size_t bytesAtMost = SIZE_MAX);
+    ~DumpWriter();  // abandons an unclosed dump (the caller deletes it)
     DumpWriter(const DumpWriter&) = delete;
     DumpWriter& operator=(const DumpWriter&) = delete;
 
@@ -193,7 +195,8 @@ void fillCattuVett(const Canvas& canvas, int width, int height, PixelGrid& grid)
 // returns, as with removeFile (true when it was removed). The file's pages
 // are freed on a thread of their own: the last close of a file without a
 // name frees them, and that close is made there, so what follows the
-// effect (the zoom view, the output) does not wait for it.
+// effect (the zoom view, the output) does not wait for it. A small file
+// (below 1 MiB) is closed at once instead.
 bool removeDump(const QString& path);
 
 // The message shown when "elab.ser" cannot be used; `errnum`, when known,

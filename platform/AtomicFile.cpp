@@ -221,13 +221,15 @@ bool writeAtomically(const QString& path, const std::function<bool(QIODevice&)>&
     {
         // Temporaries beside the target left by runs that were killed
         // outright (their lock is free) go the first time this process
-        // writes into the folder.
+        // writes into the folder, meanwhile (on the watcher thread when
+        // there is one): the temporary made below is locked before the
+        // cleaner could take it, see createLockedTemp.
         bool first;
         {
             const std::lock_guard lock(cleanedMutex);
             first = cleanedFolders().insert(folder).second;
         }
-        if (first) removeStaleTemporaries(pathFromBytes(folder));
+        if (first) runChore([folder = pathFromBytes(folder)] { removeStaleTemporaries(folder); });
     }
 
     // The temporary file: a fresh name beside the target, created with

@@ -166,7 +166,9 @@ bool convertRows(Decoding& d, QImage& img, qint64 dataStart, qint64 rowBytes, bo
     const std::size_t rowsPerRead =
         std::max<std::size_t>(1, (256u << 10) / static_cast<std::size_t>(rowBytes));
     parallelFor(static_cast<std::size_t>(height), rowsPerRead, [&](std::size_t i0, std::size_t i1) {
-        std::vector<unsigned char> rows(rowsPerRead * static_cast<std::size_t>(rowBytes));
+        // Room for one read: a small picture takes no more than its rows.
+        std::vector<unsigned char> rows(std::min(rowsPerRead, i1 - i0) *
+                                        static_cast<std::size_t>(rowBytes));
         for (std::size_t i = i0; i < i1 && complete; i += rowsPerRead) {
             const std::size_t n = std::min(rowsPerRead, i1 - i);
             if (!d.readAt(rows.data(), n * static_cast<std::size_t>(rowBytes),

@@ -77,8 +77,8 @@ QString gigabytes(qint64 bytes) {
 }
 
 // Refuses a picture of w x h pixels that does not fit the memory budget.
-bool fitsBudget(const QString& name, qint64 w, qint64 h, DecodeResult& result) {
-    const MemoryBudget budget = memoryBudget();
+bool fitsBudget(const MemoryBudget& budget, const QString& name, qint64 w, qint64 h,
+                DecodeResult& result) {
     const qint64 need = pictureMemoryNeed(w, h);
     if (budget.maxMegapixels) {
         const double megapixels = static_cast<double>(w * h) / 1e6;
@@ -424,7 +424,7 @@ bool Decoding::admit(qint64 width, qint64 height, bool ratioBounded) {
     if (check_ == MemoryCheck::Budget) {
         const MemoryBudget budget = memoryBudget();
         const double pixels = static_cast<double>(width) * static_cast<double>(height);
-        if (!fitsBudget(name_, width, height, result_)) return false;
+        if (!fitsBudget(budget, name_, width, height, result_)) return false;
         if (!budget.maxMegapixels && ratioBounded && format_.maxPixelsPerByte > 0 &&
             pixels > format_.maxPixelsPerByte * static_cast<double>(fileSize_)) {
             fail(QCoreApplication::translate(

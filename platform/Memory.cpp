@@ -2,6 +2,7 @@
 
 #include <sys/mman.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <iterator>
@@ -122,10 +123,18 @@ void releaseLargeBlock(void* block, std::size_t bytes) noexcept {
 }
 
 void LargeBufferDeleter::operator()(char* p) const {
-    releaseLargeBlock(p, bytes);
+    if (bytes < kLargeBufferBytes)
+        std::free(p);
+    else
+        releaseLargeBlock(p, bytes);
 }
 
 LargeBuffer allocateLargeBuffer(std::size_t bytes) {
+    if (bytes < kLargeBufferBytes) {
+        void* p = std::malloc(std::max<std::size_t>(bytes, 1));
+        if (!p) throw std::bad_alloc();
+        return LargeBuffer(static_cast<char*>(p), LargeBufferDeleter{bytes});
+    }
     return LargeBuffer(static_cast<char*>(takeLargeBlock(bytes)), LargeBufferDeleter{bytes});
 }
 

@@ -88,9 +88,10 @@ inline bool operator==(const PixelBuffer& a, const PixelBuffer& b) {
     return std::equal(a.begin(), a.end(), b.begin(), b.end());
 }
 
-// A large byte buffer aligned to 2 MiB and advised as above, for blocks
-// that are filled and refilled (the dump's blocks). Its contents are
-// uninitialised.
+// A byte buffer for blocks that are filled and refilled (the dump's
+// blocks): from kLargeBufferBytes on aligned to 2 MiB and advised as above;
+// a smaller one is plain heap memory, as a huge page would only cost a 2 MiB
+// clearing for the few bytes it holds. Its contents are uninitialised.
 struct LargeBufferDeleter {
     std::size_t bytes = 0;
     void operator()(char* p) const;

@@ -122,7 +122,9 @@ Paths Paths::create(const QString& dataFolder) {
     for (const QString& base : bases) {
         QString english, italian;
         if (usableBase(base, english, italian)) {
-            removeStaleRunFolders(base);
+            // Run folders of ended processes go meanwhile (on the watcher
+            // thread when there is one): this run need not wait for them.
+            runChore([base] { removeStaleRunFolders(base); });
             // mkdtemp makes the folder with mode 0700 under a fresh name.
             QByteArray name = pathToBytes(base) + "/zolvik-XXXXXX";
             if (::mkdtemp(name.data())) {

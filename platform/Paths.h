@@ -17,7 +17,8 @@ namespace zolvik {
 //    "lock" is held locked (flock), which tells a later start that the
 //    folder is still in use; run folders whose lock nobody holds were left
 //    by processes that ended without cleaning up, and are removed when the
-//    next run folder is made beside them.
+//    next run folder is made beside them (as a chore, see runChore: by the
+//    time waitForChores returns).
 //  - dataFolder: the per-user data folder, home of "valori.tip", created on
 //    demand (never by zolvik-batch, see neverCreateDataFolder).
 class Paths {

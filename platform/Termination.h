@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 
 namespace zolvik {
 
@@ -17,5 +18,22 @@ void installTerminationCleanup();
 // gone or kept for good.
 void removeOnTermination(const QString& path);
 void forgetOnTermination(const QString& path);
+
+// Housekeeping that the caller need not wait for (removing what ended runs
+// left behind): run on the watcher thread, which is idle until a signal
+// comes, so the caller goes on at once; run here when there is no watcher.
+// A signal that comes meanwhile is handled once the chore has ended.
+void runChore(std::function<void()> chore);
+// Returns once every chore handed over has ended: a chore cut short by the
+// end of the process could leave half of what it removes behind.
+void waitForChores();
+// Waits for the chores when it goes (at the end of main, whichever way
+// main returns).
+struct ChoresWait {
+    ChoresWait() = default;
+    ChoresWait(const ChoresWait&) = delete;
+    ChoresWait& operator=(const ChoresWait&) = delete;
+    ~ChoresWait() { waitForChores(); }
+};
 
 }  // namespace zolvik

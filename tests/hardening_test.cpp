@@ -29,6 +29,7 @@
 #include "platform/Codec.h"
 #include "platform/MemoryBudget.h"
 #include "platform/Paths.h"
+#include "platform/Termination.h"
 #include "platform/TextFile.h"
 #include "support/ChildProcesses.h"
 #include "support/PictureMakers.h"
@@ -485,6 +486,27 @@ TEST_F(HostilePlaces, StaleRunFoldersGoAndFoldersInUseStay) {
     EXPECT_TRUE(QFileInfo::exists(inUse.runFolder()));
     EXPECT_EQ(readFile(path("keep")), "kept");
     QDir(young).removeRecursively();
+}
+
+TEST_F(HostilePlaces, WithTheWatcherStaleRunFoldersGoMeanwhileAndAreGoneWhenChoresEnd) {
+    // As the programs run: the watcher thread installed, the sweep a chore.
+    const QByteArray savedRuntime = qgetenv("XDG_RUNTIME_DIR");
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
+    installTerminationCleanup();
+    const QString stale = runtime.path() + QStringLiteral("/zolvik-dead01");
+    ASSERT_TRUE(QDir().mkpath(stale + QStringLiteral("/inside")));
+    ASSERT_TRUE(writeFile(stale + QStringLiteral("/lock"), ""));
+    ASSERT_TRUE(writeFile(stale + QStringLiteral("/inside/elab.ser"), "1\r\n"));
+
+    std::thread::id choreThread;
+    runChore([&choreThread] { choreThread = std::this_thread::get_id(); });
+    Paths fresh = Paths::create(dir.path());
+    ASSERT_TRUE(fresh.isValid());
+    waitForChores();
+    EXPECT_NE(choreThread, std::this_thread::get_id());  // not the caller's work
+    EXPECT_FALSE(QFileInfo::exists(stale));
+    EXPECT_TRUE(QFileInfo::exists(fresh.runFolder()));
+    qputenv("XDG_RUNTIME_DIR", savedRuntime);
 }
 
 TEST_F(HostilePlaces, SignalsEndBatchRunsWithoutLeavingTheRunFolder) {

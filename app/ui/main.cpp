@@ -175,6 +175,9 @@ int main(int argc, char** argv) {
     // SIGTERM (logging out), SIGINT, SIGHUP end the program at once, without
     // questions, the run folder and any half-written file removed.
     zolvik::installTerminationCleanup();
+    // What the program left to the watcher thread ends before the process
+    // does.
+    const zolvik::ChoresWait choresWait;
     QApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("zolvik"));
     QGuiApplication::setDesktopFileName(QStringLiteral("org.zolvik.Zolvik"));
