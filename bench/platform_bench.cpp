@@ -141,7 +141,7 @@ void BM_DecodeJpegBands(benchmark::State& state) {
 }
 BENCHMARK(BM_DecodeJpegBands)
     ->ArgsProduct({{256, 512, 768, 1024, 1536, 4000}, {1, 4}})
-    ->ArgsProduct({{4000, 8000}, {1, 2, 3, 4, 6, 8}})
+    ->ArgsProduct({{4000, 8000}, {1, 2, 3, 4, 6, 8, 12, 15}})
     ->Unit(benchmark::kMicrosecond)
     ->UseRealTime();
 
