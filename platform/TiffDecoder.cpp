@@ -74,12 +74,14 @@ void routeTiffMessages() {
 struct TiffFile {
     Decoding* d;
     qint64 pos;
+    bool shortRead = false;  // a read came back with fewer bytes than asked
 };
 
 tsize_t tiffRead(thandle_t h, tdata_t data, tsize_t size) {
     auto* f = static_cast<TiffFile*>(h);
     const ssize_t n = f->d->readSome(data, static_cast<std::size_t>(size), f->pos);
     if (n > 0) f->pos += n;
+    if (n >= 0 && n < size) f->shortRead = true;
     return n;
 }
 tsize_t tiffWrite(thandle_t, tdata_t, tsize_t) {
@@ -288,12 +290,18 @@ QImage decodeTiff(Decoding& d) {
     TiffFile file{&d, 0};
     TiffHandle t(TIFFClientOpen("tiff", "rm", &file, tiffRead, tiffWrite, tiffSeek, tiffClose,
                                 tiffSize, tiffMap, tiffUnmap));
-    if (!t) return {};
+    // A directory that cannot be read because the file ends inside it: the
+    // data ends early.
+    const auto unreadable = [&] {
+        if (file.shortRead) d.noteEnd();
+        return QImage();
+    };
+    if (!t) return unreadable();
     Header h;
     if (!TIFFGetField(t.get(), TIFFTAG_IMAGEWIDTH, &h.width) ||
         !TIFFGetField(t.get(), TIFFTAG_IMAGELENGTH, &h.height) ||
         !TIFFGetField(t.get(), TIFFTAG_PHOTOMETRIC, &h.photometric))
-        return {};
+        return unreadable();
     std::uint16_t value = 0;
     if (TIFFGetField(t.get(), TIFFTAG_BITSPERSAMPLE, &value)) h.bits = value;
     if (TIFFGetField(t.get(), TIFFTAG_SAMPLESPERPIXEL, &value)) h.samples = value;
