@@ -16,10 +16,13 @@
 //   - everything else (RGB, YCbCr, CMYK, 2- and 4-bit pictures, JPEG
 //     compressed data ...): libtiff's RGBA raster, as RGBX8888 (the
 //     canvas's own byte order) without an alpha sample, as ARGB32 with one
-//     (premultiplied unless the extra sample is unspecified).
+//     (premultiplied unless the extra sample is unspecified); 8-bit RGB in
+//     strips of the plain codings (the usual TIFF from a converter) is
+//     decoded strip by strip on several threads into the same pixels.
 // Floating-point samples and 16-bit grey with more than one sample are
 // read by Qt's reader (platform/QtReader.cpp), with the same checks.
 #include <QImage>
+#include <algorithm>
 #include <array>
 #include <cstdarg>
 #include <cstdint>
@@ -28,10 +31,12 @@
 #include <limits>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 #include <tiffio.h>
 
 #include "platform/Decoding.h"
+#include "platform/Parallel.h"
 
 namespace zolvik {
 
@@ -267,6 +272,146 @@ bool readRaster(TIFF* t, const Header& h, QImage& img) {
     return true;
 }
 
+// libtiff reading through the decoding from several threads at once: the
+// end of the file and a read error are kept for the decoder to hand on.
+struct SharedTiffFile {
+    const Decoding* d;
+    qint64 pos = 0;
+    bool end = false;
+    int error = 0;
+};
+
+tsize_t sharedRead(thandle_t h, tdata_t data, tsize_t size) {
+    auto* f = static_cast<SharedTiffFile*>(h);
+    const ssize_t n =
+        f->d->readShared(data, static_cast<std::size_t>(size), f->pos, f->end, f->error);
+    if (n > 0) f->pos += n;
+    return n;
+}
+toff_t sharedSeek(thandle_t h, toff_t offset, int whence) {
+    auto* f = static_cast<SharedTiffFile*>(h);
+    const auto o = static_cast<qint64>(offset);
+    f->pos = whence == SEEK_SET ? o : whence == SEEK_CUR ? f->pos + o : f->d->fileSize() + o;
+    return static_cast<toff_t>(f->pos);
+}
+toff_t sharedSize(thandle_t h) {
+    return static_cast<toff_t>(static_cast<SharedTiffFile*>(h)->d->fileSize());
+}
+
+// The rows a strip holds (the last may hold fewer), and how many strips
+// the picture's rows take.
+std::uint32_t rowsPerStripOf(TIFF* t, std::uint32_t height) {
+    std::uint32_t rows = 0;
+    TIFFGetFieldDefaulted(t, TIFFTAG_ROWSPERSTRIP, &rows);
+    return std::clamp<std::uint32_t>(rows, 1, std::max<std::uint32_t>(height, 1));
+}
+std::uint32_t stripsOf(TIFF* t, std::uint32_t height) {
+    return height == 0 ? 0 : (height - 1) / rowsPerStripOf(t, height) + 1;
+}
+
+// 8-bit RGB, three samples a pixel side by side, in strips of one of the
+// plain codings, read in its own orientation: libtiff's raster of it is
+// each pixel's samples with an opaque fourth byte, row by row as stored.
+bool plainRgbStrips(TIFF* t, const Header& h) {
+    std::uint16_t compression = COMPRESSION_NONE;
+    std::uint16_t orientation = ORIENTATION_TOPLEFT;
+    TIFFGetFieldDefaulted(t, TIFFTAG_COMPRESSION, &compression);
+    TIFFGetFieldDefaulted(t, TIFFTAG_ORIENTATION, &orientation);
+    const bool plainCoding = compression == COMPRESSION_NONE || compression == COMPRESSION_LZW ||
+                             compression == COMPRESSION_ADOBE_DEFLATE ||
+                             compression == COMPRESSION_DEFLATE ||
+                             compression == COMPRESSION_PACKBITS;
+    return h.photometric == PHOTOMETRIC_RGB && h.bits == 8 && h.samples == 3 &&
+           h.planar == PLANARCONFIG_CONTIG && !TIFFIsTiled(t) && plainCoding &&
+           orientation == h.rasterOrientation && TIFFNumberOfStrips(t) >= stripsOf(t, h.height);
+}
+
+// What one band of strips left: libtiff's messages, an early end, a read
+// error, a failure.
+struct BandOutcome {
+    QStringList reports;
+    bool end = false;
+    int error = 0;
+    bool failed = false;
+};
+
+// One band of strips decoded into the picture's rows, through a TIFF
+// handle of its own.
+void decodeStripBand(const Decoding& d, std::uint32_t firstStrip, std::uint32_t endStrip,
+                     std::uint32_t rowsPerStrip, QImage& img, BandOutcome& out) {
+    const ImageIoReports messages;
+    SharedTiffFile file{&d};
+    TiffHandle t(TIFFClientOpen("tiff", "rm", &file, sharedRead, tiffWrite, sharedSeek, tiffClose,
+                                sharedSize, tiffMap, tiffUnmap));
+    // The directory was read (and its messages and early ends counted)
+    // when the file was opened first; only the strips' reading counts here.
+    const qsizetype directoryReports = messages.reports().size();
+    file.end = false;
+    out.failed = !t;
+    if (t) {
+        const auto height = static_cast<std::uint32_t>(img.height());
+        const auto width = static_cast<std::size_t>(img.width());
+        const tmsize_t rowBytes = TIFFScanlineSize(t.get());
+        std::unique_ptr<unsigned char[]> strip;
+        if (rowBytes >= static_cast<tmsize_t>(width * 3))
+            strip.reset(new (
+                std::nothrow) unsigned char[static_cast<std::size_t>(rowBytes) * rowsPerStrip]);
+        out.failed = !strip;
+        for (std::uint32_t s = firstStrip; s < endStrip && !out.failed; ++s) {
+            const std::uint32_t y0 = s * rowsPerStrip;
+            const std::uint32_t rows = std::min(rowsPerStrip, height - y0);
+            if (TIFFReadEncodedStrip(t.get(), s, strip.get(), rowBytes * rows) < 0) {
+                out.failed = true;
+                break;
+            }
+            for (std::uint32_t r = 0; r < rows; ++r) {
+                const unsigned char* in = strip.get() + static_cast<std::size_t>(rowBytes) * r;
+                auto* px = reinterpret_cast<std::uint32_t*>(img.scanLine(static_cast<int>(y0 + r)));
+                for (std::size_t x = 0; x < width; ++x, in += 3)
+                    px[x] = in[0] | (std::uint32_t{in[1]} << 8) | (std::uint32_t{in[2]} << 16) |
+                            0xff000000u;
+            }
+        }
+    }
+    out.reports = messages.reports().mid(directoryReports);
+    out.end = file.end;
+    out.error = file.error;
+}
+
+// The strips of a plain RGB picture in bands on the executor's threads.
+// Every band's messages, early end and read error count for the whole
+// file, in the order of the strips, as when it is read in one pass.
+bool readRgbStrips(TIFF* t, Decoding& d, QImage& img) {
+    const auto height = static_cast<std::uint32_t>(img.height());
+    const std::uint32_t rowsPerStrip = rowsPerStripOf(t, height);
+    const std::uint32_t strips = stripsOf(t, height);
+    // Bands of at least a few strips and 256 rows, at most 16.
+    const std::uint32_t perBand =
+        std::max({(strips + 15) / 16, (256 + rowsPerStrip - 1) / rowsPerStrip, std::uint32_t{1}});
+    const std::uint32_t bands = (strips - 1) / perBand + 1;
+    std::vector<BandOutcome> outcomes(bands);
+    parallelForEach(bands, [&](std::size_t band) {
+        const auto first = static_cast<std::uint32_t>(band) * perBand;
+        decodeStripBand(d, first, std::min(strips, first + perBand), rowsPerStrip, img,
+                        outcomes[band]);
+    });
+    bool ok = true;
+    int error = 0;
+    for (const BandOutcome& o : outcomes) {
+        for (const QString& m : o.reports) ImageIoReports::collect(m);
+        if (o.end) d.noteEnd();
+        if (o.error && !error) error = o.error;
+        if (o.failed) ok = false;
+        // A failed band ends the reading, as one pass stops at its strip.
+        if (!ok || error) break;
+    }
+    if (error) {
+        d.readFailed(error);
+        return false;
+    }
+    return ok;
+}
+
 // RGB pictures whose channels are stored in separate planes: libtiff's
 // RGBA reading makes them, in the file's own orientation.
 QImage decodeSeparatePlanes(TIFF* t, Decoding& d, const Header& h) {
@@ -337,7 +482,10 @@ QImage decodeTiff(Decoding& d) {
         TIFFTileSize64(t.get()) > static_cast<std::uint64_t>(img.sizeInBytes()))
         return {};
     if (layout.raster) {
-        if (!readRaster(t.get(), h, img)) return {};
+        const bool read = img.format() == QImage::Format_RGBX8888 && plainRgbStrips(t.get(), h)
+                              ? readRgbStrips(t.get(), d, img)
+                              : readRaster(t.get(), h, img);
+        if (!read) return {};
         return img;
     }
     if ((img.format() == QImage::Format_Mono || img.format() == QImage::Format_Indexed8) &&

@@ -253,6 +253,12 @@ TEST(TiffLayouts, DecodeAsQtsReaderDoes) {
         {"33 x 17 tiled grey", kGrey, 8, 1, Alpha::None, COMPRESSION_LZW, true, false, 1, 33, 17});
     cases.push_back(
         {"9 x 5 tiled RGB", kRgb, 8, 3, Alpha::None, COMPRESSION_NONE, true, false, 1, 9, 5});
+    // Strips enough for several bands of them.
+    for (std::uint16_t compression : {COMPRESSION_NONE, COMPRESSION_LZW, COMPRESSION_ADOBE_DEFLATE})
+        cases.push_back(
+            {"301 x 777 RGB", kRgb, 8, 3, Alpha::None, compression, false, false, 1, 301, 777});
+    cases.push_back({"301 x 777 RGB turned", kRgb, 8, 3, Alpha::None, COMPRESSION_LZW, false, false,
+                     6, 301, 777});
 
     QTemporaryDir dir;
     setAutoOrient(false);
@@ -273,6 +279,66 @@ TEST(TiffLayouts, DecodeAsQtsReaderDoes) {
         EXPECT_EQ(firstDifference(ours.image, qt), "");
     }
     setAutoOrient(std::nullopt);
+}
+
+// The offsets of a little-endian TIFF's strips, where its first directory
+// keeps them (as 32-bit values).
+qsizetype stripOffsetsAt(const QByteArray& b) {
+    auto u16 = [&b](qsizetype at) {
+        return static_cast<unsigned>(static_cast<unsigned char>(b[at])) |
+               static_cast<unsigned>(static_cast<unsigned char>(b[at + 1])) << 8;
+    };
+    auto u32 = [&](qsizetype at) { return u16(at) | u16(at + 2) << 16; };
+    const qsizetype directory = u32(4);
+    for (unsigned i = 0; i < u16(directory); ++i) {
+        const qsizetype entry = directory + 2 + 12 * static_cast<qsizetype>(i);
+        if (u16(entry) == TIFFTAG_STRIPOFFSETS) return u32(entry + 8);
+    }
+    return -1;
+}
+
+// Damage anywhere in a picture read in several bands of strips counts for
+// the whole file as it does in one pass: a strip whose coded data is
+// broken is damage, a strip that lies past the end of the file makes the
+// data end early.
+TEST(TiffLayouts, DamageInAnyBandCountsForTheFile) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("bands.tif"));
+    const QByteArray good = writeTiff(
+        {"bands", PHOTOMETRIC_RGB, 8, 3, Alpha::None, COMPRESSION_LZW, false, false, 1, 301, 777},
+        path);
+    ASSERT_FALSE(good.isEmpty());
+    ASSERT_TRUE(decodePicture(path).ok());
+    const qsizetype offsets = stripOffsetsAt(good);
+    ASSERT_GT(offsets, 0);
+    const int strips = (777 + 4) / 5;
+    auto offsetOf = [&](int strip) {
+        qsizetype v = 0;
+        for (int i = 3; i >= 0; --i)
+            v = v << 8 | static_cast<unsigned char>(good[offsets + 4 * strip + i]);
+        return v;
+    };
+
+    QByteArray broken = good;
+    const qsizetype middle = offsetOf(strips / 2);
+    for (qsizetype i = middle; i < middle + 40; ++i) broken[i] = static_cast<char>(0xFF);
+    QByteArray pastEnd = good;
+    const auto beyond = static_cast<std::uint32_t>(good.size() + 4096);
+    for (int i = 0; i < 4; ++i)
+        pastEnd[offsets + 4 * (strips - 3) + i] = static_cast<char>((beyond >> (8 * i)) & 0xFF);
+
+    for (const auto& [bytes, expected] :
+         {std::pair{broken, "damaged"}, std::pair{pastEnd, "ends early"}}) {
+        SCOPED_TRACE(expected);
+        QFile out(path);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        out.write(bytes);
+        out.close();
+        const DecodeResult r = decodePicture(path);
+        EXPECT_FALSE(r.ok());
+        EXPECT_TRUE(r.englishError.contains(QLatin1String(expected)))
+            << r.englishError.toStdString();
+    }
 }
 
 }  // namespace
