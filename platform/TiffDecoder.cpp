@@ -335,10 +335,12 @@ struct BandOutcome {
     bool failed = false;
 };
 
-// One band of strips decoded into the picture's rows, through a TIFF
-// handle of its own.
+// One band of strips decoded into the picture's rows (`width` x `height`
+// pixels from `pixels`, rows `width` words apart), through a TIFF handle
+// of its own.
 void decodeStripBand(const Decoding& d, std::uint32_t firstStrip, std::uint32_t endStrip,
-                     std::uint32_t rowsPerStrip, QImage& img, BandOutcome& out) {
+                     std::uint32_t rowsPerStrip, std::uint32_t* pixels, std::size_t width,
+                     std::uint32_t height, BandOutcome& out) {
     const ImageIoReports messages;
     SharedTiffFile file{&d};
     TiffHandle t(TIFFClientOpen("tiff", "rm", &file, sharedRead, tiffWrite, sharedSeek, tiffClose,
@@ -349,8 +351,6 @@ void decodeStripBand(const Decoding& d, std::uint32_t firstStrip, std::uint32_t 
     file.end = false;
     out.failed = !t;
     if (t) {
-        const auto height = static_cast<std::uint32_t>(img.height());
-        const auto width = static_cast<std::size_t>(img.width());
         const tmsize_t rowBytes = TIFFScanlineSize(t.get());
         std::unique_ptr<unsigned char[]> strip;
         if (rowBytes >= static_cast<tmsize_t>(width * 3))
@@ -366,7 +366,7 @@ void decodeStripBand(const Decoding& d, std::uint32_t firstStrip, std::uint32_t 
             }
             for (std::uint32_t r = 0; r < rows; ++r) {
                 const unsigned char* in = strip.get() + static_cast<std::size_t>(rowBytes) * r;
-                auto* px = reinterpret_cast<std::uint32_t*>(img.scanLine(static_cast<int>(y0 + r)));
+                auto* px = pixels + (y0 + r) * width;
                 for (std::size_t x = 0; x < width; ++x, in += 3)
                     px[x] = in[0] | (std::uint32_t{in[1]} << 8) | (std::uint32_t{in[2]} << 16) |
                             0xff000000u;
@@ -390,10 +390,14 @@ bool readRgbStrips(TIFF* t, Decoding& d, QImage& img) {
         std::max({(strips + 15) / 16, (256 + rowsPerStrip - 1) / rowsPerStrip, std::uint32_t{1}});
     const std::uint32_t bands = (strips - 1) / perBand + 1;
     std::vector<BandOutcome> outcomes(bands);
+    // The rows as one block, taken once: the picture is not touched from
+    // the threads.
+    auto* pixels = reinterpret_cast<std::uint32_t*>(img.bits());
+    const auto width = static_cast<std::size_t>(img.width());
     parallelForEach(bands, [&](std::size_t band) {
         const auto first = static_cast<std::uint32_t>(band) * perBand;
-        decodeStripBand(d, first, std::min(strips, first + perBand), rowsPerStrip, img,
-                        outcomes[band]);
+        decodeStripBand(d, first, std::min(strips, first + perBand), rowsPerStrip, pixels, width,
+                        height, outcomes[band]);
     });
     bool ok = true;
     int error = 0;
