@@ -19,7 +19,8 @@
 //     (premultiplied unless the extra sample is unspecified); 8-bit RGB in
 //     strips of the plain codings (the usual TIFF from a converter) is
 //     decoded strip by strip on several threads into the same pixels.
-// Floating-point samples and 16-bit grey with more than one sample are
+// Floating-point samples, 16-bit grey with more than one sample and 16-bit
+// RGB with fewer than three (which Qt's versions read differently) are
 // read by Qt's reader (platform/QtReader.cpp), with the same checks.
 #include <QImage>
 #include <algorithm>
@@ -147,7 +148,8 @@ Layout layoutOf(TIFF* t, const Header& h) {
         return {QImage::Format_Grayscale16, false, false};
     if ((grey || h.photometric == PHOTOMETRIC_PALETTE) && h.bits == 8 && h.samples == 1)
         return {QImage::Format_Indexed8, false, false};
-    if (h.photometric == PHOTOMETRIC_MINISBLACK && h.bits == 16)
+    if (h.bits == 16 && (h.photometric == PHOTOMETRIC_MINISBLACK ||
+                         (h.photometric == PHOTOMETRIC_RGB && h.samples < 3)))
         return {QImage::Format_Invalid, false, true};
     if (h.samples < 4) {
         if (h.bits == 16 && h.photometric == PHOTOMETRIC_RGB)
