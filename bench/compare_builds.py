@@ -8,7 +8,9 @@ resident set and the median and range of the per-round ratios new / old.
   bench/compare_builds.py [-n ROUNDS] [-p PICTURE_DIR] OLD NEW [KEY...]
 
 The pictures are compare_peers.sh's (p12, p48, p16 .jpg / .bmp in
-PICTURE_DIR: run it once with -p DIR to make them). KEY picks rows (a
+PICTURE_DIR: run it once with -p DIR to make them); the tif12 / tif48 rows
+run when PICTURE_DIR also holds p12.tif / p48.tif (made from the JPEGs by
+zolvik-batch). KEY picks rows (a
 regular expression on the keys printed in the first column); without one
 every row runs.
 """
@@ -33,6 +35,10 @@ def rows(pics):
                 out.append((f"jpg{size}-{op}-{fmt}", OPS[op], f"{pics}/p{size}.jpg", fmt))
         for op in ("plain", "flop"):
             out.append((f"bmp{size}-{op}-bmp", OPS[op], f"{pics}/p{size}.bmp", "bmp"))
+        # TIFF input, when the folder holds one (zolvik-batch p12.jpg p12.tif).
+        if os.path.exists(f"{pics}/p{size}.tif"):
+            for op, fmt in (("plain", "bmp"), ("flop", "bmp"), ("plain", "tif")):
+                out.append((f"tif{size}-{op}-{fmt}", OPS[op], f"{pics}/p{size}.tif", fmt))
     out.append(("jpg16-flop-bmp", OPS["flop"], f"{pics}/p16.jpg", "bmp"))
     out.append(("bmp16-flop-bmp", OPS["flop"], f"{pics}/p16.bmp", "bmp"))
     out.append(("version", None, None, None))

@@ -357,6 +357,28 @@ ssize_t Decoding::readSome(void* data, std::size_t bytes, qint64 offset) {
     }
 }
 
+ssize_t Decoding::readShared(void* data, std::size_t bytes, qint64 offset, bool& end,
+                             int& error) const {
+    if (bytes == 0) return 0;
+    if (offset >= fileSize_) {
+        end = true;
+        return 0;
+    }
+    bytes =
+        static_cast<std::size_t>(std::min<qint64>(static_cast<qint64>(bytes), fileSize_ - offset));
+    if (bytes_) {
+        std::memcpy(data, bytes_ + offset, bytes);
+        return static_cast<ssize_t>(bytes);
+    }
+    for (;;) {
+        const ssize_t n = ::pread(fd_, data, bytes, static_cast<off_t>(offset));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) error = errno;
+        if (n == 0) end = true;  // the file shrank
+        return n;
+    }
+}
+
 bool Decoding::readAt(void* data, std::size_t bytes, qint64 offset) {
     auto* p = static_cast<unsigned char*>(data);
     while (bytes > 0) {

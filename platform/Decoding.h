@@ -52,6 +52,11 @@ class Decoding {
     // Up to `bytes` bytes at `offset`: the number read, 0 at the end of the
     // file (noted when `bytes` > 0), -1 on a read error.
     ssize_t readSome(void* data, std::size_t bytes, qint64 offset);
+    // readSome for decoders that read on several threads at once: it
+    // changes nothing in the decoding, but sets `end` for a read at or past
+    // the end of the file and `error` to the errno of a read error, for the
+    // decoder to hand on afterwards (noteEnd(), readFailed()).
+    ssize_t readShared(void* data, std::size_t bytes, qint64 offset, bool& end, int& error) const;
 
     // The picture's size, before any pixel is decoded. False, with the
     // message set, when it is refused. `ratioBounded` is false for a
