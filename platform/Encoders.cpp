@@ -1176,8 +1176,7 @@ QString webpErrorText(WebPEncodingError code) {
         case VP8_ENC_ERROR_BITSTREAM_OUT_OF_MEMORY:
             return QStringLiteral("not enough memory for the WebP encoder");
         case VP8_ENC_ERROR_BAD_DIMENSION:
-            return QStringLiteral("the picture is too large for WebP (at most %1 pixels a side)")
-                .arg(WEBP_MAX_DIMENSION);
+            return QStringLiteral("WebP allows at most %1 pixels a side").arg(kWebpLargestSide);
         case VP8_ENC_ERROR_PARTITION0_OVERFLOW:
         case VP8_ENC_ERROR_PARTITION_OVERFLOW:
             return QStringLiteral("the WebP picture's data is too large for its partitions");
@@ -1197,7 +1196,8 @@ bool encodeWebp(const Canvas& canvas, int quality, QIODevice& out, QString& erro
         error = QStringLiteral("the picture has no pixels");
         return false;
     }
-    if (std::max(w, h) > WEBP_MAX_DIMENSION) {
+    static_assert(kWebpLargestSide == WEBP_MAX_DIMENSION);
+    if (std::max(w, h) > kWebpLargestSide) {
         error = webpErrorText(VP8_ENC_ERROR_BAD_DIMENSION);
         return false;
     }

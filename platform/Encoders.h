@@ -49,7 +49,8 @@ bool encodeTiff(const Canvas& canvas, int compression, QIODevice& out, QString& 
 // is lossy at that quality, 100 lossless; the picture opaque, one thread.
 // The file goes to `out` as libwebp hands it over (it holds the coded
 // picture until then: its RIFF header needs the size first). A side above
-// 16383 pixels is refused.
+// kWebpLargestSide pixels is refused.
+constexpr int kWebpLargestSide = 16383;
 bool encodeWebp(const Canvas& canvas, int quality, QIODevice& out, QString& error);
 
 }  // namespace zolvik

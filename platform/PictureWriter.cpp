@@ -1,6 +1,8 @@
 #include "platform/PictureWriter.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
+#include <algorithm>
 #include <cstring>
 
 #include "platform/AtomicFile.h"
@@ -50,11 +52,17 @@ bool encodePicture(const Canvas& canvas, const OutputFormat& f, QByteArray& byte
 }
 
 QString WriteFailure::english() const {
+    if (largestSide > 0)
+        return QStringLiteral("WebP allows at most %1 pixels a side").arg(largestSide);
     return problem.errnum != 0 || problem.notRegular || encoderError.isEmpty() ? problem.english()
                                                                                : encoderError;
 }
 
 QString WriteFailure::italian() const {
+    if (largestSide > 0)
+        return QCoreApplication::translate("Messages",
+                                           "il formato WebP ammette al massimo %1 pixel per lato")
+            .arg(largestSide);
     return problem.errnum != 0 || problem.notRegular || encoderError.isEmpty() ? problem.italian()
                                                                                : encoderError;
 }
@@ -68,6 +76,11 @@ bool writePicture(const Canvas& canvas, const QString& path, const OutputFormat&
         path,
         [&](QIODevice& out) {
             if (f.isBitmap()) return writeBitmap(canvas, out);
+            if (isFormat(f, "webp") &&
+                std::max(canvas.width(), canvas.height()) > kWebpLargestSide) {
+                w.largestSide = kWebpLargestSide;
+                return false;
+            }
             return encodeOnto(canvas, f, out, w.encoderError);
         },
         &w.problem);

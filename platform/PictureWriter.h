@@ -37,10 +37,12 @@ bool encodePicture(const Canvas& canvas, const OutputFormat& f, QByteArray& byte
 
 // Why writing a picture file failed: the system's reason (a full disk)
 // comes first, the encoder's own words only when the file itself did not
-// fail.
+// fail. A picture wider or higher than the format allows (WebP: 16383
+// pixels) is refused before anything is encoded, in the user's language.
 struct WriteFailure {
     FileProblem problem;
     QString encoderError;
+    int largestSide = 0;  // the format's largest side, when the picture is larger
     QString english() const;
     QString italian() const;
 };

@@ -286,13 +286,23 @@ TEST(Encoders, WebpIsQtsBytes) {
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), expected);
-    // A side past WebP's limit is refused with the reason, nothing written.
+    // A side past WebP's limit is refused with the reason, nothing written;
+    // a file of that name stays as it was.
+    const Canvas tall = flat(1, 16384);
     QByteArray none;
-    QBuffer wide(&none);
-    wide.open(QIODevice::WriteOnly);
-    EXPECT_FALSE(encodeWebp(flat(16384, 1), 100, wide, error));
+    QBuffer refused(&none);
+    refused.open(QIODevice::WriteOnly);
+    EXPECT_FALSE(encodeWebp(tall, 100, refused, error));
     EXPECT_TRUE(error.contains(QStringLiteral("16383"))) << error.toStdString();
     EXPECT_TRUE(none.isEmpty());
+    WriteFailure failure;
+    EXPECT_FALSE(writePicture(tall, path, outputFormatForPath(path), &failure));
+    EXPECT_EQ(failure.italian(),
+              QStringLiteral("il formato WebP ammette al massimo 16383 pixel per lato"));
+    EXPECT_EQ(failure.english(), QStringLiteral("WebP allows at most 16383 pixels a side"));
+    file.close();
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), expected);
 }
 
 // ---- JPEG read back through libjpeg
