@@ -39,7 +39,10 @@ def rows(pics):
         if os.path.exists(f"{pics}/p{size}.tif"):
             for op, fmt in (("plain", "bmp"), ("flop", "bmp"), ("plain", "tif")):
                 out.append((f"tif{size}-{op}-{fmt}", OPS[op], f"{pics}/p{size}.tif", fmt))
+    # WebP (lossless) at 12 MP only: a 48 MP one takes tens of seconds.
+    out.append(("jpg12-plain-webp", OPS["plain"], f"{pics}/p12.jpg", "webp"))
     out.append(("jpg16-flop-bmp", OPS["flop"], f"{pics}/p16.jpg", "bmp"))
+    out.append(("jpg16-flop-webp", OPS["flop"], f"{pics}/p16.jpg", "webp"))
     out.append(("bmp16-flop-bmp", OPS["flop"], f"{pics}/p16.bmp", "bmp"))
     out.append(("version", None, None, None))
     return out

@@ -1,7 +1,9 @@
-// JPEG, PNG and TIFF straight from the canvas's rows. A canvas pixel is the
-// colour number 0x00BBGGRR, that is the bytes red, green, blue and a zero
-// byte: libjpeg-turbo reads such rows as JCS_EXT_RGBX, so it needs no
-// converted copy; PNG and TIFF take RGB bytes, made a row at a time.
+// JPEG, PNG, TIFF and WebP straight from the canvas's rows. A canvas pixel
+// is the colour number 0x00BBGGRR, that is the bytes red, green, blue and a
+// zero byte: libjpeg-turbo reads such rows as JCS_EXT_RGBX, so it needs no
+// converted copy, and libwebp imports them as RGBX (the fourth byte is
+// ignored, every pixel opaque); PNG and TIFF take RGB bytes, made a row at
+// a time.
 #include "platform/Encoders.h"
 
 #include <csetjmp>
@@ -14,6 +16,7 @@ extern "C" {
 #include <jerror.h>
 #include <jpeglib.h>
 #include <tiffio.h>
+#include <webp/encode.h>
 #include <zlib.h>
 }
 
@@ -1144,6 +1147,94 @@ bool encodeTiff(const Canvas& canvas, int compression, QIODevice& out, QString& 
         c = QByteArray();
     }
     return out.write(rest.constData() + kHeader, tail) == tail;
+}
+
+// ---- WebP
+
+namespace {
+
+// The device a WebP file goes to as libwebp hands over its parts (the
+// headers, then each partition or the whole lossless bitstream).
+struct WebpSink {
+    QIODevice* out;
+    bool writeFailed = false;
+};
+
+int webpWrite(const uint8_t* data, size_t size, const WebPPicture* picture) {
+    auto* sink = static_cast<WebpSink*>(picture->custom_ptr);
+    if (size == 0) return 1;
+    if (!putAll(*sink->out, data, size)) {
+        sink->writeFailed = true;
+        return 0;
+    }
+    return 1;
+}
+
+QString webpErrorText(WebPEncodingError code) {
+    switch (code) {
+        case VP8_ENC_ERROR_OUT_OF_MEMORY:
+        case VP8_ENC_ERROR_BITSTREAM_OUT_OF_MEMORY:
+            return QStringLiteral("not enough memory for the WebP encoder");
+        case VP8_ENC_ERROR_BAD_DIMENSION:
+            return QStringLiteral("WebP allows at most %1 pixels a side").arg(kWebpLargestSide);
+        case VP8_ENC_ERROR_PARTITION0_OVERFLOW:
+        case VP8_ENC_ERROR_PARTITION_OVERFLOW:
+            return QStringLiteral("the WebP picture's data is too large for its partitions");
+        case VP8_ENC_ERROR_FILE_TOO_BIG:
+            return QStringLiteral("the WebP file would be larger than 4 GiB");
+        default:
+            return QStringLiteral("the WebP encoder failed (code %1)").arg(static_cast<int>(code));
+    }
+}
+
+}  // namespace
+
+bool encodeWebp(const Canvas& canvas, int quality, QIODevice& out, QString& error) {
+    const int w = canvas.width();
+    const int h = canvas.height();
+    if (w <= 0 || h <= 0) {
+        error = QStringLiteral("the picture has no pixels");
+        return false;
+    }
+    static_assert(kWebpLargestSide == WEBP_MAX_DIMENSION);
+    if (std::max(w, h) > kWebpLargestSide) {
+        error = webpErrorText(VP8_ENC_ERROR_BAD_DIMENSION);
+        return false;
+    }
+    WebPConfig config;
+    WebPPicture picture;
+    if (!WebPConfigInit(&config) || !WebPPictureInit(&picture)) {
+        error = QStringLiteral("the WebP encoder does not match its header");
+        return false;
+    }
+    // A quality below 100 (75 without one) is lossy at that quality; 100
+    // and above is lossless at libwebp's default effort of 70 (the quality
+    // field is the effort there). Everything else is libwebp's default:
+    // method 4, one thread.
+    const int q = quality < 0 ? 75 : std::min(quality, 100);
+    config.lossless = q >= 100 ? 1 : 0;
+    config.quality = q >= 100 ? 70.0f : static_cast<float>(q);
+    config.alpha_quality = static_cast<int>(config.quality);
+    if (!WebPValidateConfig(&config)) {
+        error = QStringLiteral("the WebP encoder refused its settings");
+        return false;
+    }
+    picture.width = w;
+    picture.height = h;
+    picture.use_argb = 1;
+    if (!WebPPictureImportRGBX(&picture, rowOf(canvas, 0), w * 4)) {
+        WebPPictureFree(&picture);
+        error = webpErrorText(VP8_ENC_ERROR_OUT_OF_MEMORY);
+        return false;
+    }
+    WebpSink sink{&out};
+    picture.writer = webpWrite;
+    picture.custom_ptr = &sink;
+    const bool ok = WebPEncode(&config, &picture) != 0;
+    const WebPEncodingError code = picture.error_code;
+    WebPPictureFree(&picture);
+    if (!ok && !sink.writeFailed) error = webpErrorText(code);
+    return ok;
 }
 
 }  // namespace zolvik

@@ -44,4 +44,13 @@ bool encodePng(const Canvas& canvas, int quality, int compression, QIODevice& ou
 // the strips are held until the end.
 bool encodeTiff(const Canvas& canvas, int compression, QIODevice& out, QString& error);
 
+// WebP through libwebp's encoder with the settings Qt's writer gives it, so
+// the file is that writer's byte for byte: `quality` below 100 (75 for -1)
+// is lossy at that quality, 100 lossless; the picture opaque, one thread.
+// The file goes to `out` as libwebp hands it over (it holds the coded
+// picture until then: its RIFF header needs the size first). A side above
+// kWebpLargestSide pixels is refused.
+constexpr int kWebpLargestSide = 16383;
+bool encodeWebp(const Canvas& canvas, int quality, QIODevice& out, QString& error);
+
 }  // namespace zolvik

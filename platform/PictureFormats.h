@@ -12,11 +12,11 @@ namespace zolvik {
 class Decoding;
 
 // How a format is written: the 24-bit Windows bitmap of the program's own
-// writer (no encoder name), one of Qt's encoders with its settings, or not
-// at all.
+// writer (no encoder name), one of the program's encoders
+// (platform/Encoders.h) with its settings, or not at all.
 struct WriterSettings {
     bool writes = false;
-    const char* encoder = nullptr;  // QImageWriter's name; nullptr with writes: the bitmap
+    const char* encoder = nullptr;  // the encoder's name; nullptr with writes: the bitmap
     int quality = -1;
     int compression = -1;
     const char* note = nullptr;  // how it is written, for the help text ("lossless")

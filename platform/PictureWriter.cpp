@@ -1,7 +1,8 @@
 #include "platform/PictureWriter.h"
 
 #include <QBuffer>
-#include <QImageWriter>
+#include <QCoreApplication>
+#include <algorithm>
 #include <cstring>
 
 #include "platform/AtomicFile.h"
@@ -31,24 +32,14 @@ bool isFormat(const OutputFormat& f, const char* name) {
     return std::strcmp(f.format, name) == 0;
 }
 
-// Whether the format is encoded by the program itself onto the file
-// (JPEG, PNG, TIFF); WebP is encoded into memory first.
-bool streams(const OutputFormat& f) {
-    return isFormat(f, "jpeg") || isFormat(f, "png") || isFormat(f, "tiff");
-}
-
 // Encodes onto `out`: JPEG and PNG row by row from the canvas, TIFF's
-// strips on several threads, WebP through Qt's plugin from an
-// opaque copy (its encoder would read the canvas's fourth byte as alpha).
+// strips on several threads, WebP from the canvas's rows through libwebp.
 bool encodeOnto(const Canvas& canvas, const OutputFormat& f, QIODevice& out, QString& error) {
     if (isFormat(f, "jpeg")) return encodeJpeg(canvas, f.quality, out, error);
     if (isFormat(f, "png")) return encodePng(canvas, f.quality, f.compression, out, error);
     if (isFormat(f, "tiff")) return encodeTiff(canvas, f.compression, out, error);
-    QImageWriter writer(&out, f.format);
-    writer.setQuality(f.quality);
-    writer.setCompression(f.compression);
-    if (writer.write(canvas.currentImage())) return true;
-    error = writer.errorString();
+    if (isFormat(f, "webp")) return encodeWebp(canvas, f.quality, out, error);
+    error = QStringLiteral("no encoder for the format %1").arg(QLatin1String(f.format));
     return false;
 }
 
@@ -61,11 +52,17 @@ bool encodePicture(const Canvas& canvas, const OutputFormat& f, QByteArray& byte
 }
 
 QString WriteFailure::english() const {
+    if (largestSide > 0)
+        return QStringLiteral("WebP allows at most %1 pixels a side").arg(largestSide);
     return problem.errnum != 0 || problem.notRegular || encoderError.isEmpty() ? problem.english()
                                                                                : encoderError;
 }
 
 QString WriteFailure::italian() const {
+    if (largestSide > 0)
+        return QCoreApplication::translate("Messages",
+                                           "il formato WebP ammette al massimo %1 pixel per lato")
+            .arg(largestSide);
     return problem.errnum != 0 || problem.notRegular || encoderError.isEmpty() ? problem.italian()
                                                                                : encoderError;
 }
@@ -79,10 +76,12 @@ bool writePicture(const Canvas& canvas, const QString& path, const OutputFormat&
         path,
         [&](QIODevice& out) {
             if (f.isBitmap()) return writeBitmap(canvas, out);
-            if (streams(f)) return encodeOnto(canvas, f, out, w.encoderError);
-            QByteArray encoded;
-            if (!encodePicture(canvas, f, encoded, w.encoderError)) return false;
-            return out.write(encoded) == encoded.size();
+            if (isFormat(f, "webp") &&
+                std::max(canvas.width(), canvas.height()) > kWebpLargestSide) {
+                w.largestSide = kWebpLargestSide;
+                return false;
+            }
+            return encodeOnto(canvas, f, out, w.encoderError);
         },
         &w.problem);
 }

@@ -14,7 +14,7 @@ class Canvas;
 // format table (platform/PictureFormats.h). WebP is written lossless and
 // TIFF with LZW, so both keep every pixel, as PNG does.
 struct OutputFormat {
-    const char* format = nullptr;  // QImageWriter's name; nullptr for the bitmap
+    const char* format = nullptr;  // the encoder's name; nullptr for the bitmap
     int quality = -1;
     int compression = -1;
     bool isBitmap() const { return format == nullptr; }
@@ -30,18 +30,19 @@ OutputFormat outputFormatForPath(const QString& path);
 
 // Encodes the canvas's current image in memory in format `f` (not the
 // bitmap), for standard output. On failure `error` holds the encoder's own
-// words. Files are written by writePicture, which streams JPEG and PNG
-// straight into the file; TIFF and WebP are encoded in memory there too:
-// the TIFF writer seeks back to fill in its directory, which neither an
-// atomic file's stream nor standard output can do.
+// words. Files are written by writePicture, which streams every format
+// straight into the file (the TIFF writer goes back to fill in its
+// header's directory offset, which the atomic file allows).
 bool encodePicture(const Canvas& canvas, const OutputFormat& f, QByteArray& bytes, QString& error);
 
 // Why writing a picture file failed: the system's reason (a full disk)
 // comes first, the encoder's own words only when the file itself did not
-// fail.
+// fail. A picture wider or higher than the format allows (WebP: 16383
+// pixels) is refused before anything is encoded, in the user's language.
 struct WriteFailure {
     FileProblem problem;
     QString encoderError;
+    int largestSide = 0;  // the format's largest side, when the picture is larger
     QString english() const;
     QString italian() const;
 };

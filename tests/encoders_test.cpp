@@ -1,4 +1,4 @@
-// The JPEG, PNG and TIFF writers that read the canvas's rows in place: their
+// The JPEG, PNG, TIFF and WebP writers that read the canvas's rows in place: their
 // files must be Qt's writers' files for the same picture and settings,
 // byte for byte (pictures saved before and after must not differ), except
 // PNG pictures deflated in pieces on several threads: those must read back
@@ -50,9 +50,9 @@ Canvas patterned(int w, int h) {
 }
 
 // The canvas as RGB888, made here row by row: Qt's writers take it as they
-// take the RGB32 copy (TIFF converts every picture to it first), and no
-// conversion of Qt's runs on its thread pool, which ThreadSanitizer, not
-// seeing into Qt, would report.
+// take the RGB32 copy (TIFF and WebP convert an opaque picture to it
+// first), and no conversion of Qt's runs on its thread pool, which
+// ThreadSanitizer, not seeing into Qt, would report.
 QImage rgb888Of(const Canvas& c) {
     QImage img(c.width(), c.height(), QImage::Format_RGB888);
     for (int y = 0; y < c.height(); ++y) {
@@ -74,7 +74,8 @@ QByteArray qtEncoded(const Canvas& c, const char* format, int quality, int compr
     QImageWriter writer(&buffer, format);
     writer.setQuality(quality);
     writer.setCompression(compression);
-    EXPECT_TRUE(writer.write(std::strcmp(format, "tiff") == 0 ? rgb888Of(c) : c.currentImage()));
+    const bool toRgb888 = std::strcmp(format, "tiff") == 0 || std::strcmp(format, "webp") == 0;
+    EXPECT_TRUE(writer.write(toRgb888 ? rgb888Of(c) : c.currentImage()));
     return bytes;
 }
 
@@ -251,6 +252,57 @@ TEST(Encoders, JpegAndPngAreQtsBytes) {
         EXPECT_EQ(jpeg, qtEncoded(c, "jpeg", k.quality, k.compression));
         EXPECT_EQ(png, qtEncoded(c, "png", k.quality, k.compression));
     }
+}
+
+TEST(Encoders, WebpIsQtsBytes) {
+    // Lossy at the default, the lowest, a middling and a high quality, and
+    // lossless at 100 and above; one pixel, odd sides (partial macroblocks),
+    // a photo of several hundred thousand pixels, a row at WebP's widest.
+    const Canvas pictures[] = {patterned(1, 1), patterned(3, 5), patterned(17, 33),
+                               photoLike(1001, 703, 6), photoLike(16383, 2, 6)};
+    for (const Canvas& c : pictures) {
+        for (const int quality : {-1, 0, 50, 90, 99, 100, 150}) {
+            SCOPED_TRACE(testing::Message()
+                         << c.width() << " x " << c.height() << " q " << quality);
+            QByteArray webp;
+            QBuffer out(&webp);
+            out.open(QIODevice::WriteOnly);
+            QString error;
+            ASSERT_TRUE(encodeWebp(c, quality, out, error)) << error.toStdString();
+            EXPECT_EQ(webp, qtEncoded(c, "webp", quality, -1));
+        }
+    }
+    // What the writers use for WebP (lossless), onto a file and into memory.
+    const Canvas c = photoLike(301, 157, 20);
+    const QByteArray expected = qtEncoded(c, "webp", 100, -1);
+    QByteArray bytes;
+    QString error;
+    ASSERT_TRUE(encodePicture(c, outputFormatFor(QStringLiteral("webp")), bytes, error));
+    EXPECT_EQ(bytes, expected);
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("out.webp"));
+    ASSERT_TRUE(writePicture(c, path, outputFormatForPath(path)));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), expected);
+    // A side past WebP's limit is refused with the reason, nothing written;
+    // a file of that name stays as it was.
+    const Canvas tall = flat(1, 16384);
+    QByteArray none;
+    QBuffer refused(&none);
+    refused.open(QIODevice::WriteOnly);
+    EXPECT_FALSE(encodeWebp(tall, 100, refused, error));
+    EXPECT_TRUE(error.contains(QStringLiteral("16383"))) << error.toStdString();
+    EXPECT_TRUE(none.isEmpty());
+    WriteFailure failure;
+    EXPECT_FALSE(writePicture(tall, path, outputFormatForPath(path), &failure));
+    EXPECT_EQ(failure.italian(),
+              QStringLiteral("il formato WebP ammette al massimo 16383 pixel per lato"));
+    EXPECT_EQ(failure.english(), QStringLiteral("WebP allows at most 16383 pixels a side"));
+    file.close();
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), expected);
 }
 
 // ---- JPEG read back through libjpeg
@@ -496,6 +548,13 @@ TEST(Encoders, ARefusingDeviceEndsTheEncodingWithAFailure) {
     QString tiffError;
     ASSERT_TRUE(encodeTiff(c, 1, tiffBuffer, tiffError));  // of two strips
     const qint64 tiffSize = tiff.size();
+    QByteArray lossy, lossless;
+    QBuffer lossyBuffer(&lossy), losslessBuffer(&lossless);
+    lossyBuffer.open(QIODevice::WriteOnly);
+    losslessBuffer.open(QIODevice::WriteOnly);
+    QString webpError;
+    ASSERT_TRUE(encodeWebp(c, -1, lossyBuffer, webpError));
+    ASSERT_TRUE(encodeWebp(c, 100, losslessBuffer, webpError));
     // Nothing taken, the header only, all but the last byte.
     for (const double part : {0.0, 0.001, 1.0}) {
         SCOPED_TRACE(part);
@@ -508,6 +567,11 @@ TEST(Encoders, ARefusingDeviceEndsTheEncodingWithAFailure) {
         EXPECT_FALSE(encodeJpeg(large, -1, bandedOut, error));
         EXPECT_FALSE(encodePng(c, -1, -1, pngOut, error));
         EXPECT_FALSE(encodeTiff(c, 1, tiffOut, error));
+        FullDevice lossyOut(static_cast<qint64>(part * static_cast<double>(lossy.size() - 1)));
+        FullDevice losslessOut(
+            static_cast<qint64>(part * static_cast<double>(lossless.size() - 1)));
+        EXPECT_FALSE(encodeWebp(c, -1, lossyOut, error));
+        EXPECT_FALSE(encodeWebp(c, 100, losslessOut, error));
         // The device's own failure is the reason, not an encoder's message.
         EXPECT_TRUE(error.isEmpty()) << error.toStdString();
     }

@@ -451,6 +451,10 @@ or the variable ZOLVIK_LANG is en (ZOLVIK_LANG=it chooses Italian).
         <source>Memoria insufficiente per ricostruire l&apos;immagine di sfondo: l&apos;effetto non è stato applicato.</source>
         <translation>Not enough memory to make the background picture again: the effect was not applied.</translation>
     </message>
+    <message>
+        <source>il formato WebP ammette al massimo %1 pixel per lato</source>
+        <translation>WebP allows at most %1 pixels a side</translation>
+    </message>
 </context>
 <context>
     <name>Palette</name>
