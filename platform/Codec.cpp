@@ -334,27 +334,12 @@ Decoding::Decoding(int fd, const unsigned char* bytes, qint64 fileSize, const QS
       sizeKnown_(sizeKnown) {}
 
 ssize_t Decoding::readSome(void* data, std::size_t bytes, qint64 offset) {
-    if (bytes == 0) return 0;
-    if (offset >= fileSize_) {
-        readPastEnd_ = true;
-        return 0;
-    }
-    bytes =
-        static_cast<std::size_t>(std::min<qint64>(static_cast<qint64>(bytes), fileSize_ - offset));
-    if (bytes_) {
-        std::memcpy(data, bytes_ + offset, bytes);
-        return static_cast<ssize_t>(bytes);
-    }
-    for (;;) {
-        const ssize_t n = ::pread(fd_, data, bytes, static_cast<off_t>(offset));
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            readError_ = errno;
-            return -1;
-        }
-        if (n == 0) readPastEnd_ = true;  // the file shrank
-        return n;
-    }
+    bool end = false;
+    int error = 0;
+    const ssize_t n = readShared(data, bytes, offset, end, error);
+    if (end) readPastEnd_ = true;
+    if (n < 0) readError_ = error;
+    return n;
 }
 
 ssize_t Decoding::readShared(void* data, std::size_t bytes, qint64 offset, bool& end,
