@@ -130,31 +130,49 @@ void setJpegDensity(j_compress_ptr c, Density d) {
     }
 }
 
-__attribute__((noinline)) void jpegSteps(j_compress_ptr c, const Canvas& canvas, int quality,
-                                         Density density) {
+// Rows first .. first + rows - 1 of the canvas as one JPEG (the whole
+// canvas, or a band of it). A band is cut on MCU rows of 16, which holds
+// only for 2 x 2 luminance sampling: a band's compression refuses any
+// other.
+__attribute__((noinline)) void jpegSteps(j_compress_ptr c, const Canvas& canvas, int first,
+                                         int rows, int quality, Density density, bool band) {
     c->image_width = static_cast<JDIMENSION>(canvas.width());
-    c->image_height = static_cast<JDIMENSION>(canvas.height());
+    c->image_height = static_cast<JDIMENSION>(rows);
     c->input_components = 4;
     c->in_color_space = JCS_EXT_RGBX;
     jpeg_set_defaults(c);
     setJpegDensity(c, density);
     jpeg_set_quality(c, quality >= 0 ? std::min(quality, 100) : 75, TRUE);
+    if (band && (c->comp_info[0].h_samp_factor != 2 || c->comp_info[0].v_samp_factor != 2))
+        ERREXIT(c, JERR_BAD_MCU_SIZE);
     jpeg_start_compress(c, TRUE);
-    JSAMPROW rows[kRowsPerCall];
+    JSAMPROW at[kRowsPerCall];
     while (c->next_scanline < c->image_height) {
-        const int first = static_cast<int>(c->next_scanline);
-        const int n = std::min<int>(kRowsPerCall, canvas.height() - first);
-        for (int i = 0; i < n; ++i) rows[i] = rowOf(canvas, first + i);
-        jpeg_write_scanlines(c, rows, static_cast<JDIMENSION>(n));
+        const int done = static_cast<int>(c->next_scanline);
+        const int n = std::min<int>(kRowsPerCall, rows - done);
+        for (int i = 0; i < n; ++i) at[i] = rowOf(canvas, first + done + i);
+        jpeg_write_scanlines(c, at, static_cast<JDIMENSION>(n));
     }
     jpeg_finish_compress(c);
 }
 
-bool jpegGuarded(j_compress_ptr c, JpegErrors* errors, const Canvas& canvas, int quality,
-                 Density density) {
+bool jpegGuarded(j_compress_ptr c, JpegErrors* errors, const Canvas& canvas, int first, int rows,
+                 int quality, Density density, bool band) {
     if (setjmp(errors->jump)) return false;
-    jpegSteps(c, canvas, quality, density);
+    jpegSteps(c, canvas, first, rows, quality, density, band);
     return true;
+}
+
+// A compressor whose errors come back through `errors` (longjmp, their
+// text kept), its warnings dropped.
+void createJpegCompressor(jpeg_compress_struct& c, JpegErrors& errors) {
+    jpeg_std_error(&errors);
+    errors.error_exit = jpegErrorExit;
+    errors.emit_message = jpegNoMessage;
+    errors.writeFailed = false;
+    errors.text[0] = '\0';
+    c.err = &errors;
+    jpeg_create_compress(&c);
 }
 
 // ---- JPEG in bands
@@ -234,36 +252,6 @@ void jpegBandTerm(j_compress_ptr c) {
     sink->size = sink->capacity - sink->free_in_buffer;
 }
 
-__attribute__((noinline)) void jpegBandSteps(j_compress_ptr c, const Canvas& canvas, int first,
-                                             int rows, int quality, Density density) {
-    c->image_width = static_cast<JDIMENSION>(canvas.width());
-    c->image_height = static_cast<JDIMENSION>(rows);
-    c->input_components = 4;
-    c->in_color_space = JCS_EXT_RGBX;
-    jpeg_set_defaults(c);
-    setJpegDensity(c, density);
-    jpeg_set_quality(c, quality >= 0 ? std::min(quality, 100) : 75, TRUE);
-    // The plan's MCU rows of 16 are those of 2 x 2 luminance sampling.
-    if (c->comp_info[0].h_samp_factor != 2 || c->comp_info[0].v_samp_factor != 2)
-        ERREXIT(c, JERR_BAD_MCU_SIZE);
-    jpeg_start_compress(c, TRUE);
-    JSAMPROW at[kRowsPerCall];
-    while (c->next_scanline < c->image_height) {
-        const int done = static_cast<int>(c->next_scanline);
-        const int n = std::min<int>(kRowsPerCall, rows - done);
-        for (int i = 0; i < n; ++i) at[i] = rowOf(canvas, first + done + i);
-        jpeg_write_scanlines(c, at, static_cast<JDIMENSION>(n));
-    }
-    jpeg_finish_compress(c);
-}
-
-bool jpegBandGuarded(j_compress_ptr c, JpegErrors* errors, const Canvas& canvas, int first,
-                     int rows, int quality, Density density) {
-    if (setjmp(errors->jump)) return false;
-    jpegBandSteps(c, canvas, first, rows, quality, density);
-    return true;
-}
-
 // Compresses band `band` into `sink`; throws with libjpeg's words.
 void produceJpegBand(const Canvas& canvas, const JpegBandPlan& plan, std::size_t band, int quality,
                      Density density, JpegBandSink& sink) {
@@ -281,15 +269,9 @@ void produceJpegBand(const Canvas& canvas, const JpegBandPlan& plan, std::size_t
     sink.term_destination = jpegBandTerm;
     jpeg_compress_struct c;
     JpegErrors errors;
-    jpeg_std_error(&errors);
-    errors.error_exit = jpegErrorExit;
-    errors.emit_message = jpegNoMessage;
-    errors.writeFailed = false;
-    errors.text[0] = '\0';
-    c.err = &errors;
-    jpeg_create_compress(&c);
+    createJpegCompressor(c, errors);
     c.dest = &sink;
-    const bool ok = jpegBandGuarded(&c, &errors, canvas, first, rows, quality, density);
+    const bool ok = jpegGuarded(&c, &errors, canvas, first, rows, quality, density, true);
     jpeg_destroy_compress(&c);
     if (!ok) throw std::runtime_error(errors.text);
 }
@@ -944,13 +926,7 @@ bool encodeJpeg(const Canvas& canvas, int quality, QIODevice& out, QString& erro
     }
     jpeg_compress_struct c;
     JpegErrors errors;
-    jpeg_std_error(&errors);
-    errors.error_exit = jpegErrorExit;
-    errors.emit_message = jpegNoMessage;
-    errors.writeFailed = false;
-    errors.text[0] = '\0';
-    c.err = &errors;
-    jpeg_create_compress(&c);
+    createJpegCompressor(c, errors);
     auto* sink = static_cast<JpegSink*>((*c.mem->alloc_large)(reinterpret_cast<j_common_ptr>(&c),
                                                               JPOOL_PERMANENT, sizeof(JpegSink)));
     sink->init_destination = jpegInitSink;
@@ -958,7 +934,7 @@ bool encodeJpeg(const Canvas& canvas, int quality, QIODevice& out, QString& erro
     sink->term_destination = jpegTermSink;
     sink->out = &out;
     c.dest = sink;
-    const bool ok = jpegGuarded(&c, &errors, canvas, quality, density);
+    const bool ok = jpegGuarded(&c, &errors, canvas, 0, canvas.height(), quality, density, false);
     jpeg_destroy_compress(&c);
     if (!ok && !errors.writeFailed) error = QString::fromLocal8Bit(errors.text);
     return ok;
