@@ -93,10 +93,14 @@ tsize_t tiffRead(thandle_t h, tdata_t data, tsize_t size) {
 tsize_t tiffWrite(thandle_t, tdata_t, tsize_t) {
     return -1;
 }
+// The position a seek of libtiff's leads to in a file of `size` bytes.
+qint64 soughtPosition(qint64 pos, toff_t offset, int whence, qint64 size) {
+    const auto o = static_cast<qint64>(offset);
+    return whence == SEEK_SET ? o : whence == SEEK_CUR ? pos + o : size + o;
+}
 toff_t tiffSeek(thandle_t h, toff_t offset, int whence) {
     auto* f = static_cast<TiffFile*>(h);
-    const auto o = static_cast<qint64>(offset);
-    f->pos = whence == SEEK_SET ? o : whence == SEEK_CUR ? f->pos + o : f->d->fileSize() + o;
+    f->pos = soughtPosition(f->pos, offset, whence, f->d->fileSize());
     return static_cast<toff_t>(f->pos);
 }
 int tiffClose(thandle_t) {
@@ -292,8 +296,7 @@ tsize_t sharedRead(thandle_t h, tdata_t data, tsize_t size) {
 }
 toff_t sharedSeek(thandle_t h, toff_t offset, int whence) {
     auto* f = static_cast<SharedTiffFile*>(h);
-    const auto o = static_cast<qint64>(offset);
-    f->pos = whence == SEEK_SET ? o : whence == SEEK_CUR ? f->pos + o : f->d->fileSize() + o;
+    f->pos = soughtPosition(f->pos, offset, whence, f->d->fileSize());
     return static_cast<toff_t>(f->pos);
 }
 toff_t sharedSize(thandle_t h) {
