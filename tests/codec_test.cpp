@@ -2,7 +2,6 @@
 
 #include <QFile>
 #include <QImageReader>
-#include <QPainter>
 #include <QTemporaryDir>
 #include <atomic>
 #include <string>
@@ -389,16 +388,7 @@ TEST(Codec, WholeVersionsOfTheMadeDamagedPicturesDecode) {
 QImage qtReaderPixels(const QString& path) {
     QImageReader reader(path);
     reader.setDecideFormatFromContent(true);
-    QImage img = reader.read();
-    if (img.hasAlphaChannel()) {
-        QImage flat(img.size(), QImage::Format_RGB32);
-        flat.fill(Qt::white);
-        QPainter painter(&flat);
-        painter.drawImage(0, 0, img);
-        painter.end();
-        return flat;
-    }
-    return img.convertToFormat(QImage::Format_RGB32);
+    return test::overWhite(reader.read());
 }
 
 // The colours of a picture, row-major (what the canvas would hold).

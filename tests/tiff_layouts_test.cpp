@@ -6,7 +6,6 @@
 
 #include <QFile>
 #include <QImageReader>
-#include <QPainter>
 #include <QTemporaryDir>
 #include <cstdint>
 #include <string>
@@ -16,6 +15,7 @@
 
 #include "platform/Codec.h"
 #include "platform/Orientation.h"
+#include "support/PictureMakers.h"
 
 namespace zolvik {
 namespace {
@@ -145,13 +145,7 @@ QImage qtReaderPicture(const QString& path) {
     reader.setDecideFormatFromContent(false);
     QImage img;
     if (!reader.read(&img)) return {};
-    if (!img.hasAlphaChannel()) return img.convertToFormat(QImage::Format_RGB32);
-    QImage flat(img.size(), QImage::Format_RGB32);
-    flat.fill(Qt::white);
-    QPainter painter(&flat);
-    painter.drawImage(0, 0, img);
-    painter.end();
-    return flat;
+    return test::overWhite(img);
 }
 
 // libtiff's own RGBA raster of a picture, shown over white: what pictures
@@ -170,12 +164,7 @@ QImage rasterPicture(const QString& path) {
                                               orientation, 1);
     TIFFClose(t);
     if (!ok) return {};
-    QImage flat(img.size(), QImage::Format_RGB32);
-    flat.fill(Qt::white);
-    QPainter painter(&flat);
-    painter.drawImage(0, 0, img);
-    painter.end();
-    return flat;
+    return test::overWhite(img);
 }
 
 // The first pixel whose colour differs, or an empty string.

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <QFile>
+#include <QPainter>
 #include <QTemporaryFile>
 #include <cstdio>
 #include <cstdlib>
@@ -14,6 +15,16 @@ extern "C" {
 #include <tiffio.h>
 
 namespace zolvik::test {
+
+QImage overWhite(const QImage& picture) {
+    if (!picture.hasAlphaChannel()) return picture.convertToFormat(QImage::Format_RGB32);
+    QImage flat(picture.size(), QImage::Format_RGB32);
+    flat.fill(Qt::white);
+    QPainter painter(&flat);
+    painter.drawImage(0, 0, picture);
+    painter.end();
+    return flat;
+}
 
 namespace {
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QImage>
 #include <QString>
 #include <cstdint>
 #include <vector>
@@ -8,6 +9,11 @@
 // Pictures made inside the tests, byte by byte or through the formats'
 // own libraries, for the cases no fixture file shows.
 namespace zolvik::test {
+
+// A picture as the program shows a decoded one, made here independently
+// of the program's own flattening: transparency over white, everything
+// else as RGB32 (a null picture stays null).
+QImage overWhite(const QImage& picture);
 
 // A Windows bitmap with a 40-byte header: `bits` 1, 4, 8, 16 or 32,
 // `compression` 0 (plain) or 3 (bit fields, `masks` red, green, blue),
