@@ -33,6 +33,7 @@
 #include "platform/TextFile.h"
 #include "support/ChildProcesses.h"
 #include "support/PictureMakers.h"
+#include "support/ScopedVariable.h"
 #include "support/TestProgram.h"
 
 namespace zolvik {
@@ -458,13 +459,8 @@ TEST_F(HostilePlaces, RunFolderOnlyUnderAFolderOthersCannotWrite) {
 TEST_F(HostilePlaces, StaleRunFoldersGoAndFoldersInUseStay) {
     // Under a runtime folder of its own: in the shared temporary folder, a
     // test starting beside it could be removing the stale folder right then.
-    struct ScopedRuntime {
-        const QByteArray saved = qgetenv("XDG_RUNTIME_DIR");
-        explicit ScopedRuntime(const QString& folder) {
-            qputenv("XDG_RUNTIME_DIR", QFile::encodeName(folder));
-        }
-        ~ScopedRuntime() { qputenv("XDG_RUNTIME_DIR", saved); }
-    } scopedRuntime(runtime.path());
+    const test::ScopedVariable scopedRuntime("XDG_RUNTIME_DIR",
+                                             QFile::encodeName(runtime.path()).constData());
     Paths inUse = Paths::create(dir.path());
     ASSERT_TRUE(inUse.isValid());
     const QString base = QFileInfo(inUse.runFolder()).path();
@@ -490,8 +486,8 @@ TEST_F(HostilePlaces, StaleRunFoldersGoAndFoldersInUseStay) {
 
 TEST_F(HostilePlaces, WithTheWatcherStaleRunFoldersGoMeanwhileAndAreGoneWhenChoresEnd) {
     // As the programs run: the watcher thread installed, the sweep a chore.
-    const QByteArray savedRuntime = qgetenv("XDG_RUNTIME_DIR");
-    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
+    const test::ScopedVariable scopedRuntime("XDG_RUNTIME_DIR",
+                                             QFile::encodeName(runtime.path()).constData());
     installTerminationCleanup();
     const QString stale = runtime.path() + QStringLiteral("/zolvik-dead01");
     ASSERT_TRUE(QDir().mkpath(stale + QStringLiteral("/inside")));
@@ -506,7 +502,6 @@ TEST_F(HostilePlaces, WithTheWatcherStaleRunFoldersGoMeanwhileAndAreGoneWhenChor
     EXPECT_NE(choreThread, std::this_thread::get_id());  // not the caller's work
     EXPECT_FALSE(QFileInfo::exists(stale));
     EXPECT_TRUE(QFileInfo::exists(fresh.runFolder()));
-    qputenv("XDG_RUNTIME_DIR", savedRuntime);
 }
 
 TEST_F(HostilePlaces, SignalsEndBatchRunsWithoutLeavingTheRunFolder) {
