@@ -474,13 +474,11 @@ QImage decodeTiff(Decoding& d) {
     const Layout layout = layoutOf(t.get(), h);
     if (layout.viaQt) {
         t.reset();
-        d.forgetEnd();
         return decodeWithQtReader(d, "tiff");
     }
     constexpr auto kMaxSide = static_cast<std::uint32_t>(std::numeric_limits<int>::max());
     if (h.width == 0 || h.height == 0 || h.width > kMaxSide || h.height > kMaxSide) return {};
     if (!d.admit(h.width, h.height)) return {};
-    d.forgetEnd();
     const int w = static_cast<int>(h.width);
     const int hgt = static_cast<int>(h.height);
     QImage img = newPicture(w, hgt, layout.format);
