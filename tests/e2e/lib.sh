@@ -51,11 +51,16 @@ geometry() {
 
 wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'; }
 
-# start_wm: openbox, ready when it owns the screen.
+# start_wm: openbox, ready when it owns the screen. When it does not come,
+# what openbox and the X server said is shown with the failure.
 start_wm() {
-    openbox --sm-disable >/dev/null 2>&1 &
+    openbox --sm-disable >"$E2E_WORK/openbox.log" 2>&1 &
     E2E_WM=$!
-    until_true 20 wm_running || die "openbox did not start"
+    until_true 20 wm_running && return
+    E2E_LOG="$E2E_WORK/openbox.log"
+    kill -0 "$E2E_WM" 2>/dev/null || echo "openbox has ended" >>"$E2E_LOG"
+    xprop -root _NET_SUPPORTING_WM_CHECK >>"$E2E_LOG" 2>&1
+    die "openbox did not start on $DISPLAY"
 }
 
 active_is() { [ "$(xdotool getactivewindow getwindowname 2>/dev/null)" = "$1" ]; }
